@@ -1,0 +1,49 @@
+# Two entry points on a fresh Debian 12 machine:
+#   make run   installs what is missing, builds, starts the program
+#   make test  installs what is missing, builds, runs every suite
+.PHONY: setup web build run test test-cpp test-asan test-web test-e2e test-fenetre bench format tidy
+
+JOBS ?= $(shell nproc)
+
+setup:
+	./scripts/preparer.sh
+
+web: setup
+	npm run build
+
+build: web
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ln -sf release/kelvo-dubri build/kelvo-dubri
+
+run: build
+	./build/kelvo-dubri
+
+test: build
+	$(MAKE) --no-print-directory test-cpp test-web test-e2e test-fenetre test-asan
+
+test-cpp:
+	ctest --preset release -j $(JOBS)
+
+test-asan:
+	cmake --preset asan-ubsan
+	cmake --build --preset asan-ubsan -j $(JOBS)
+	ctest --preset asan-ubsan -j $(JOBS)
+
+test-web:
+	npx vitest run
+
+test-e2e:
+	node --test --test-concurrency=1 e2e/
+
+test-fenetre:
+	./scripts/fumee-fenetre.sh
+
+bench: build
+	./build/release/outils/bancs_store
+
+format:
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+
+tidy:
+	git ls-files '*.cpp' | xargs clang-tidy -p build/release
