@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -15,7 +16,11 @@ struct Horloge;
 struct Contexte {
   Store& store;
   const Horloge& horloge;
-  std::string utilisateurId;  // id of the signed-in user, empty when nobody is signed in
+  // Id of the session's user, empty when nobody is signed in; a rule that signs in or locks
+  // changes it and the server keeps the new value for the session once the rule succeeded.
+  std::string utilisateurId;
+  // Users the server signs out of every session once the rule succeeded (a suspended user).
+  std::vector<std::string> deconnecterPartout{};
 };
 
 using Gestionnaire = std::function<nlohmann::json(Contexte&, const nlohmann::json& arguments)>;
@@ -24,6 +29,9 @@ struct Route {
   Gestionnaire traiter;
   std::string module;      // module the caller must be allowed to open ("" = any signed-in caller)
   std::string permission;  // action the caller must hold ("" = none)
+  // Usable by a caller nobody signed in while sign-in is active (the shell, the sign-in screen
+  // and its actions, the lock); every other route needs a signed-in user then.
+  bool horsConnexion = false;
 };
 
 struct Routes {

@@ -4,6 +4,7 @@
 // any other value is one row holding its JSON text. Everything is loaded once at opening
 // and served from memory; each write is one transaction (all or nothing), SQLite first,
 // memory after, so that a refused write leaves the previous value everywhere.
+// One Store serves one thread at a time: the caller serialises its calls (the application lock).
 //
 //   auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
 //   store->insererEnTete(cles::ventes, {{id, R"({"id":"…","numero":"REC-2025-000001"})"}});
@@ -26,11 +27,20 @@ struct Fiche {
   std::string json;
 };
 
+// How the database is opened; the defaults are those of the application.
+struct OptionsStore {
+  std::uint32_t pagesMax = 0;  // largest size of the file in pages, 0 for SQLite's own limit
+  int attenteMs = 2000;        // how long a write waits for a lock held by another connection
+};
+
 class Store {
  public:
-  // Opens (creating when missing) the database file and loads every value.
+  // Opens (creating when missing) the database file and loads every value. A file without any
+  // write permission bit is opened read-only: it is read, and every write is refused.
   // Raises ErreurMetier with a French sentence when the file cannot be opened or read.
   static std::unique_ptr<Store> ouvrir(const std::filesystem::path& fichier);
+  static std::unique_ptr<Store> ouvrir(const std::filesystem::path& fichier,
+                                       const OptionsStore& options);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -45,10 +55,23 @@ class Store {
   // Changes each time the key is written; typed caches compare it to know when to re-read.
   std::uint64_t revision(std::string_view cle) const;
 
+  // True when the file was opened read-only (every write is then refused).
+  bool lectureSeule() const;
+
   // Writes. Each returns false when the storage refuses (nothing changed then).
+  // The record writes work on the records fiches(cle) gives; a key that does not hold rows
+  // (a raw value, or a key that is not a collection) is rewritten whole from that list.
+  // Each Fiche must be an object text carrying its id, else std::invalid_argument (a fault).
   bool ecrireTexte(std::string_view cle, std::string_view json);  // whole value, any kind
   bool insererEnTete(std::string_view cle, const std::vector<Fiche>& nouvelles);
-  bool remplacerFiche(std::string_view cle, const Fiche& fiche);  // in place, by id
+  // The same, then drops records from the end so that at most `maximum` remain.
+  bool insererEnTeteLimite(std::string_view cle, const std::vector<Fiche>& nouvelles,
+                           std::size_t maximum);
+  // In place, every record with that id; nothing happens (true) when none has it.
+  bool remplacerFiche(std::string_view cle, const Fiche& fiche);
+  // Replaces in place when a record has that id, else inserts at the front; one transaction.
+  bool remplacerOuInserer(std::string_view cle, const Fiche& fiche);
+  // Removes every record with that id; nothing happens (true) when none has it.
   bool retirerFiche(std::string_view cle, std::string_view id);
   bool remplacerCollection(std::string_view cle, const std::vector<Fiche>& fiches);
   bool supprimer(std::string_view cle);
@@ -69,7 +92,14 @@ void enregistrer(Store& store, std::string_view cle, const nlohmann::json& valeu
 // The defaults overlaid with the stored object (when it is an object), else the defaults.
 nlohmann::json lireFiche(const Store& store, std::string_view cle, const nlohmann::json& defauts);
 // The same for the front-insert, in-place and removal writes: raise ErreurStockage when refused.
-void enregistrerEnTete(Store& store, std::string_view cle, const std::vector<nlohmann::json>& fiches);
+// Each record must be an object with a string id, else std::invalid_argument (a fault).
+void enregistrerEnTete(Store& store, std::string_view cle,
+                       const std::vector<nlohmann::json>& fiches);
+// Replaces the record with the same id in place, or inserts it at the front when it is new.
 void enregistrerFiche(Store& store, std::string_view cle, const nlohmann::json& fiche);
+// Removes the records with that id.
+void enregistrerRetrait(Store& store, std::string_view cle, std::string_view id);
+// The record as a Fiche: its id and its compact JSON text (invalid UTF-8 replaced).
+Fiche versFiche(const nlohmann::json& fiche);
 
 }  // namespace kelvo

@@ -1,0 +1,368 @@
+#include "core/connexion.hpp"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "core/cles.hpp"
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/montants.hpp"
+#include "core/reglages.hpp"
+#include "core/roles.hpp"
+#include "core/store.hpp"
+#include "core/structure.hpp"
+
+namespace kelvo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kAlphabetSecours = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr const char* kPinIncorrect = "Code PIN incorrect.";
+constexpr const char* kTropDEssais = "Trop d'essais : attendez 30 secondes.";
+constexpr const char* kSecoursIncorrect = "Code de secours incorrect.";
+
+std::string enHexadecimal(const unsigned char* octets, std::size_t taille) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string texte;
+  texte.reserve(taille * 2);
+  for (std::size_t i = 0; i < taille; ++i) {
+    texte += kHex[octets[i] >> 4];
+    texte += kHex[octets[i] & 0x0F];
+  }
+  return texte;
+}
+
+void octetsAleatoires(unsigned char* octets, int taille) {
+  if (RAND_bytes(octets, taille) != 1) {
+    throw std::runtime_error("le générateur aléatoire du système a échoué");
+  }
+}
+
+std::string saleEtiquetee(std::string_view sel) {
+  std::string texte(kEtiquetteEmpreinte);
+  texte += '|';
+  texte += sel;
+  return texte;
+}
+
+bool egaux(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The stored recovery record, when it holds a salt and a digest.
+struct RecordSecours {
+  std::string sel, empreinte, algo;
+};
+
+std::optional<RecordSecours> lireRecordSecours(const Store& store) {
+  const auto texte = store.texte(cles::codeSecours);
+  if (!texte) return std::nullopt;
+  const json lu = json::parse(*texte, nullptr, false);
+  if (!lu.is_object()) return std::nullopt;
+  const auto sel = lu.find("sel");
+  const auto empreinte = lu.find("empreinte");
+  if (sel == lu.end() || !sel->is_string() || empreinte == lu.end() || !empreinte->is_string()) {
+    return std::nullopt;
+  }
+  RecordSecours record{sel->get<std::string>(), empreinte->get<std::string>(), {}};
+  if (const auto algo = lu.find("algo"); algo != lu.end()) {
+    // A mark this program does not know must not fall back to the weaker digest.
+    record.algo = algo->is_string() ? algo->get<std::string>() : std::string("?");
+  }
+  return record;
+}
+
+ErreurMetierAvecDetails tropDEssais(std::int64_t attenteMs) {
+  return ErreurMetierAvecDetails(kTropDEssais, {{"attente", (attenteMs + 999) / 1000}});
+}
+
+std::string texteDe(const json& arguments, const char* membre) {
+  if (!arguments.is_object()) return {};
+  const auto it = arguments.find(membre);
+  return it != arguments.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A number stored by this program, or the digits a browser backup holds as text.
+std::optional<double> nombreStocke(const Store& store, std::string_view cle) {
+  const auto texte = store.texte(cle);
+  if (!texte) return std::nullopt;
+  const json lu = json::parse(*texte, nullptr, false);
+  if (lu.is_number()) return lu.get<double>();
+  if (lu.is_string()) {
+    const std::string& chiffres = lu.get_ref<const std::string&>();
+    char* fin = nullptr;
+    const double valeur = std::strtod(chiffres.c_str(), &fin);
+    if (!chiffres.empty() && fin == chiffres.c_str() + chiffres.size()) return valeur;
+  }
+  return std::nullopt;
+}
+
+json ecranConnexion(Contexte& contexte, const json&) {
+  const std::string nom = lireStructure(contexte.store)["nom"].get<std::string>();
+  json utilisateurs = json::array();
+  for (const Utilisateur& u : lireUtilisateurs(contexte.store)) {
+    if (u.actif() && u.aPin()) utilisateurs.push_back(enResume(u));
+  }
+  return {{"titre", nom.empty() ? "PELTO VUSK" : nom}, {"utilisateurs", utilisateurs}};
+}
+
+json actionVerrouiller(Contexte& contexte, const json&) {
+  fermerSession(contexte);
+  return {{"ok", true}};
+}
+
+json actionConnexionSecours(Contexte& contexte, const json& arguments) {
+  const Utilisateur u = verifierCodeSecours(contexte.store, texteDe(arguments, "code"));
+  ouvrirSession(contexte, u);
+  return {{"utilisateur", enResume(u)}};
+}
+
+}  // namespace
+
+std::string nouveauSel() {
+  unsigned char octets[16];
+  octetsAleatoires(octets, sizeof octets);
+  return enHexadecimal(octets, sizeof octets);
+}
+
+std::string empreinteSha256(std::string_view sel, std::string_view secret) {
+  std::string texte = saleEtiquetee(sel);
+  texte += '|';
+  texte += secret;
+  unsigned char octets[EVP_MAX_MD_SIZE];
+  unsigned int taille = 0;
+  if (EVP_Digest(texte.data(), texte.size(), octets, &taille, EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("le calcul SHA-256 a échoué");
+  }
+  return enHexadecimal(octets, taille);
+}
+
+std::string empreintePbkdf2(std::string_view sel, std::string_view secret) {
+  const std::string sale = saleEtiquetee(sel);
+  unsigned char octets[32];
+  if (PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
+                        reinterpret_cast<const unsigned char*>(sale.data()),
+                        static_cast<int>(sale.size()), kIterationsPbkdf2, EVP_sha256(),
+                        sizeof octets, octets) != 1) {
+    throw std::runtime_error("le calcul PBKDF2 a échoué");
+  }
+  return enHexadecimal(octets, sizeof octets);
+}
+
+bool empreinteCorrespond(std::string_view algo, std::string_view sel, std::string_view empreinte,
+                         std::string_view secret) {
+  if (empreinte.empty()) return false;
+  if (algo == kAlgoPbkdf2) return egaux(empreintePbkdf2(sel, secret), empreinte);
+  if (algo.empty()) return egaux(empreinteSha256(sel, secret), empreinte);
+  return false;
+}
+
+void poserPin(Utilisateur& utilisateur, std::string_view pin) {
+  utilisateur.pinSel = nouveauSel();
+  utilisateur.pinEmpreinte = empreintePbkdf2(utilisateur.pinSel, pin);
+  utilisateur.pinAlgo = std::string(kAlgoPbkdf2);
+}
+
+std::string codeSecoursDepuis(const std::array<unsigned char, 12>& octets) {
+  std::string code;
+  for (std::size_t i = 0; i < octets.size(); ++i) {
+    if (i == 4 || i == 8) code += '-';
+    code += kAlphabetSecours[octets[i] % kAlphabetSecours.size()];
+  }
+  return code;
+}
+
+std::string nouveauCodeSecours() {
+  std::array<unsigned char, 12> octets{};
+  octetsAleatoires(octets.data(), static_cast<int>(octets.size()));
+  return codeSecoursDepuis(octets);
+}
+
+std::string normaliserCodeSecours(std::string_view saisie) {
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(saisie.data(), static_cast<std::int32_t>(saisie.size())));
+  std::string majuscules;
+  unicode.toUpper(icu::Locale::getRoot()).toUTF8String(majuscules);
+  std::string code;
+  for (char c : majuscules) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) code += c;
+  }
+  return code;
+}
+
+void enregistrerCodeSecours(Store& store, std::string_view code) {
+  const std::string sel = nouveauSel();
+  const json record = {{"sel", sel},
+                       {"empreinte", empreintePbkdf2(sel, normaliserCodeSecours(code))},
+                       {"algo", kAlgoPbkdf2}};
+  if (!ecrireValeur(store, cles::codeSecours, record)) {
+    throw ErreurMetier(kMessageSauvegardeLocale);
+  }
+}
+
+bool codeSecoursCorrect(const Store& store, std::string_view saisie) {
+  const auto record = lireRecordSecours(store);
+  return record && empreinteCorrespond(record->algo, record->sel, record->empreinte,
+                                       normaliserCodeSecours(saisie));
+}
+
+std::int64_t EssaisPin::attenteMs(std::string_view utilisateurId, std::int64_t maintenantMs) const {
+  const auto it = parUtilisateur_.find(utilisateurId);
+  if (it == parUtilisateur_.end() || it->second.finAttenteMs <= maintenantMs) return 0;
+  return it->second.finAttenteMs - maintenantMs;
+}
+
+bool EssaisPin::compterEchec(std::string_view utilisateurId, std::int64_t maintenantMs) {
+  auto it = parUtilisateur_.find(utilisateurId);
+  if (it == parUtilisateur_.end()) it = parUtilisateur_.emplace(utilisateurId, Suivi{}).first;
+  Suivi& suivi = it->second;
+  if (++suivi.echecs < kEssaisAvantAttente) return false;
+  suivi.echecs = 0;
+  suivi.finAttenteMs = maintenantMs + kAttenteMs;
+  return true;
+}
+
+void EssaisPin::effacer(std::string_view utilisateurId) {
+  const auto it = parUtilisateur_.find(utilisateurId);
+  if (it != parUtilisateur_.end()) parUtilisateur_.erase(it);
+}
+
+Utilisateur verifierPin(Store& store, EssaisPin& essais, std::int64_t maintenantMs,
+                        std::string_view utilisateurId, std::string_view pin) {
+  std::vector<Utilisateur> liste = lireUtilisateurs(store);
+  Utilisateur* u = nullptr;
+  for (Utilisateur& candidat : liste) {
+    if (!utilisateurId.empty() && candidat.id == utilisateurId && candidat.actif() &&
+        candidat.aPin()) {
+      u = &candidat;
+      break;
+    }
+  }
+  if (u == nullptr) throw ErreurMetier(kPinIncorrect);
+  if (const auto attente = essais.attenteMs(utilisateurId, maintenantMs); attente > 0) {
+    throw tropDEssais(attente);
+  }
+  if (!pinValide(pin) || !empreinteCorrespond(u->pinAlgo, u->pinSel, u->pinEmpreinte, pin)) {
+    if (essais.compterEchec(utilisateurId, maintenantMs)) throw tropDEssais(kAttenteMs);
+    throw ErreurMetier(kPinIncorrect);
+  }
+  essais.effacer(utilisateurId);
+  if (u->pinAlgo.empty()) {
+    // The older digest is reversed in seconds from a backup: replace it now that the PIN is known.
+    u->pinEmpreinte = empreintePbkdf2(u->pinSel, pin);
+    u->pinAlgo = std::string(kAlgoPbkdf2);
+    try {
+      ecrireUtilisateurs(store, liste);
+    } catch (const ErreurMetier&) {
+      // The sign-in itself succeeded; the next one tries again.
+    }
+  }
+  return *u;
+}
+
+Utilisateur verifierCodeSecours(Store& store, std::string_view saisie) {
+  const auto record = lireRecordSecours(store);
+  const std::string code = normaliserCodeSecours(saisie);
+  if (!record || !empreinteCorrespond(record->algo, record->sel, record->empreinte, code)) {
+    throw ErreurMetier(kSecoursIncorrect);
+  }
+  for (const Utilisateur& u : lireUtilisateurs(store)) {
+    if (u.role != kProprietaire || !u.actif()) continue;
+    if (record->algo.empty()) {
+      try {
+        enregistrerCodeSecours(store, code);
+      } catch (const ErreurMetier&) {
+        // The older record still works; the next use tries again.
+      }
+    }
+    return u;
+  }
+  throw ErreurMetier(kSecoursIncorrect);
+}
+
+void ouvrirSession(Contexte& contexte, const Utilisateur& utilisateur) {
+  contexte.utilisateurId = utilisateur.id;
+}
+
+void fermerSession(Contexte& contexte) { contexte.utilisateurId.clear(); }
+
+void lireSession(Contexte& contexte) {
+  if (contexte.utilisateurId.empty()) return;
+  if (utilisateurCourant(lireUtilisateurs(contexte.store), contexte.utilisateurId) == nullptr) {
+    fermerSession(contexte);
+  }
+}
+
+std::int64_t delaiVerrouillage(const Store& store) {
+  const auto minutes = nombreStocke(store, cles::verrouillageMinutes);
+  if (!minutes || !std::isfinite(*minutes) || *minutes < 1) return kVerrouillageMinutesParDefaut;
+  return arrondirMontant(*minutes);
+}
+
+std::int64_t reglerVerrouillage(Store& store, const json& minutes) {
+  if (!minutes.is_number() || !(minutes.get<double>() >= 1)) {
+    throw ErreurMetier("Le délai doit être d'au moins 1 minute.");
+  }
+  const std::int64_t arrondi = arrondirMontant(minutes.get<double>());
+  enregistrer(store, cles::verrouillageMinutes, arrondi);
+  return arrondi;
+}
+
+bool DroitsDeSession::peut(std::string_view action) const {
+  return kelvo::peut(action, role, gerantVoitSalaires);
+}
+
+bool DroitsDeSession::peutOuvrir(std::string_view module) const {
+  return kelvo::peutOuvrir(module, role, gerantVoitSalaires);
+}
+
+DroitsDeSession droitsDeLaSession(const Store& store, std::string_view utilisateurId) {
+  const auto liste = lireUtilisateurs(store);
+  DroitsDeSession droits;
+  droits.connexionActive = connexionActive(liste);
+  if (const Utilisateur* u = utilisateurCourant(liste, utilisateurId)) droits.utilisateur = *u;
+  droits.role = roleCourant(liste, utilisateurId);
+  droits.gerantVoitSalaires = gerantVoitSalaires(store);
+  return droits;
+}
+
+json etatDeConnexion(const Store& store, const DroitsDeSession& droits) {
+  json peutFaire = json::object();
+  for (const char* action : {"annuler", "voirMarges", "voirSalaires", "superviser"}) {
+    peutFaire[action] = droits.peut(action);
+  }
+  return {{"utilisateur", droits.utilisateur ? enResume(*droits.utilisateur) : json(nullptr)},
+          {"proprietaireAvecPin", droits.connexionActive},
+          {"connexionRequise", droits.connexionActive && !droits.utilisateur},
+          {"role", droits.role},
+          {"peut", peutFaire},
+          {"verrouillageMinutes", delaiVerrouillage(store)}};
+}
+
+void enregistrerRoutesConnexion(Routes& routes) {
+  // One count for every browser: a second window gets no fresh attempts.
+  auto essais = std::make_shared<EssaisPin>();
+  const auto connexion = [essais](Contexte& contexte, const json& arguments) -> json {
+    const Utilisateur u =
+        verifierPin(contexte.store, *essais, contexte.horloge.maintenantMs(),
+                    texteDe(arguments, "utilisateurId"), texteDe(arguments, "pin"));
+    ouvrirSession(contexte, u);
+    return {{"utilisateur", enResume(u)}};
+  };
+  routes.ecrans["connexion"] = Route{ecranConnexion, "", "", true};
+  routes.actions["connexion"] = Route{connexion, "", "", true};
+  routes.actions["connexionSecours"] = Route{actionConnexionSecours, "", "", true};
+  routes.actions["verrouiller"] = Route{actionVerrouiller, "", "", true};
+}
+
+}  // namespace kelvo

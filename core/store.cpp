@@ -1,0 +1,604 @@
+#include "core/store.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "core/base_sqlite.hpp"
+#include "core/cles.hpp"
+#include "core/erreurs.hpp"
+#include "core/tableau_json.hpp"
+
+namespace kelvo {
+
+namespace {
+
+// A value is one row of `valeurs`: its raw text, or NULL when it is a collection whose records
+// are the rows of `fiches` carrying its number. A record's rang is its rowid and orders the
+// records of every key at once: a front insert takes rangs below the smallest in the file, a
+// whole write takes rangs above the largest. So a front insert writes only the new rows, and
+// loading is one scan of the table in rowid order.
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS valeurs(
+  numero INTEGER PRIMARY KEY,
+  cle TEXT NOT NULL UNIQUE,
+  texte TEXT
+);
+CREATE TABLE IF NOT EXISTS fiches(
+  rang INTEGER PRIMARY KEY,
+  numero INTEGER NOT NULL,
+  id TEXT NOT NULL,
+  json TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS fiches_par_id ON fiches(numero, id);
+)";
+
+struct Valeur {
+  std::int64_t numero = 0;          // the key's number in `valeurs`
+  bool enLignes = false;            // kept as one row per record
+  std::string brut;                 // the raw text, when not in rows
+  std::vector<Fiche> fiches;        // the rows, or the qualifying elements of the raw text
+  std::vector<std::int64_t> rangs;  // the rang of each row, increasing (rows only)
+};
+
+const std::vector<Fiche> kAucuneFiche;
+
+std::string assembler(const std::vector<Fiche>& fiches) {
+  std::size_t taille = 2 + fiches.size();
+  for (const auto& f : fiches) taille += f.json.size();
+  std::string texte;
+  texte.reserve(taille);
+  texte += '[';
+  for (std::size_t i = 0; i < fiches.size(); ++i) {
+    if (i) texte += ',';
+    texte += fiches[i].json;
+  }
+  texte += ']';
+  return texte;
+}
+
+Valeur enLignes(std::vector<Fiche> fiches) {
+  Valeur v;
+  v.enLignes = true;
+  v.fiches = std::move(fiches);
+  return v;
+}
+
+Valeur brute(std::string texte, std::vector<Fiche> fiches) {
+  Valeur v;
+  v.brut = std::move(texte);
+  v.fiches = std::move(fiches);
+  return v;
+}
+
+// The value a key takes from a list of records, in the form its kind asks for.
+Valeur depuisListe(std::string_view cle, std::vector<Fiche> liste) {
+  if (genreDe(cle) == Genre::collection) return enLignes(std::move(liste));
+  std::string texte = assembler(liste);
+  return brute(std::move(texte), std::move(liste));
+}
+
+bool sansDroitDEcriture(const std::filesystem::path& fichier) {
+  std::error_code erreur;
+  auto etat = std::filesystem::status(fichier, erreur);
+  if (erreur || !std::filesystem::exists(etat)) return false;
+  using std::filesystem::perms;
+  return (etat.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) ==
+         perms::none;
+}
+
+std::string messageOuverture(const std::string& detail) {
+  return "Impossible d'ouvrir les données de PELTO VUSK : " + detail;
+}
+
+// The statements of the writes, prepared once.
+struct Ecritures {
+  explicit Ecritures(sqlite3* b)
+      : commencer(b, "BEGIN IMMEDIATE"),
+        valider(b, "COMMIT"),
+        annuler(b, "ROLLBACK"),
+        poserValeur(b,
+                    "INSERT INTO valeurs(cle, texte) VALUES(?1, ?2) "
+                    "ON CONFLICT(cle) DO UPDATE SET texte = excluded.texte RETURNING numero"),
+        effacerValeur(b, "DELETE FROM valeurs WHERE numero = ?1"),
+        effacerLignes(b, "DELETE FROM fiches WHERE numero = ?1"),
+        insererLigne(b, "INSERT INTO fiches(rang, numero, id, json) VALUES(?1, ?2, ?3, ?4)"),
+        remplacerLignes(b,
+                        "UPDATE fiches SET json = ?3 WHERE numero = ?1 AND id = ?2 RETURNING rang"),
+        retirerLignes(b, "DELETE FROM fiches WHERE numero = ?1 AND id = ?2 RETURNING rang"),
+        retirerLigne(b, "DELETE FROM fiches WHERE rang = ?1") {}
+  Requete commencer, valider, annuler;
+  Requete poserValeur, effacerValeur, effacerLignes, insererLigne;
+  Requete remplacerLignes, retirerLignes, retirerLigne;
+};
+
+// Collects the rangs a RETURNING statement gives, sorted; false on failure.
+bool rangsRendus(Requete& requete, std::vector<std::int64_t>& rangs) {
+  int code;
+  while ((code = requete.pas()) == SQLITE_ROW) rangs.push_back(requete.colonneEntier(0));
+  std::sort(rangs.begin(), rangs.end());
+  return code == SQLITE_DONE;
+}
+
+}  // namespace
+
+struct Store::Etat {
+  Etat(const std::filesystem::path& fichier, bool seule, std::string& erreur)
+      : connexion(fichier, seule, erreur), lectureSeule(seule) {}
+
+  Connexion connexion;
+  bool lectureSeule;
+  std::unique_ptr<Ecritures> ecritures;  // absent when read-only
+  std::map<std::string, Valeur, std::less<>> valeurs;
+  std::map<std::string, std::uint64_t, std::less<>> revisions;
+  std::uint64_t compteur = 1;
+  std::int64_t rangMin = 0;  // the smallest and largest rangs in the file (0 when none)
+  std::int64_t rangMax = 0;
+  LecteurJson lecteur;
+
+  void preparer(const OptionsStore& options);
+  void charger();
+  void chargerValeurs(std::unordered_map<std::int64_t, Valeur*>& parNumero);
+  void chargerLignes(const std::unordered_map<std::int64_t, Valeur*>& parNumero);
+
+  template <class Travail>
+  bool enTransaction(Travail&& travail);
+  bool poser(std::string_view cle, Valeur& v, std::int64_t ancienNumero);
+  bool insererLignes(std::int64_t numero, std::int64_t premier, const Fiche* fiches, std::size_t n);
+  bool ecrireEntier(std::string_view cle, Valeur nouvelle);
+  void valider(const std::vector<Fiche>& fiches);
+  void toucher(std::string_view cle) { revisions.insert_or_assign(std::string(cle), ++compteur); }
+  Valeur* trouver(std::string_view cle) {
+    auto it = valeurs.find(cle);
+    return it == valeurs.end() ? nullptr : &it->second;
+  }
+  std::vector<Fiche> fichesBrutes(std::string_view texte) {
+    auto debut = texte.find_first_not_of(" \t\r\n");
+    if (debut == std::string_view::npos || texte[debut] != '[') return {};
+    return lecteur.decouper(texte).fiches;
+  }
+};
+
+// ---- opening and loading
+
+void Store::Etat::preparer(const OptionsStore& options) {
+  sqlite3* base = connexion.get();
+  sqlite3_busy_timeout(base, options.attenteMs);
+  auto exiger = [&](const char* sql) {
+    if (connexion.executer(sql) != SQLITE_OK) throw std::runtime_error(connexion.message());
+  };
+  // Reading the schema first tells a foreign or damaged file at once.
+  exiger("SELECT count(*) FROM sqlite_master");
+  if (!lectureSeule) {
+    // Large pages keep records of a few kilobytes in their page; only a new file takes it.
+    exiger("PRAGMA page_size=16384");
+    exiger("PRAGMA journal_mode=WAL");
+    exiger("PRAGMA synchronous=FULL");
+    if (options.pagesMax > 0) {
+      exiger(("PRAGMA max_page_count=" + std::to_string(options.pagesMax)).c_str());
+    }
+    exiger(kSchema);
+    ecritures = std::make_unique<Ecritures>(base);
+  }
+}
+
+void Store::Etat::charger() {
+  Requete tables(connexion.get(),
+                 "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                 "AND name IN ('valeurs', 'fiches')");
+  bool presentes = tables.pas() == SQLITE_ROW && tables.colonneEntier(0) == 2;
+  tables.executer();
+  // A read-only file that never held our tables is an empty Store.
+  if (!presentes) return;
+  // One read transaction: both tables are seen at the same moment.
+  if (connexion.executer("BEGIN") != SQLITE_OK) throw std::runtime_error(connexion.message());
+  std::unordered_map<std::int64_t, Valeur*> parNumero;
+  chargerValeurs(parNumero);
+  chargerLignes(parNumero);
+  connexion.executer("COMMIT");
+}
+
+void Store::Etat::chargerValeurs(std::unordered_map<std::int64_t, Valeur*>& parNumero) {
+  Requete requete(connexion.get(), "SELECT numero, cle, texte FROM valeurs");
+  int code;
+  while ((code = requete.pas()) == SQLITE_ROW) {
+    Valeur v;
+    v.numero = requete.colonneEntier(0);
+    if (requete.colonneNulle(2)) {
+      v.enLignes = true;
+    } else {
+      v.brut = std::string(requete.colonneTexte(2));
+      v.fiches = fichesBrutes(v.brut);
+    }
+    std::string cle(requete.colonneTexte(1));
+    revisions.emplace(cle, compteur);
+    auto [it, nouveau] = valeurs.emplace(std::move(cle), std::move(v));
+    if (it->second.enLignes) parNumero[it->second.numero] = &it->second;
+  }
+  if (code != SQLITE_DONE) throw std::runtime_error(connexion.message());
+}
+
+void Store::Etat::chargerLignes(const std::unordered_map<std::int64_t, Valeur*>& parNumero) {
+  Requete requete(connexion.get(), "SELECT rang, numero, id, json FROM fiches ORDER BY rang");
+  Valeur* courante = nullptr;
+  std::int64_t numeroCourant = 0;
+  int code;
+  while ((code = requete.pas()) == SQLITE_ROW) {
+    std::int64_t rang = requete.colonneEntier(0);
+    std::int64_t numero = requete.colonneEntier(1);
+    if (!courante || numero != numeroCourant) {
+      auto it = parNumero.find(numero);
+      courante = it == parNumero.end() ? nullptr : it->second;
+      numeroCourant = numero;
+    }
+    rangMin = std::min(rangMin, rang);
+    rangMax = std::max(rangMax, rang);
+    if (!courante) continue;
+    courante->rangs.push_back(rang);
+    courante->fiches.push_back(
+        Fiche{std::string(requete.colonneTexte(2)), std::string(requete.colonneTexte(3))});
+  }
+  if (code != SQLITE_DONE) throw std::runtime_error(connexion.message());
+}
+
+std::unique_ptr<Store> Store::ouvrir(const std::filesystem::path& fichier) {
+  return ouvrir(fichier, OptionsStore{});
+}
+
+std::unique_ptr<Store> Store::ouvrir(const std::filesystem::path& fichier,
+                                     const OptionsStore& options) {
+  std::string erreur;
+  auto etat = std::make_unique<Etat>(fichier, sansDroitDEcriture(fichier), erreur);
+  if (!etat->connexion) throw ErreurMetier(messageOuverture(erreur));
+  try {
+    etat->preparer(options);
+    etat->charger();
+  } catch (const std::runtime_error& e) {
+    throw ErreurMetier(messageOuverture(e.what()));
+  }
+  return std::unique_ptr<Store>(new Store(std::move(etat)));
+}
+
+Store::Store(std::unique_ptr<Etat> etat) : etat_(std::move(etat)) {}
+Store::~Store() = default;
+
+// ---- reading
+
+const std::vector<Fiche>& Store::fiches(std::string_view cle) const {
+  auto it = etat_->valeurs.find(cle);
+  return it == etat_->valeurs.end() ? kAucuneFiche : it->second.fiches;
+}
+
+std::optional<std::string> Store::texte(std::string_view cle) const {
+  auto it = etat_->valeurs.find(cle);
+  if (it == etat_->valeurs.end()) return std::nullopt;
+  return it->second.enLignes ? assembler(it->second.fiches) : it->second.brut;
+}
+
+std::vector<std::string> Store::cles() const {
+  std::vector<std::string> liste;
+  liste.reserve(etat_->valeurs.size());
+  for (const auto& [cle, valeur] : etat_->valeurs) liste.push_back(cle);
+  return liste;
+}
+
+std::uint64_t Store::revision(std::string_view cle) const {
+  auto it = etat_->revisions.find(cle);
+  return it == etat_->revisions.end() ? 0 : it->second;
+}
+
+bool Store::lectureSeule() const { return etat_->lectureSeule; }
+
+// ---- the steps of a write
+
+template <class Travail>
+bool Store::Etat::enTransaction(Travail&& travail) {
+  if (!ecritures || !ecritures->commencer.debut().executer()) return false;
+  if (travail() && ecritures->valider.debut().executer()) return true;
+  // SQLite may already have rolled back by itself (a full disk does that).
+  if (!sqlite3_get_autocommit(connexion.get())) ecritures->annuler.debut().executer();
+  return false;
+}
+
+bool Store::Etat::poser(std::string_view cle, Valeur& v, std::int64_t ancienNumero) {
+  auto& e = *ecritures;
+  if (ancienNumero && !e.effacerLignes.debut().entier(1, ancienNumero).executer()) return false;
+  e.poserValeur.debut().texte(1, cle);
+  if (v.enLignes) {
+    e.poserValeur.nul(2);
+  } else {
+    e.poserValeur.texte(2, v.brut);
+  }
+  if (e.poserValeur.pas() != SQLITE_ROW) return false;
+  v.numero = e.poserValeur.colonneEntier(0);
+  if (!e.poserValeur.executer()) return false;
+  return !v.enLignes || v.fiches.empty() ||
+         insererLignes(v.numero, v.rangs.front(), v.fiches.data(), v.fiches.size());
+}
+
+bool Store::Etat::insererLignes(std::int64_t numero, std::int64_t premier, const Fiche* fiches,
+                                std::size_t n) {
+  auto& requete = ecritures->insererLigne;
+  for (std::size_t i = 0; i < n; ++i) {
+    requete.debut().entier(1, premier + static_cast<std::int64_t>(i)).entier(2, numero);
+    if (!requete.texte(3, fiches[i].id).texte(4, fiches[i].json).executer()) return false;
+  }
+  return true;
+}
+
+bool Store::Etat::ecrireEntier(std::string_view cle, Valeur nouvelle) {
+  Valeur* ancienne = trouver(cle);
+  std::int64_t ancienNumero = ancienne ? ancienne->numero : 0;
+  if (nouvelle.enLignes) {
+    nouvelle.rangs.resize(nouvelle.fiches.size());
+    for (std::size_t i = 0; i < nouvelle.rangs.size(); ++i) {
+      nouvelle.rangs[i] = rangMax + 1 + static_cast<std::int64_t>(i);
+    }
+  }
+  if (!enTransaction([&] { return poser(cle, nouvelle, ancienNumero); })) return false;
+  if (!nouvelle.rangs.empty()) rangMax = nouvelle.rangs.back();
+  if (ancienne) {
+    *ancienne = std::move(nouvelle);
+  } else {
+    valeurs.emplace(std::string(cle), std::move(nouvelle));
+  }
+  toucher(cle);
+  return true;
+}
+
+void Store::Etat::valider(const std::vector<Fiche>& fiches) {
+  for (const auto& f : fiches) {
+    if (!lecteur.estFiche(f.json, f.id)) {
+      throw std::invalid_argument("fiche sans son id ou mal formée : " + f.id);
+    }
+  }
+}
+
+// ---- writes
+
+bool Store::ecrireTexte(std::string_view cle, std::string_view json) {
+  Etat& e = *etat_;
+  if (genreDe(cle) == Genre::collection) {
+    Decoupage d = e.lecteur.decouper(json);
+    if (d.toutesQualifiees) return e.ecrireEntier(cle, enLignes(std::move(d.fiches)));
+    return e.ecrireEntier(cle, brute(std::string(json), std::move(d.fiches)));
+  }
+  return e.ecrireEntier(cle, brute(std::string(json), e.fichesBrutes(json)));
+}
+
+bool Store::remplacerCollection(std::string_view cle, const std::vector<Fiche>& fiches) {
+  etat_->valider(fiches);
+  return etat_->ecrireEntier(cle, depuisListe(cle, fiches));
+}
+
+bool Store::insererEnTete(std::string_view cle, const std::vector<Fiche>& nouvelles) {
+  return insererEnTeteLimite(cle, nouvelles, SIZE_MAX);
+}
+
+bool Store::insererEnTeteLimite(std::string_view cle, const std::vector<Fiche>& nouvelles,
+                                std::size_t maximum) {
+  Etat& e = *etat_;
+  e.valider(nouvelles);
+  std::size_t k = std::min(nouvelles.size(), maximum);
+  Valeur* v = e.trouver(cle);
+  if (!v || !v->enLignes) {
+    std::vector<Fiche> liste(nouvelles.begin(), nouvelles.begin() + static_cast<std::ptrdiff_t>(k));
+    if (v) liste.insert(liste.end(), v->fiches.begin(), v->fiches.end());
+    if (liste.size() > maximum) liste.resize(maximum);
+    return e.ecrireEntier(cle, depuisListe(cle, std::move(liste)));
+  }
+  std::int64_t premier = e.rangMin - static_cast<std::int64_t>(k);
+  std::size_t gardees = std::min(v->fiches.size(), maximum - k);
+  bool ok = e.enTransaction([&] {
+    if (!e.insererLignes(v->numero, premier, nouvelles.data(), k)) return false;
+    for (std::size_t i = gardees; i < v->rangs.size(); ++i) {
+      if (!e.ecritures->retirerLigne.debut().entier(1, v->rangs[i]).executer()) return false;
+    }
+    return true;
+  });
+  if (!ok) return false;
+  if (k > 0) e.rangMin = premier;
+  v->fiches.resize(gardees);
+  v->rangs.resize(gardees);
+  v->fiches.insert(v->fiches.begin(), nouvelles.begin(),
+                   nouvelles.begin() + static_cast<std::ptrdiff_t>(k));
+  std::vector<std::int64_t> rangs(k);
+  for (std::size_t i = 0; i < k; ++i) rangs[i] = premier + static_cast<std::int64_t>(i);
+  v->rangs.insert(v->rangs.begin(), rangs.begin(), rangs.end());
+  e.toucher(cle);
+  return true;
+}
+
+namespace {
+
+// Replaces in a list every record with the fiche's id; false when none has it.
+bool remplacerDans(std::vector<Fiche>& liste, const Fiche& fiche) {
+  bool trouve = false;
+  for (auto& f : liste) {
+    if (f.id == fiche.id) {
+      f.json = fiche.json;
+      trouve = true;
+    }
+  }
+  return trouve;
+}
+
+std::size_t indexDuRang(const std::vector<std::int64_t>& rangs, std::int64_t rang) {
+  return static_cast<std::size_t>(std::lower_bound(rangs.begin(), rangs.end(), rang) -
+                                  rangs.begin());
+}
+
+}  // namespace
+
+bool Store::remplacerFiche(std::string_view cle, const Fiche& fiche) {
+  Etat& e = *etat_;
+  e.valider({fiche});
+  Valeur* v = e.trouver(cle);
+  if (!v) return true;
+  if (!v->enLignes) {
+    std::vector<Fiche> liste = v->fiches;
+    if (!remplacerDans(liste, fiche)) return true;
+    return e.ecrireEntier(cle, depuisListe(cle, std::move(liste)));
+  }
+  std::vector<std::int64_t> rangs;
+  bool ok = e.enTransaction([&] {
+    auto& r = e.ecritures->remplacerLignes;
+    return rangsRendus(r.debut().entier(1, v->numero).texte(2, fiche.id).texte(3, fiche.json),
+                       rangs);
+  });
+  if (!ok) return false;
+  for (auto rang : rangs) v->fiches[indexDuRang(v->rangs, rang)].json = fiche.json;
+  if (!rangs.empty()) e.toucher(cle);
+  return true;
+}
+
+bool Store::remplacerOuInserer(std::string_view cle, const Fiche& fiche) {
+  Etat& e = *etat_;
+  e.valider({fiche});
+  Valeur* v = e.trouver(cle);
+  if (!v || !v->enLignes) {
+    std::vector<Fiche> liste;
+    if (v) liste = v->fiches;
+    if (!remplacerDans(liste, fiche)) liste.insert(liste.begin(), fiche);
+    return e.ecrireEntier(cle, depuisListe(cle, std::move(liste)));
+  }
+  std::vector<std::int64_t> rangs;
+  std::int64_t premier = e.rangMin - 1;
+  bool ok = e.enTransaction([&] {
+    auto& r = e.ecritures->remplacerLignes;
+    if (!rangsRendus(r.debut().entier(1, v->numero).texte(2, fiche.id).texte(3, fiche.json),
+                     rangs)) {
+      return false;
+    }
+    return !rangs.empty() || e.insererLignes(v->numero, premier, &fiche, 1);
+  });
+  if (!ok) return false;
+  if (rangs.empty()) {
+    e.rangMin = premier;
+    v->fiches.insert(v->fiches.begin(), fiche);
+    v->rangs.insert(v->rangs.begin(), premier);
+  }
+  for (auto rang : rangs) v->fiches[indexDuRang(v->rangs, rang)].json = fiche.json;
+  e.toucher(cle);
+  return true;
+}
+
+bool Store::retirerFiche(std::string_view cle, std::string_view id) {
+  Etat& e = *etat_;
+  Valeur* v = e.trouver(cle);
+  if (!v) return true;
+  if (!v->enLignes) {
+    std::vector<Fiche> liste = v->fiches;
+    auto fin =
+        std::remove_if(liste.begin(), liste.end(), [&](const Fiche& f) { return f.id == id; });
+    if (fin == liste.end()) return true;
+    liste.erase(fin, liste.end());
+    return e.ecrireEntier(cle, depuisListe(cle, std::move(liste)));
+  }
+  std::vector<std::int64_t> rangs;
+  bool ok = e.enTransaction([&] {
+    return rangsRendus(e.ecritures->retirerLignes.debut().entier(1, v->numero).texte(2, id), rangs);
+  });
+  if (!ok) return false;
+  for (auto it = rangs.rbegin(); it != rangs.rend(); ++it) {
+    auto index = static_cast<std::ptrdiff_t>(indexDuRang(v->rangs, *it));
+    v->fiches.erase(v->fiches.begin() + index);
+    v->rangs.erase(v->rangs.begin() + index);
+  }
+  if (!rangs.empty()) e.toucher(cle);
+  return true;
+}
+
+bool Store::supprimer(std::string_view cle) {
+  Etat& e = *etat_;
+  Valeur* v = e.trouver(cle);
+  if (!v) return true;
+  bool ok = e.enTransaction([&] {
+    return e.ecritures->effacerLignes.debut().entier(1, v->numero).executer() &&
+           e.ecritures->effacerValeur.debut().entier(1, v->numero).executer();
+  });
+  if (!ok) return false;
+  e.valeurs.erase(e.valeurs.find(cle));
+  e.toucher(cle);
+  return true;
+}
+
+// ---- the readers and writers of the rules
+
+Fiche versFiche(const nlohmann::json& fiche) {
+  if (!fiche.is_object() || !fiche.contains("id") || !fiche["id"].is_string()) {
+    throw std::invalid_argument("une fiche doit être un objet avec un id texte");
+  }
+  const auto& id = fiche["id"].get_ref<const std::string&>();
+  auto texte = fiche.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (utf8Valide(id)) return Fiche{id, std::move(texte)};
+  // The text carries the id with its invalid bytes replaced; the row's id must match it.
+  auto lu = nlohmann::json::parse(
+      nlohmann::json(id).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return Fiche{lu.get<std::string>(), std::move(texte)};
+}
+
+nlohmann::json lireCollection(const Store& store, std::string_view cle) {
+  auto liste = nlohmann::json::array();
+  for (const auto& f : store.fiches(cle)) {
+    auto fiche = nlohmann::json::parse(f.json, nullptr, false);
+    if (!fiche.is_discarded()) liste.push_back(std::move(fiche));
+  }
+  return liste;
+}
+
+namespace {
+
+bool estListeDeFiches(const nlohmann::json& valeur) {
+  return valeur.is_array() && std::all_of(valeur.begin(), valeur.end(), [](const auto& f) {
+           return f.is_object() && f.contains("id") && f["id"].is_string();
+         });
+}
+
+}  // namespace
+
+bool ecrireValeur(Store& store, std::string_view cle, const nlohmann::json& valeur) {
+  if (genreDe(cle) == Genre::collection && estListeDeFiches(valeur)) {
+    std::vector<Fiche> fiches;
+    fiches.reserve(valeur.size());
+    for (const auto& f : valeur) fiches.push_back(versFiche(f));
+    return store.remplacerCollection(cle, fiches);
+  }
+  return store.ecrireTexte(cle,
+                           valeur.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void enregistrer(Store& store, std::string_view cle, const nlohmann::json& valeur) {
+  if (!ecrireValeur(store, cle, valeur)) throw ErreurStockage();
+}
+
+nlohmann::json lireFiche(const Store& store, std::string_view cle, const nlohmann::json& defauts) {
+  auto texte = store.texte(cle);
+  if (!texte) return defauts;
+  auto lu = nlohmann::json::parse(*texte, nullptr, false);
+  if (lu.is_discarded() || !lu.is_object()) return defauts;
+  nlohmann::json resultat = defauts.is_object() ? defauts : nlohmann::json::object();
+  resultat.update(lu);
+  return resultat;
+}
+
+void enregistrerEnTete(Store& store, std::string_view cle,
+                       const std::vector<nlohmann::json>& fiches) {
+  std::vector<Fiche> nouvelles;
+  nouvelles.reserve(fiches.size());
+  for (const auto& f : fiches) nouvelles.push_back(versFiche(f));
+  if (!store.insererEnTete(cle, nouvelles)) throw ErreurStockage();
+}
+
+void enregistrerFiche(Store& store, std::string_view cle, const nlohmann::json& fiche) {
+  if (!store.remplacerOuInserer(cle, versFiche(fiche))) throw ErreurStockage();
+}
+
+void enregistrerRetrait(Store& store, std::string_view cle, std::string_view id) {
+  if (!store.retirerFiche(cle, id)) throw ErreurStockage();
+}
+
+}  // namespace kelvo

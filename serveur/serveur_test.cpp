@@ -1,0 +1,462 @@
+#include "serveur/serveur.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/store.hpp"
+#include "ressources/ressources.hpp"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+constexpr const char* kCle = "test-compteur";
+constexpr const char* kJetonHote = "jeton-hote-de-test";
+
+int lireCompteur(const Store& store) {
+  const auto texte = store.texte(kCle);
+  return texte ? std::stoi(*texte) : 0;
+}
+
+// A read-modify-write spread over two steps, as real rules do: without the application lock,
+// parallel calls would lose increments.
+json incrementer(Contexte& contexte, const json&) {
+  const int valeur = lireCompteur(contexte.store);
+  std::this_thread::yield();
+  if (!contexte.store.ecrireTexte(kCle, std::to_string(valeur + 1))) throw ErreurStockage();
+  return {{"valeur", valeur + 1}};
+}
+
+Routes routesDeTest() {
+  Routes routes;
+  routes.ecrans["lire"] = {[](Contexte& c, const json& arguments) -> json {
+                             return {{"compteur", lireCompteur(c.store)},
+                                     {"arguments", arguments},
+                                     {"utilisateur", c.utilisateurId}};
+                           },
+                           "", ""};
+  routes.actions["incrementer"] = {incrementer, "", ""};
+  routes.actions["seConnecter"] = {[](Contexte& c, const json& arguments) -> json {
+                                     c.utilisateurId = arguments.value("id", "");
+                                     return json::object();
+                                   },
+                                   "", ""};
+  routes.actions["refuser"] = {
+      [](Contexte&, const json&) -> json { throw ErreurMetier("Le montant doit être positif."); },
+      "", ""};
+  routes.actions["planter"] = {
+      [](Contexte&, const json&) -> json { throw std::logic_error("indice hors limites"); }, "",
+      ""};
+  routes.actions["reserve"] = {incrementer, "finances", "ecrire"};
+  routes.calculs["doubler"] = {[](Contexte&, const json& arguments) -> json {
+                                 return {{"double", arguments.at("n").get<int>() * 2}};
+                               },
+                               "", ""};
+  routes.documents["page"] = {
+      [](Contexte&, const json&) -> json {
+        return {{"html", "<p>ok</p>"}, {"reference", "R-1"}, {"kind", "recu"}};
+      },
+      "", ""};
+  return routes;
+}
+
+CommandesHote commandesDeTest() {
+  CommandesHote commandes;
+  commandes["platform_name"] = [](const json&) -> json { return "linux / test"; };
+  commandes["echo"] = [](const json& arguments) -> json { return arguments; };
+  commandes["refuser"] = [](const json&) -> json {
+    throw ErreurMetier("Le fichier n'a pas pu être écrit.");
+  };
+  return commandes;
+}
+
+class ServeurTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dossier_ = fs::temp_directory_path() /
+               ("kelvo-serveur-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dossier_);
+    store_ = Store::ouvrir(dossier_ / "kelvo-dubri.sqlite");
+  }
+  void TearDown() override {
+    serveur_.reset();
+    store_.reset();
+    fs::remove_all(dossier_);
+  }
+
+  void demarrer(Autorisation autorisation = nullptr) {
+    serveur_ = std::make_unique<ServeurLocal>(*store_, horloge_, routesDeTest(), commandesDeTest(),
+                                              OptionsServeur{0, kJetonHote});
+    if (autorisation) serveur_->definirAutorisation(std::move(autorisation));
+    serveur_->demarrer();
+  }
+
+  httplib::Client client() const { return httplib::Client("127.0.0.1", serveur_->port()); }
+  std::string port() const { return std::to_string(serveur_->port()); }
+  std::string jeton() const {
+    const std::string adresse = serveur_->adresseDeConnexion();
+    return adresse.substr(adresse.find("jeton=") + 6);
+  }
+
+  // The cookie value a visit with the launch secret gives.
+  std::string ouvrirSession() {
+    auto reponse = client().Get("/?jeton=" + jeton());
+    if (!reponse || reponse->status != 303) return {};
+    const std::string cookie = reponse->get_header_value("Set-Cookie");
+    return cookie.substr(cookie.find('=') + 1, cookie.find(';') - cookie.find('=') - 1);
+  }
+
+  httplib::Headers enTetes(const std::string& cookie) const {
+    return {{"Cookie", "kelvo_session=" + cookie}, {"Origin", serveur_->origine()}};
+  }
+
+  httplib::Result poster(const std::string& chemin, const std::string& corps,
+                         const httplib::Headers& entetes,
+                         const std::string& type = "application/json") {
+    return client().Post(chemin, entetes, corps, type);
+  }
+
+  static json corps(const httplib::Result& reponse) { return json::parse(reponse->body); }
+  static std::string erreur(const httplib::Result& reponse) {
+    return corps(reponse).value("erreur", "");
+  }
+
+  fs::path dossier_;
+  Horloge horloge_ = horlogeFixe(1'700'000'000'000);
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<ServeurLocal> serveur_;
+};
+
+TEST_F(ServeurTest, LeJetonOuvreUneSessionParUnCookieProtege) {
+  demarrer();
+  auto reponse = client().Get("/?jeton=" + jeton());
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->status, 303);
+  EXPECT_EQ(reponse->get_header_value("Location"), "/");
+  const std::string cookie = reponse->get_header_value("Set-Cookie");
+  EXPECT_TRUE(cookie.starts_with("kelvo_session=")) << cookie;
+  EXPECT_TRUE(cookie.ends_with("; HttpOnly; SameSite=Strict; Path=/")) << cookie;
+  EXPECT_EQ(cookie.find(jeton()), std::string::npos) << "le cookie n'est pas le secret";
+
+  const std::string premiere = ouvrirSession();
+  EXPECT_EQ(premiere.size(), 64u);
+  EXPECT_NE(premiere, ouvrirSession()) << "chaque visite ouvre sa propre session";
+}
+
+TEST_F(ServeurTest, UnMauvaisJetonEstRefuseSansCookie) {
+  demarrer();
+  std::string presque = jeton();
+  presque.back() = presque.back() == '0' ? '1' : '0';
+  for (const std::string& faux : {std::string(), std::string("faux"), jeton() + "0", presque}) {
+    auto reponse = client().Get("/?jeton=" + faux);
+    ASSERT_TRUE(reponse);
+    EXPECT_EQ(reponse->status, 401) << faux;
+    EXPECT_FALSE(reponse->has_header("Set-Cookie")) << faux;
+    EXPECT_NE(reponse->body.find("ouvrez PELTO VUSK depuis l'adresse donnée au démarrage"),
+              std::string::npos);
+  }
+}
+
+TEST_F(ServeurTest, SansSessionValideRienNEstLuNiEcrit) {
+  demarrer();
+  const std::string session = ouvrirSession();
+  const httplib::Headers origine{{"Origin", serveur_->origine()}};
+  const std::vector<httplib::Headers> sansSession = {
+      origine,
+      {{"Origin", serveur_->origine()}, {"Cookie", "kelvo_session=" + std::string(64, 'a')}},
+      {{"Origin", serveur_->origine()}, {"Cookie", "kelvo_session="}},
+      {{"Origin", serveur_->origine()}, {"Cookie", "autre=" + session}},
+  };
+  const std::string attendu =
+      "Session inconnue : ouvrez PELTO VUSK depuis l'adresse donnée au démarrage.";
+  for (const auto& entetes : sansSession) {
+    auto ecriture = poster("/api/actions/incrementer", "{}", entetes);
+    ASSERT_TRUE(ecriture);
+    EXPECT_EQ(ecriture->status, 401);
+    EXPECT_EQ(erreur(ecriture), attendu);
+    auto lecture = client().Get("/api/ecrans/lire", entetes);
+    EXPECT_EQ(lecture->status, 401);
+    auto hote = poster("/hote/platform_name", "{}", entetes);
+    EXPECT_EQ(hote->status, 401);
+  }
+  EXPECT_EQ(lireCompteur(*store_), 0);
+}
+
+TEST_F(ServeurTest, UnHoteEtrangerEstRefusePartout) {
+  demarrer();
+  const std::string session = ouvrirSession();
+  const std::vector<std::string> hotes = {
+      "evil.example:" + port(),           "127.0.0.1",           "127.0.0.1:1",
+      "localhost.evil.example:" + port(), "127.0.0.2:" + port(), ""};
+  for (const std::string& hote : hotes) {
+    httplib::Headers entetes = enTetes(session);
+    entetes.emplace("Host", hote);
+    for (const char* chemin : {"/", "/index.html", "/api/ecrans/lire"}) {
+      auto reponse = client().Get(chemin, entetes);
+      ASSERT_TRUE(reponse);
+      EXPECT_EQ(reponse->status, 403) << hote << " " << chemin;
+      EXPECT_EQ(erreur(reponse), "Adresse refusée.");
+    }
+    EXPECT_EQ(poster("/api/actions/incrementer", "{}", entetes)->status, 403) << hote;
+  }
+  EXPECT_EQ(lireCompteur(*store_), 0);
+
+  httplib::Headers local = enTetes(session);
+  local.emplace("Host", "LocalHost:" + port());
+  EXPECT_EQ(client().Get("/api/ecrans/lire", local)->status, 200);
+}
+
+TEST_F(ServeurTest, UneEcritureDOrigineEtrangereOuNonJsonEstRefusee) {
+  demarrer();
+  const std::string session = ouvrirSession();
+  const httplib::Headers cookie{{"Cookie", "kelvo_session=" + session}};
+  struct Cas {
+    std::string origine;  // empty: no Origin header
+    std::string type;
+  };
+  const std::vector<Cas> refuses = {
+      {"", "application/json"},
+      {"http://evil.example", "application/json"},
+      {"http://127.0.0.1:1", "application/json"},
+      {"https://127.0.0.1:" + port(), "application/json"},
+      {"http://127.0.0.1:" + port() + ".evil.example", "application/json"},
+      {"null", "application/json"},
+      {serveur_->origine(), "text/plain"},
+      {serveur_->origine(), "application/x-www-form-urlencoded"},
+      {serveur_->origine(), ""},
+  };
+  for (const Cas& cas : refuses) {
+    httplib::Headers entetes = cookie;
+    if (!cas.origine.empty()) entetes.emplace("Origin", cas.origine);
+    for (const char* chemin : {"/api/actions/incrementer", "/hote/echo"}) {
+      if (std::string_view(chemin).starts_with("/hote"))
+        entetes.emplace("X-Kelvo-Hote", kJetonHote);
+      auto reponse = poster(chemin, "{}", entetes, cas.type);
+      ASSERT_TRUE(reponse);
+      EXPECT_EQ(reponse->status, 403) << cas.origine << " " << cas.type << " " << chemin;
+      EXPECT_EQ(erreur(reponse), "Requête refusée : origine non autorisée.");
+    }
+  }
+  EXPECT_EQ(lireCompteur(*store_), 0);
+
+  for (const std::string& origine : {serveur_->origine(), "http://localhost:" + port()}) {
+    httplib::Headers entetes = cookie;
+    entetes.emplace("Origin", origine);
+    auto reponse =
+        poster("/api/actions/incrementer", "{}", entetes, "application/json; charset=utf-8");
+    EXPECT_EQ(reponse->status, 200) << origine;
+  }
+  EXPECT_EQ(lireCompteur(*store_), 2);
+}
+
+TEST_F(ServeurTest, UnCorpsQuiNEstPasUnObjetJsonEstIllisible) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  for (const char* corpsEnvoye :
+       {"", "{", "[]", "42", "\"texte\"", "null", "{\"a\":1} x", "{\"a\":\"\xff\"}"}) {
+    for (const char* chemin : {"/api/actions/incrementer", "/api/calculs/doubler"}) {
+      auto reponse = poster(chemin, corpsEnvoye, entetes);
+      ASSERT_TRUE(reponse);
+      EXPECT_EQ(reponse->status, 400) << corpsEnvoye;
+      EXPECT_EQ(erreur(reponse),
+                "La requête est illisible : le corps n'est pas un objet JSON valide.");
+    }
+  }
+  EXPECT_EQ(lireCompteur(*store_), 0);
+}
+
+TEST_F(ServeurTest, LesErreursDevienentDesReponsesJson) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  struct Cas {
+    std::string chemin;
+    int statut;
+    std::string erreur;
+  };
+  const std::vector<Cas> cas = {
+      {"/api/actions/refuser", 400, "Le montant doit être positif."},
+      {"/api/actions/planter", 500, "Erreur interne de PELTO VUSK. L'opération n'a pas été faite."},
+      {"/api/calculs/doubler", 500, "Erreur interne de PELTO VUSK. L'opération n'a pas été faite."},
+      {"/api/actions/inconnue", 404, "Fonction inconnue : inconnue."},
+      {"/api/ecrans/lire", 404, "Fonction inconnue : lire."},
+      {"/api/calculs/incrementer", 404, "Fonction inconnue : incrementer."},
+      {"/api/autre/incrementer", 404, "Fonction inconnue : incrementer."},
+      {"/api/actions", 404, "Fonction inconnue : actions."},
+      {"/hote/inconnue", 404, "Fonction inconnue : inconnue."},
+  };
+  for (const Cas& c : cas) {
+    httplib::Headers avecJeton = entetes;
+    avecJeton.emplace("X-Kelvo-Hote", kJetonHote);
+    auto reponse = poster(c.chemin, "{}", avecJeton);
+    ASSERT_TRUE(reponse);
+    EXPECT_EQ(reponse->status, c.statut) << c.chemin;
+    EXPECT_EQ(erreur(reponse), c.erreur) << c.chemin;
+    EXPECT_EQ(reponse->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(reponse->get_header_value("Cache-Control"), "no-store");
+  }
+  auto inconnu = client().Get("/api/ecrans/inconnu", entetes);
+  EXPECT_EQ(inconnu->status, 404);
+  EXPECT_EQ(erreur(inconnu), "Fonction inconnue : inconnu.");
+  EXPECT_EQ(client().Get("/api/actions/incrementer", entetes)->status, 404);
+  EXPECT_EQ(lireCompteur(*store_), 0);
+}
+
+TEST_F(ServeurTest, ChaqueFamilleDeRoutesRepondAvecSonResultat) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  auto ecran = client().Get("/api/ecrans/lire?mois=2025-03&n=5&n=6&vide=", entetes);
+  ASSERT_TRUE(ecran);
+  EXPECT_EQ(ecran->status, 200);
+  EXPECT_EQ(corps(ecran)["arguments"], json({{"mois", "2025-03"}, {"n", "5"}, {"vide", ""}}));
+  EXPECT_EQ(ecran->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  EXPECT_EQ(ecran->get_header_value("Cache-Control"), "no-store");
+
+  auto calcul = poster("/api/calculs/doubler", R"({"n": 21})", entetes);
+  EXPECT_EQ(corps(calcul), json({{"double", 42}}));
+  auto document = poster("/api/documents/page", "{}", entetes);
+  EXPECT_EQ(corps(document)["reference"], "R-1");
+  auto action = poster("/api/actions/incrementer", "{}", entetes);
+  EXPECT_EQ(corps(action), json({{"valeur", 1}}));
+  EXPECT_EQ(lireCompteur(*store_), 1);
+}
+
+TEST_F(ServeurTest, LUtilisateurConnecteVitDansSaSessionSeulement) {
+  demarrer();
+  const auto premiere = enTetes(ouvrirSession());
+  const auto seconde = enTetes(ouvrirSession());
+  ASSERT_EQ(poster("/api/actions/seConnecter", R"({"id":"u-1"})", premiere)->status, 200);
+  EXPECT_EQ(corps(client().Get("/api/ecrans/lire", premiere))["utilisateur"], "u-1");
+  EXPECT_EQ(corps(client().Get("/api/ecrans/lire", seconde))["utilisateur"], "");
+}
+
+TEST_F(ServeurTest, LaVerificationDesDroitsPeutRefuserUneRoute) {
+  std::vector<std::string> vues;
+  demarrer([&vues](const Contexte&, const Route& route) -> std::optional<std::string> {
+    vues.push_back(route.module + "/" + route.permission);
+    if (route.permission == "ecrire") return "Votre rôle ne permet pas cette action.";
+    return std::nullopt;
+  });
+  const auto entetes = enTetes(ouvrirSession());
+  auto refusee = poster("/api/actions/reserve", "{}", entetes);
+  EXPECT_EQ(refusee->status, 403);
+  EXPECT_EQ(erreur(refusee), "Votre rôle ne permet pas cette action.");
+  EXPECT_EQ(lireCompteur(*store_), 0);
+  EXPECT_EQ(poster("/api/actions/incrementer", "{}", entetes)->status, 200);
+  EXPECT_EQ(vues, (std::vector<std::string>{"finances/ecrire", "/"}));
+}
+
+TEST_F(ServeurTest, LesFichiersDeLInterfaceSontServisSansCookie) {
+  demarrer();
+  const Ressource* accueil = trouverRessource("/index.html");
+  ASSERT_NE(accueil, nullptr);
+  for (const char* chemin : {"/", "/clients", "/assets/absent.js", "/api", "/hote"}) {
+    auto reponse = client().Get(chemin);
+    ASSERT_TRUE(reponse);
+    EXPECT_EQ(reponse->status, 200) << chemin;
+    EXPECT_EQ(reponse->body, accueil->contenu) << chemin;
+    EXPECT_EQ(reponse->get_header_value("Content-Type"), "text/html; charset=utf-8") << chemin;
+  }
+  for (const Ressource& fichier : ressources()) {
+    auto reponse = client().Get(std::string(fichier.chemin));
+    ASSERT_TRUE(reponse);
+    EXPECT_EQ(reponse->status, 200) << fichier.chemin;
+    EXPECT_EQ(reponse->get_header_value("Content-Type"), fichier.type) << fichier.chemin;
+    EXPECT_TRUE(reponse->body == fichier.contenu) << fichier.chemin;
+  }
+}
+
+TEST_F(ServeurTest, LesCommandesHoteExigentLeJetonDeLaFenetre) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  for (const char* jeton : {"", "jeton-hote-de-tes", "jeton-hote-de-test0", "x"}) {
+    httplib::Headers avecJeton = entetes;
+    if (*jeton != 0) avecJeton.emplace("X-Kelvo-Hote", jeton);
+    auto reponse = poster("/hote/platform_name", "{}", avecJeton);
+    ASSERT_TRUE(reponse);
+    EXPECT_EQ(reponse->status, 403) << jeton;
+    EXPECT_EQ(erreur(reponse), "Commande réservée à la fenêtre PELTO VUSK.");
+  }
+  httplib::Headers fenetre = entetes;
+  fenetre.emplace("X-Kelvo-Hote", serveur_->jetonHote());
+  EXPECT_EQ(corps(poster("/hote/platform_name", "{}", fenetre)),
+            json({{"resultat", "linux / test"}}));
+  EXPECT_EQ(corps(poster("/hote/echo", R"({"a":[1]})", fenetre)),
+            json({{"resultat", {{"a", {1}}}}}));
+  auto refusee = poster("/hote/refuser", "{}", fenetre);
+  EXPECT_EQ(refusee->status, 400);
+  EXPECT_EQ(erreur(refusee), "Le fichier n'a pas pu être écrit.");
+  EXPECT_EQ(poster("/hote/echo", "[", fenetre)->status, 400);
+}
+
+TEST_F(ServeurTest, UnJetonHoteVideEnOptionDonneUnJetonAleatoire) {
+  ServeurLocal serveur(*store_, horloge_, routesDeTest(), commandesDeTest(), OptionsServeur{});
+  EXPECT_EQ(serveur.jetonHote().size(), 64u);
+}
+
+TEST_F(ServeurTest, UnCorpsTropGrosEstRefuse) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  const std::string enorme = "{\"x\":\"" + std::string(std::size_t{64} * 1024 * 1024, 'a') + "\"}";
+  auto reponse = poster("/api/actions/incrementer", enorme, entetes);
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->status, 413);
+  EXPECT_EQ(erreur(reponse), "La requête est trop volumineuse : 64 Mio au plus sont acceptés.");
+  EXPECT_EQ(lireCompteur(*store_), 0);
+}
+
+TEST_F(ServeurTest, DesEcrituresSimultaneesSontToutesComptees) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  constexpr int kFils = 12;
+  constexpr int kParFil = 25;
+  std::vector<std::thread> fils;
+  fils.reserve(kFils);
+  std::vector<std::vector<int>> valeurs(kFils);
+  std::atomic<int> echecs{0};
+  for (int f = 0; f < kFils; ++f) {
+    fils.emplace_back([&, f] {
+      httplib::Client c("127.0.0.1", serveur_->port());
+      c.set_keep_alive(true);
+      for (int i = 0; i < kParFil; ++i) {
+        auto reponse = c.Post("/api/actions/incrementer", entetes, "{}", "application/json");
+        if (!reponse || reponse->status != 200) {
+          ++echecs;
+          continue;
+        }
+        valeurs[f].push_back(json::parse(reponse->body)["valeur"].get<int>());
+      }
+    });
+  }
+  for (auto& fil : fils) fil.join();
+  EXPECT_EQ(echecs, 0);
+  EXPECT_EQ(lireCompteur(*store_), kFils * kParFil);
+  std::set<int> distinctes;
+  for (const auto& liste : valeurs) distinctes.insert(liste.begin(), liste.end());
+  EXPECT_EQ(distinctes.size(), static_cast<std::size_t>(kFils * kParFil));
+}
+
+TEST_F(ServeurTest, LAdresseDeConnexionNommeLeServeurSurLaBoucleLocale) {
+  demarrer();
+  EXPECT_EQ(serveur_->origine(), "http://127.0.0.1:" + port());
+  EXPECT_EQ(serveur_->adresseDeConnexion(), serveur_->origine() + "/?jeton=" + jeton());
+  EXPECT_EQ(jeton().size(), 64u);
+  serveur_->arreter();
+  serveur_->arreter();
+  EXPECT_FALSE(client().Get("/"));
+}
+
+}  // namespace
+}  // namespace kelvo

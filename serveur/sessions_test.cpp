@@ -1,0 +1,35 @@
+#include "serveur/sessions.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kelvo {
+namespace {
+
+TEST(Sessions, UneSessionOuverteEstRetrouveeParSonCookieSeulement) {
+  Sessions sessions;
+  const std::string cookie = sessions.ouvrir();
+  ASSERT_TRUE(sessions.trouver(cookie));
+  EXPECT_EQ(sessions.trouver(cookie)->utilisateurId, "");
+  for (const std::string& autre : {std::string(), cookie + "0", cookie.substr(1)}) {
+    EXPECT_FALSE(sessions.trouver(autre)) << autre;
+  }
+}
+
+TEST(Sessions, LEtatDUneSessionNeTouchePasLesAutres) {
+  Sessions sessions;
+  const std::string premiere = sessions.ouvrir();
+  const std::string seconde = sessions.ouvrir();
+  ASSERT_NE(premiere, seconde);
+  sessions.mettreAJour(premiere, EtatSession{"u-1"});
+  EXPECT_EQ(sessions.trouver(premiere)->utilisateurId, "u-1");
+  EXPECT_EQ(sessions.trouver(seconde)->utilisateurId, "");
+}
+
+TEST(Sessions, MettreAJourUneSessionInconnueNeLaCreePas) {
+  Sessions sessions;
+  sessions.mettreAJour("inventee", EtatSession{"u-1"});
+  EXPECT_FALSE(sessions.trouver("inventee"));
+}
+
+}  // namespace
+}  // namespace kelvo
