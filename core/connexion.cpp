@@ -343,7 +343,7 @@ json etatDeConnexion(const Store& store, const DroitsDeSession& droits) {
   }
   return {{"utilisateur", droits.utilisateur ? enResume(*droits.utilisateur) : json(nullptr)},
           {"proprietaireAvecPin", droits.connexionActive},
-          {"connexionRequise", droits.connexionActive && !droits.utilisateur},
+          {"connexionRequise", droits.connexionManquante()},
           {"role", droits.role},
           {"peut", peutFaire},
           {"verrouillageMinutes", delaiVerrouillage(store)}};

@@ -93,6 +93,8 @@ struct DroitsDeSession {
 
   bool peut(std::string_view action) const;
   bool peutOuvrir(std::string_view module) const;
+  // Sign-in is active and nobody is signed in: only the sign-in routes may be used.
+  bool connexionManquante() const { return connexionActive && !utilisateur; }
 };
 // The rights of the session whose user has that id (empty: nobody signed in).
 DroitsDeSession droitsDeLaSession(const Store& store, std::string_view utilisateurId);

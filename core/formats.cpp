@@ -28,7 +28,7 @@ constexpr const char* kSqueletteHeure = "HHmm";
 constexpr const char* kSqueletteMois = "yMMMM";
 
 // Immutable once built: ICU number formatters may be shared between threads; date formatters
-// may not, so each use formats with its own copy of the prototype.
+// may not, so each thread formats dates with its own copies of these (see datesDuFil).
 struct FormatsDeLocale {
   LocalizedNumberFormatter entier;
   LocalizedNumberFormatter decimal;
@@ -44,14 +44,13 @@ std::unique_ptr<const icu::SimpleDateFormat> formatDate(const icu::Locale& local
   UErrorCode statut = U_ZERO_ERROR;
   icu::UnicodeString modele = modeles.getBestPattern(icu::UnicodeString(squelette), statut);
   auto format = std::make_unique<icu::SimpleDateFormat>(modele, locale, statut);
+  // The instants given to it are local wall-clock times written as if in UTC (see champsLocaux);
+  // its calendar is that of the rest of the program, and of Intl: Gregorian for every year.
+  auto calendrier = std::make_unique<icu::GregorianCalendar>(
+      icu::TimeZone::createTimeZone("Etc/UTC"), locale, statut);
+  calendrier->setGregorianChange(-8.64e15, statut);
   if (U_FAILURE(statut)) return nullptr;
-  // The instants given to it are local wall-clock times written as if in UTC (see champsLocaux).
-  format->adoptTimeZone(icu::TimeZone::createTimeZone("Etc/UTC"));
-  // The calendar of the rest of the program, and of Intl: Gregorian for every year.
-  if (auto* gregorien = dynamic_cast<icu::GregorianCalendar*>(
-          const_cast<icu::Calendar*>(format->getCalendar()))) {
-    gregorien->setGregorianChange(-8.64e15, statut);
-  }
+  format->adoptCalendar(calendrier.release());
   return format;
 }
 
@@ -59,16 +58,18 @@ FormatsDeLocale construire(const icu::Locale& locale, std::string_view entreJour
   UErrorCode statut = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> modeles(
       icu::DateTimePatternGenerator::createInstance(locale, statut));
-  FormatsDeLocale formats{
-      NumberFormatter::withLocale(locale)
-          .precision(Precision::integer())
-          .roundingMode(UNUM_ROUND_HALFUP)
-          .sign(UNUM_SIGN_NEGATIVE),
-      NumberFormatter::withLocale(locale)
-          .precision(Precision::maxFraction(3))
-          .roundingMode(UNUM_ROUND_HALFUP)
-          .sign(UNUM_SIGN_NEGATIVE),
-      nullptr, nullptr, nullptr, entreJourEtHeure};
+  FormatsDeLocale formats{NumberFormatter::withLocale(locale)
+                              .precision(Precision::integer())
+                              .roundingMode(UNUM_ROUND_HALFUP)
+                              .sign(UNUM_SIGN_NEGATIVE),
+                          NumberFormatter::withLocale(locale)
+                              .precision(Precision::maxFraction(3))
+                              .roundingMode(UNUM_ROUND_HALFUP)
+                              .sign(UNUM_SIGN_NEGATIVE),
+                          nullptr,
+                          nullptr,
+                          nullptr,
+                          entreJourEtHeure};
   if (U_SUCCESS(statut) && modeles) {
     formats.jour = formatDate(locale, *modeles, kSqueletteJour);
     formats.heure = formatDate(locale, *modeles, kSqueletteHeure);
@@ -82,6 +83,27 @@ const FormatsDeLocale& formatsDe(std::string_view locale) {
   // date-time pattern, which browsers of different ages write differently.
   static const FormatsDeLocale anglais = construire(icu::Locale("en", "GB"), ", ");
   static const FormatsDeLocale francais = construire(icu::Locale("fr", "FR"), " ");
+  return locale == "en-GB" ? anglais : francais;
+}
+
+// A date formatter changes its calendar while it formats: each thread has its own copies, made
+// once, since copying one costs several times more than formatting a date.
+struct DatesDuFil {
+  std::unique_ptr<icu::SimpleDateFormat> jour, heure, mois;
+};
+
+std::unique_ptr<icu::SimpleDateFormat> copie(
+    const std::unique_ptr<const icu::SimpleDateFormat>& f) {
+  return f ? std::unique_ptr<icu::SimpleDateFormat>(f->clone()) : nullptr;
+}
+
+DatesDuFil copier(const FormatsDeLocale& formats) {
+  return {copie(formats.jour), copie(formats.heure), copie(formats.mois)};
+}
+
+DatesDuFil& datesDuFil(std::string_view locale) {
+  thread_local DatesDuFil anglais = copier(formatsDe("en-GB"));
+  thread_local DatesDuFil francais = copier(formatsDe("fr-FR"));
   return locale == "en-GB" ? anglais : francais;
 }
 
@@ -125,9 +147,8 @@ double champsLocaux(std::int64_t ms) {
          1000.0;
 }
 
-std::string date(const icu::SimpleDateFormat* prototype, double instant) {
-  if (!prototype || std::isnan(instant)) return {};
-  std::unique_ptr<icu::SimpleDateFormat> format(prototype->clone());
+std::string date(icu::SimpleDateFormat* format, double instant) {
+  if (!format || std::isnan(instant)) return {};
   icu::UnicodeString texte;
   format->format(instant, texte);
   return enUtf8(texte);
@@ -155,12 +176,12 @@ std::string formaterNombre(const nlohmann::json& x, const Traducteur& traducteur
 }
 
 std::string formaterDateHeure(std::int64_t ms, const Traducteur& traducteur) {
-  const FormatsDeLocale& formats = formatsDe(traducteur.locale());
+  DatesDuFil& dates = datesDuFil(traducteur.locale());
   const double local = champsLocaux(ms);
-  std::string jour = date(formats.jour.get(), local);
-  std::string heure = date(formats.heure.get(), local);
+  std::string jour = date(dates.jour.get(), local);
+  std::string heure = date(dates.heure.get(), local);
   if (jour.empty() || heure.empty()) return {};
-  return jour.append(formats.entreJourEtHeure).append(heure);
+  return jour.append(formatsDe(traducteur.locale()).entreJourEtHeure).append(heure);
 }
 
 std::string formaterDateHeure(std::string_view texte, const Traducteur& traducteur) {
@@ -171,7 +192,7 @@ std::string formaterDateHeure(std::string_view texte, const Traducteur& traducte
 std::string formaterDate(std::string_view texte, const Traducteur& traducteur) {
   std::optional<std::int64_t> ms = lireDate(texte);
   if (!ms) return {};
-  return date(formatsDe(traducteur.locale()).jour.get(), champsLocaux(*ms));
+  return date(datesDuFil(traducteur.locale()).jour.get(), champsLocaux(*ms));
 }
 
 std::string formaterMois(std::string_view mois, const Traducteur& traducteur) {
@@ -179,8 +200,9 @@ std::string formaterMois(std::string_view mois, const Traducteur& traducteur) {
   // The 15th stands for the month: no time zone can move it to a neighbouring month.
   const std::string quinze = std::string(mois.substr(0, 7)) + "-15";
   if (mois.size() < 7 || !lireJour(quinze, annee, numero, jour)) return {};
-  const double instant = static_cast<double>(numeroDeJour(annee, numero, 15) * 86'400 + 12 * 3600) * 1000.0;
-  return date(formatsDe(traducteur.locale()).mois.get(), instant);
+  const double instant =
+      static_cast<double>(numeroDeJour(annee, numero, 15) * 86'400 + 12 * 3600) * 1000.0;
+  return date(datesDuFil(traducteur.locale()).mois.get(), instant);
 }
 
 }  // namespace kelvo

@@ -70,12 +70,13 @@ TEST(VecteursFormats, ChaqueCasDonneLeTexteAttendu) {
     std::optional<FuseauTemporaire> fuseau;
     if (c.contains("tz")) fuseau.emplace(c.at("tz").get<std::string>().c_str());
     Traducteur t(c.at("langue").get<std::string>(), *pays);
-    EXPECT_EQ(calculer(c, t), c.at("attendu").get<std::string>()) << "cas " << i << " : " << c.dump();
+    EXPECT_EQ(calculer(c, t), c.at("attendu").get<std::string>())
+        << "cas " << i << " : " << c.dump();
     fonctions.insert(c.at("fonction").get<std::string>());
   }
-  EXPECT_EQ(fonctions, (std::set<std::string>{"formaterMontant", "formaterNombre", "traduire",
-                                              "formaterDateHeure", "formaterDate",
-                                              "formaterMois"}));
+  EXPECT_EQ(fonctions,
+            (std::set<std::string>{"formaterMontant", "formaterNombre", "traduire",
+                                   "formaterDateHeure", "formaterDate", "formaterMois"}));
 }
 
 TEST(Formats, MontantDeMillisecondesEtDeNombresEntiers) {

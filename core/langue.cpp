@@ -8,8 +8,8 @@
 namespace kelvo {
 
 const std::array<Langue, 3>& langues() {
-  static constexpr std::array<Langue, 3> kLangues{
-      Langue{"fr", "Français"}, Langue{"en", "English"}, Langue{"ha", "Hausa"}};
+  static constexpr std::array<Langue, 3> kLangues{Langue{"fr", "Français"}, Langue{"en", "English"},
+                                                  Langue{"ha", "Hausa"}};
   return kLangues;
 }
 

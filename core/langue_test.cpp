@@ -31,10 +31,10 @@ TEST(Langue, LangueCouranteSelonCeQuiEstEnregistre) {
     const char* stocke;  // raw text under the key, nullptr for nothing
     std::string_view attendu;
   };
-  for (const Cas& c : {Cas{nullptr, "fr"}, Cas{"\"en\"", "en"}, Cas{"\"ha\"", "ha"},
-                       Cas{"en", "en"}, Cas{"ha", "ha"}, Cas{"\"fr\"", "fr"},
-                       Cas{"\"EN\"", "fr"}, Cas{"\"de\"", "fr"}, Cas{"1", "fr"},
-                       Cas{"{\"langue\":\"en\"}", "fr"}, Cas{"\"en", "fr"}, Cas{"", "fr"}}) {
+  for (const Cas& c :
+       {Cas{nullptr, "fr"}, Cas{"\"en\"", "en"}, Cas{"\"ha\"", "ha"}, Cas{"en", "en"},
+        Cas{"ha", "ha"}, Cas{"\"fr\"", "fr"}, Cas{"\"EN\"", "fr"}, Cas{"\"de\"", "fr"},
+        Cas{"1", "fr"}, Cas{"{\"langue\":\"en\"}", "fr"}, Cas{"\"en", "fr"}, Cas{"", "fr"}}) {
     DossierTemporaire dossier;
     auto store = Store::ouvrir(dossier / "donnees.sqlite");
     if (c.stocke) {

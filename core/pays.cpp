@@ -6,6 +6,9 @@
 namespace kelvo {
 
 const std::vector<Pays>& listePays() {
+  // One country per entry: code, nom, drapeau, monnaie, codeMonnaie, zone, niveau, aVerifier,
+  // capitale, regions.
+  // clang-format off
   static const std::vector<Pays> table{
     {"NE", "Niger", "🇳🇪", "FCFA", "XOF", "sahel", "Régions", false,
      {"Niamey", 13.5116, 2.1254, "Africa/Niamey"},
@@ -44,6 +47,7 @@ const std::vector<Pays>& listePays() {
      {"Bangui", 4.3947, 18.5582, "Africa/Bangui"},
      {"Bangui", "Bamingui-Bangoran", "Basse-Kotto", "Haute-Kotto", "Haut-Mbomou", "Kémo", "Lobaye", "Lim-Pendé", "Mambéré", "Mambéré-Kadéï", "Mbomou", "Nana-Grébizi", "Nana-Mambéré", "Ombella-M'Poko", "Ouaka", "Ouham", "Ouham-Fafa", "Ouham-Pendé", "Sangha-Mbaéré", "Vakaga"}}
   };
+  // clang-format on
   return table;
 }
 

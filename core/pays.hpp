@@ -14,8 +14,8 @@ class Store;
 
 struct Capitale {
   std::string_view name;
-  double latitude = 0;   // decimal degrees
-  double longitude = 0;  // decimal degrees
+  double latitude = 0;        // decimal degrees
+  double longitude = 0;       // decimal degrees
   std::string_view timezone;  // IANA zone name
 };
 

@@ -51,9 +51,9 @@ TEST(Pays, FicheCompleteDUnPays) {
   EXPECT_EQ(benin["drapeau"], "🇧🇯");
   EXPECT_FALSE(benin.contains("aVerifier"));
   EXPECT_EQ(benin["capitale"], (nlohmann::json{{"name", "Cotonou"},
-                                              {"latitude", 6.3703},
-                                              {"longitude", 2.3912},
-                                              {"timezone", "Africa/Porto-Novo"}}));
+                                               {"latitude", 6.3703},
+                                               {"longitude", 2.3912},
+                                               {"timezone", "Africa/Porto-Novo"}}));
   EXPECT_EQ(benin["regions"].front(), "Alibori");
   EXPECT_EQ(benin["regions"].back(), "Zou");
   EXPECT_EQ(paysEnJson(*trouverPays("CF"))["aVerifier"], true);
@@ -71,10 +71,10 @@ TEST(Pays, PaysCourantSelonCeQuiEstEnregistre) {
     const char* stocke;  // raw text under the key, nullptr for nothing
     std::string_view attendu;
   };
-  for (const Cas& c : {Cas{nullptr, "NE"}, Cas{"\"NG\"", "NG"}, Cas{"BJ", "BJ"},
-                       Cas{"\"CF\"", "CF"}, Cas{"\"XX\"", "NE"}, Cas{"\"ng\"", "NE"},
-                       Cas{"42", "NE"}, Cas{"{\"code\":\"NG\"}", "NE"}, Cas{"[\"NG\"]", "NE"},
-                       Cas{"{", "NE"}, Cas{"", "NE"}, Cas{"null", "NE"}}) {
+  for (const Cas& c :
+       {Cas{nullptr, "NE"}, Cas{"\"NG\"", "NG"}, Cas{"BJ", "BJ"}, Cas{"\"CF\"", "CF"},
+        Cas{"\"XX\"", "NE"}, Cas{"\"ng\"", "NE"}, Cas{"42", "NE"}, Cas{"{\"code\":\"NG\"}", "NE"},
+        Cas{"[\"NG\"]", "NE"}, Cas{"{", "NE"}, Cas{"", "NE"}, Cas{"null", "NE"}}) {
     DossierTemporaire dossier;
     auto store = Store::ouvrir(dossier / "donnees.sqlite");
     if (c.stocke) {

@@ -77,7 +77,7 @@ const Pays& choisirPays(Store& store, const json& code) {
 
 void enregistrerRoutesPreferences(Routes& routes) {
   // Read before anything is drawn, the sign-in screen included.
-  routes.ecrans["preferences"] = Route{ecranPreferences, "", ""};
+  routes.ecrans["preferences"] = Route{ecranPreferences, "", "", true};
   routes.actions["choisirLangue"] = Route{actionChoisirLangue, "parametres", ""};
   routes.actions["choisirPays"] = Route{actionChoisirPays, "parametres", ""};
 }

@@ -28,7 +28,9 @@ class PreferencesTest : public ::testing::Test {
   json action(const std::string& nom, const json& arguments) {
     return routes.actions.at(nom).traiter(contexte, arguments);
   }
-  json ecran(const std::string& nom) { return routes.ecrans.at(nom).traiter(contexte, json::object()); }
+  json ecran(const std::string& nom) {
+    return routes.ecrans.at(nom).traiter(contexte, json::object());
+  }
 };
 
 TEST_F(PreferencesTest, ParDefautNigerEtFrancais) {
@@ -118,10 +120,14 @@ TEST_F(PreferencesTest, CoquilleDonneLesChoixEtLesListes) {
   EXPECT_EQ(e["modules"].size(), 29u);
 }
 
-TEST_F(PreferencesTest, SeulLesParametresPermettentDeChoisir) {
-  EXPECT_EQ(routes.actions.at("choisirLangue").module, "parametres");
-  EXPECT_EQ(routes.actions.at("choisirPays").module, "parametres");
+TEST_F(PreferencesTest, LuAvantLaConnexionChoisiDansLesParametres) {
+  // The sign-in screen is drawn in the chosen language too.
+  EXPECT_TRUE(routes.ecrans.at("preferences").horsConnexion);
   EXPECT_EQ(routes.ecrans.at("preferences").module, "");
+  for (const char* nom : {"choisirLangue", "choisirPays"}) {
+    EXPECT_EQ(routes.actions.at(nom).module, "parametres") << nom;
+    EXPECT_FALSE(routes.actions.at(nom).horsConnexion) << nom;
+  }
 }
 
 }  // namespace

@@ -33,8 +33,10 @@ TEST(Dictionnaires, CopiesDansLeProgrammeEtLisibles) {
 TEST(Dictionnaires, MemesClesDansLesDeuxLangues) {
   const Dictionnaire& en = *dictionnaireDe("en");
   const Dictionnaire& ha = *dictionnaireDe("ha");
-  for (const auto& [cle, traduction] : en) EXPECT_TRUE(ha.contains(cle)) << "absent en haoussa : " << cle;
-  for (const auto& [cle, traduction] : ha) EXPECT_TRUE(en.contains(cle)) << "absent en anglais : " << cle;
+  for (const auto& [cle, traduction] : en)
+    EXPECT_TRUE(ha.contains(cle)) << "absent en haoussa : " << cle;
+  for (const auto& [cle, traduction] : ha)
+    EXPECT_TRUE(en.contains(cle)) << "absent en anglais : " << cle;
 }
 
 TEST(Traducteur, LangueInconnueCommeLeFrancais) {
@@ -57,8 +59,8 @@ TEST(Traducteur, TraduireSiTexte) {
   const Dictionnaire dictionnaire{{"Vendeur", "Seller"}};
   Traducteur t("en", pays("NE"), &dictionnaire);
   EXPECT_EQ(t.traduireSiTexte("Vendeur"), "Seller");
-  for (const json& x : {json(3), json(nullptr), json::array({"Vendeur"}), json{{"a", "Vendeur"}},
-                        json(true)}) {
+  for (const json& x :
+       {json(3), json(nullptr), json::array({"Vendeur"}), json{{"a", "Vendeur"}}, json(true)}) {
     EXPECT_EQ(t.traduireSiTexte(x), x) << x.dump();
   }
 }

@@ -123,6 +123,8 @@ test('every one of the 29 modules opens its place from the sidebar', async () =>
       assert.equal(await page.locator('.grilleModules .carteEspace').count(), espaces.length);
     } else if (m.id === 'parametres') {
       await page.locator('.enteteParametres', { hasText: 'CONFIGURATION · PELTO VUSK' }).waitFor();
+    } else if (m.id === 'utilisateurs') {
+      await page.locator('.enteteUtilisateurs', { hasText: 'ADMINISTRATION · PELTO VUSK' }).waitFor();
     } else {
       const panneau = page.locator('.panel.placeholder[data-testid="module-a-venir"]');
       assert.equal(await panneau.locator('h2').innerText(), m.label, m.id);

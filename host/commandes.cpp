@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "core/erreurs.hpp"
+#include "host/commandes_coffre.hpp"
+#include "host/commandes_fichiers.hpp"
+#include "host/commandes_sauvegardes.hpp"
 
 namespace kelvo {
 
@@ -27,8 +30,11 @@ std::string nomDePlateforme() {
   return formaterPlateforme(systeme.sysname, systeme.machine);
 }
 
-CommandesHote commandesDeLHote() {
+CommandesHote commandesDeLHote(const ReglagesCommandes& reglages) {
   CommandesHote commandes;
+  ajouterCommandesFichiers(commandes, reglages);
+  ajouterCommandesSauvegardes(commandes, reglages);
+  ajouterCommandesCoffre(commandes, reglages);
   commandes["platform_name"] = [](const nlohmann::json&) {
     return nlohmann::json(nomDePlateforme());
   };

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/reglages_commandes.hpp"
 #include "serveur/serveur.hpp"
 
 namespace kelvo {
@@ -14,7 +15,9 @@ std::string formaterPlateforme(std::string_view systeme, std::string_view machin
 // The platform this process runs on, read from uname(2), in the form above.
 std::string nomDePlateforme();
 
-// Every command of the Host by name. Today: platform_name (no arguments; the platform text).
-CommandesHote commandesDeLHote();
+// Every command of the Host by name: platform_name (no arguments; the platform text), the
+// file commands (commandes_fichiers.hpp), the backup folder (commandes_sauvegardes.hpp) and
+// the vault (commandes_coffre.hpp), all reading what they need from `reglages`.
+CommandesHote commandesDeLHote(const ReglagesCommandes& reglages = {});
 
 }  // namespace kelvo

@@ -6,7 +6,7 @@ namespace kelvo {
 
 std::optional<Refus> autorisationParLesRoles(const Contexte& contexte, const Route& route) {
   const DroitsDeSession droits = droitsDeLaSession(contexte.store, contexte.utilisateurId);
-  if (droits.connexionActive && !droits.utilisateur && !route.horsConnexion) {
+  if (droits.connexionManquante() && !route.horsConnexion) {
     return Refus{401, kConnexionRequise};
   }
   if (!route.module.empty() && !droits.peutOuvrir(route.module)) {

@@ -162,7 +162,7 @@ struct ServeurLocal::Etat {
   void servirStatique(const Request& requete, Response& reponse);
   void ouvrirSession(const Request& requete, Response& reponse);
   void traiterApi(const Request& requete, Response& reponse, const std::string& cookie);
-  void traiterHote(const Request& requete, Response& reponse);
+  void traiterHote(const Request& requete, Response& reponse, const std::string& cookie);
   const Route* trouverRoute(const Request& requete, std::string& nom) const;
 
   Store& store;
@@ -250,7 +250,7 @@ void ServeurLocal::Etat::traiter(const Request& requete, Response& reponse) {
                                     typeJson(requete.get_header_value("Content-Type")))) {
     return refuser(reponse, 403, kOrigineRefusee);
   }
-  if (versHote) return traiterHote(requete, reponse);
+  if (versHote) return traiterHote(requete, reponse, *cookie);
   traiterApi(requete, reponse, *cookie);
 }
 
@@ -326,7 +326,8 @@ void ServeurLocal::Etat::traiterApi(const Request& requete, Response& reponse,
   });
 }
 
-void ServeurLocal::Etat::traiterHote(const Request& requete, Response& reponse) {
+void ServeurLocal::Etat::traiterHote(const Request& requete, Response& reponse,
+                                     const std::string& cookie) {
   if (requete.method != "POST") return refuserInconnue(reponse, requete.path.substr(6));
   if (!egalEnTempsConstant(requete.get_header_value("X-Kelvo-Hote"), jetonHote)) {
     return refuser(reponse, 403, kReserveeFenetre);
@@ -338,6 +339,13 @@ void ServeurLocal::Etat::traiterHote(const Request& requete, Response& reponse) 
   if (!arguments) return refuser(reponse, 400, kCorpsIllisible);
   repondreAuCalcul(requete, reponse, [&] {
     std::lock_guard verrou(application);
+    // Files, backups and the vault are the business's data: nobody signed out reaches them.
+    Contexte contexte{store, horloge,
+                      sessions.trouver(cookie).value_or(EtatSession{}).utilisateurId};
+    lireSession(contexte);
+    if (droitsDeLaSession(store, contexte.utilisateurId).connexionManquante()) {
+      throw AccesRefuse{Refus{401, kConnexionRequise}};
+    }
     return json{{"resultat", commande->second(*arguments)}};
   });
 }

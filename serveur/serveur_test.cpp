@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"
@@ -52,10 +53,20 @@ Routes routesDeTest() {
                                      c.utilisateurId = arguments.value("id", "");
                                      return json::object();
                                    },
-                                   "", ""};
+                                   "", "", true};
   routes.actions["refuser"] = {
       [](Contexte&, const json&) -> json { throw ErreurMetier("Le montant doit être positif."); },
       "", ""};
+  routes.actions["attendre"] = {[](Contexte&, const json&) -> json {
+                                  throw ErreurMetierAvecDetails(
+                                      "Trop d'essais : attendez 30 secondes.",
+                                      {{"attente", 12}, {"erreur", "jamais montré"}});
+                                },
+                                "", ""};
+  routes.ecrans["heure"] = {[](Contexte& c, const json&) -> json {
+                              return {{"ms", c.horloge.maintenantMs()}};
+                            },
+                            "", ""};
   routes.actions["planter"] = {
       [](Contexte&, const json&) -> json { throw std::logic_error("indice hors limites"); }, "",
       ""};
@@ -97,9 +108,9 @@ class ServeurTest : public ::testing::Test {
     fs::remove_all(dossier_);
   }
 
-  void demarrer(Autorisation autorisation = nullptr) {
+  void demarrer(Autorisation autorisation = nullptr, bool horlogeReglable = false) {
     serveur_ = std::make_unique<ServeurLocal>(*store_, horloge_, routesDeTest(), commandesDeTest(),
-                                              OptionsServeur{0, kJetonHote});
+                                              OptionsServeur{0, kJetonHote, horlogeReglable});
     if (autorisation) serveur_->definirAutorisation(std::move(autorisation));
     serveur_->demarrer();
   }
@@ -334,6 +345,8 @@ TEST_F(ServeurTest, ChaqueFamilleDeRoutesRepondAvecSonResultat) {
 }
 
 TEST_F(ServeurTest, LUtilisateurConnecteVitDansSaSessionSeulement) {
+  ASSERT_TRUE(store_->ecrireTexte(cles::utilisateurs,
+                                  R"([{"id":"u-1","role":"Vendeur","statut":"Actif"}])"));
   demarrer();
   const auto premiere = enTetes(ouvrirSession());
   const auto seconde = enTetes(ouvrirSession());
@@ -344,9 +357,9 @@ TEST_F(ServeurTest, LUtilisateurConnecteVitDansSaSessionSeulement) {
 
 TEST_F(ServeurTest, LaVerificationDesDroitsPeutRefuserUneRoute) {
   std::vector<std::string> vues;
-  demarrer([&vues](const Contexte&, const Route& route) -> std::optional<std::string> {
+  demarrer([&vues](const Contexte&, const Route& route) -> std::optional<Refus> {
     vues.push_back(route.module + "/" + route.permission);
-    if (route.permission == "ecrire") return "Votre rôle ne permet pas cette action.";
+    if (route.permission == "ecrire") return Refus{403, "Votre rôle ne permet pas cette action."};
     return std::nullopt;
   });
   const auto entetes = enTetes(ouvrirSession());
@@ -356,6 +369,70 @@ TEST_F(ServeurTest, LaVerificationDesDroitsPeutRefuserUneRoute) {
   EXPECT_EQ(lireCompteur(*store_), 0);
   EXPECT_EQ(poster("/api/actions/incrementer", "{}", entetes)->status, 200);
   EXPECT_EQ(vues, (std::vector<std::string>{"finances/ecrire", "/"}));
+}
+
+TEST_F(ServeurTest, UnRefusDetailleGardeSesMembresSupplementaires) {
+  demarrer();
+  auto reponse = poster("/api/actions/attendre", "{}", enTetes(ouvrirSession()));
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->status, 400);
+  EXPECT_EQ(corps(reponse),
+            json({{"erreur", "Trop d'essais : attendez 30 secondes."}, {"attente", 12}}));
+}
+
+TEST_F(ServeurTest, LaVerificationParDefautEstCelleDesRoles) {
+  // An owner with a PIN makes sign-in active: a session nobody signed in gets 401.
+  ASSERT_TRUE(store_->ecrireTexte(
+      cles::utilisateurs,
+      R"([{"id":"p","role":"Propriétaire","statut":"Actif","pinSel":"a","pinEmpreinte":"b"}])"));
+  demarrer();
+  auto reponse = poster("/api/actions/incrementer", "{}", enTetes(ouvrirSession()));
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->status, 401);
+  EXPECT_EQ(erreur(reponse), "Connectez-vous avec votre code PIN pour continuer.");
+  EXPECT_EQ(lireCompteur(*store_), 0);
+}
+
+TEST_F(ServeurTest, LesCommandesHoteExigentUnUtilisateurConnecteQuandLaConnexionEstActive) {
+  ASSERT_TRUE(store_->ecrireTexte(
+      cles::utilisateurs,
+      R"([{"id":"p","role":"Propriétaire","statut":"Actif","pinSel":"a","pinEmpreinte":"b"},
+          {"id":"v","role":"Vendeur","statut":"Actif"}])"));
+  demarrer();
+  httplib::Headers fenetre = enTetes(ouvrirSession());
+  fenetre.emplace("X-Kelvo-Hote", kJetonHote);
+  auto refusee = poster("/hote/platform_name", "{}", fenetre);
+  ASSERT_TRUE(refusee);
+  EXPECT_EQ(refusee->status, 401);
+  EXPECT_EQ(erreur(refusee), "Connectez-vous avec votre code PIN pour continuer.");
+  ASSERT_EQ(poster("/api/actions/seConnecter", R"({"id":"v"})", fenetre)->status, 200);
+  EXPECT_EQ(corps(poster("/hote/platform_name", "{}", fenetre)),
+            json({{"resultat", "linux / test"}}));
+}
+
+TEST_F(ServeurTest, LHorlogeNAvanceQueSiLOptionEstDonnee) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  auto absente = poster("/api/actions/avancerHorloge", R"({"ms": 1000})", entetes);
+  ASSERT_TRUE(absente);
+  EXPECT_EQ(absente->status, 404);
+  EXPECT_EQ(erreur(absente), "Fonction inconnue : avancerHorloge.");
+  EXPECT_EQ(corps(client().Get("/api/ecrans/heure", entetes))["ms"], 1'700'000'000'000);
+}
+
+TEST_F(ServeurTest, LHorlogeReglableAvanceDuDecalageDemande) {
+  demarrer(nullptr, true);
+  const auto entetes = enTetes(ouvrirSession());
+  auto avance = poster("/api/actions/avancerHorloge", R"({"ms": 30000})", entetes);
+  ASSERT_TRUE(avance);
+  EXPECT_EQ(avance->status, 200);
+  EXPECT_EQ(corps(avance)["maintenant"], isoUtc(1'700'000'030'000));
+  poster("/api/actions/avancerHorloge", R"({"ms": 5})", entetes);
+  EXPECT_EQ(corps(client().Get("/api/ecrans/heure", entetes))["ms"], 1'700'000'030'005);
+  for (const char* mauvais : {R"({"ms": -1})", R"({"ms": "10"})", "{}"}) {
+    EXPECT_EQ(poster("/api/actions/avancerHorloge", mauvais, entetes)->status, 400) << mauvais;
+  }
+  EXPECT_EQ(corps(client().Get("/api/ecrans/heure", entetes))["ms"], 1'700'000'030'005);
 }
 
 TEST_F(ServeurTest, LesFichiersDeLInterfaceSontServisSansCookie) {

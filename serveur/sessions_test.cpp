@@ -31,5 +31,21 @@ TEST(Sessions, MettreAJourUneSessionInconnueNeLaCreePas) {
   EXPECT_FALSE(sessions.trouver("inventee"));
 }
 
+TEST(Sessions, OublierUnUtilisateurLeDeconnecteDeToutesSesSessions) {
+  Sessions sessions;
+  const std::string a = sessions.ouvrir();
+  const std::string b = sessions.ouvrir();
+  const std::string c = sessions.ouvrir();
+  sessions.mettreAJour(a, EtatSession{"u-1"});
+  sessions.mettreAJour(b, EtatSession{"u-1"});
+  sessions.mettreAJour(c, EtatSession{"u-2"});
+  sessions.oublierUtilisateur("u-1");
+  EXPECT_EQ(sessions.trouver(a)->utilisateurId, "");
+  EXPECT_EQ(sessions.trouver(b)->utilisateurId, "");
+  EXPECT_EQ(sessions.trouver(c)->utilisateurId, "u-2");
+  sessions.oublierUtilisateur("");
+  EXPECT_EQ(sessions.trouver(c)->utilisateurId, "u-2");
+}
+
 }  // namespace
 }  // namespace kelvo

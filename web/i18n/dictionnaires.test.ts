@@ -1,29 +1,29 @@
 // @vitest-environment node
-// The English and Hausa dictionaries against the French textes the program shows: every text has
-// an entry in both, the entries keep the marques and leading symbols, and nothing is left
-// in French by mistake. How the textes are found is described at the top of extraire-textes.ts.
+// The English and Hausa dictionaries against the French texts the program shows: every text has
+// an entry in both, the entries keep the placeholders and leading symbols, and nothing is left
+// in French by mistake. How the texts are found is described at the top of extraire-textes.ts.
 import { describe, expect, it } from 'vitest';
 import {
-  marques,
-  lireIdentiquesPermis,
   lireDictionnaire,
   lireExclusions,
+  lireIdentiquesPermis,
+  marques,
+  textesATraduire,
   textesDuSourceCpp,
   textesDuSourceTs,
-  textesATraduire,
-  type TexteTrouve,
 } from './extraire-textes';
 
-const LANGUAGES = ['en', 'ha'] as const;
-const dictionaries = { en: lireDictionnaire('en'), ha: lireDictionnaire('ha') };
-const allowedIdentical = lireIdentiquesPermis();
+const LANGUES = ['en', 'ha'] as const;
+const dictionnaires = { en: lireDictionnaire('en'), ha: lireDictionnaire('ha') };
+const identiquesPermis = lireIdentiquesPermis();
 const exclusions = lireExclusions();
 const { textes, fautes } = textesATraduire();
 
-const where = (f: { fichier: string; ligne: number }) => `${f.fichier}:${f.ligne}`;
-const has = (o: object, k: string) => Object.prototype.hasOwnProperty.call(o, k);
+const ou = (f: { fichier: string; ligne: number }) => `${f.fichier}:${f.ligne}`;
+const possede = (objet: object, cle: string) => Object.prototype.hasOwnProperty.call(objet, cle);
+const paire = ([cle, traduction]: [string, string]) => `${JSON.stringify(cle)} → ${JSON.stringify(traduction)}`;
 
-describe('finding the textes of the interface', () => {
+describe('finding the texts of the interface', () => {
   it('takes the literal keys of t(), traduire() and traduireSiTexte(), and both branches of a condition', () => {
     const source = [
       "import { t } from './traduire';",
@@ -34,8 +34,8 @@ describe('finding the textes of the interface', () => {
       'const e = `${x} non`;',
       "const f = autre('Pas une clé');",
     ].join('\n');
-    const found = textesDuSourceTs(source, 'a.ts').textes.map((x) => [x.texte, x.ligne]);
-    expect(found).toEqual([
+    const trouves = textesDuSourceTs(source, 'a.ts').textes.map((x) => [x.texte, x.ligne]);
+    expect(trouves).toEqual([
       ['Imprimer', 2],
       ['Chargement…', 3],
       ['Actif', 4],
@@ -55,19 +55,19 @@ describe('finding the textes of the interface', () => {
       '  </div>',
       ');',
     ].join('\n');
-    const { textes: keys, fautes: found } = textesDuSourceTs(source, 'a.tsx');
-    expect(found.map((f) => [f.texte, f.ligne])).toEqual([
+    const trouves = textesDuSourceTs(source, 'a.tsx');
+    expect(trouves.fautes.map((f) => [f.texte, f.ligne])).toEqual([
       ['Aide', 2],
       ['Bonjour', 3],
       ['Au revoir', 4],
       ['Rechercher', 5],
     ]);
-    expect(keys.map((k) => k.texte)).toEqual(['Fermer', 'Enregistrer']);
+    expect(trouves.textes.map((x) => x.texte)).toEqual(['Fermer', 'Enregistrer']);
   });
 });
 
-describe('finding the textes of the C++ code', () => {
-  const scan = (source: string) => textesDuSourceCpp(source, 'x.cpp').map((f) => f.texte);
+describe('finding the texts of the C++ code', () => {
+  const extraire = (source: string) => textesDuSourceCpp(source, 'x.cpp').map((f) => f.texte);
 
   it('keeps business messages, catalogue labels and joined literals, and skips comments', () => {
     const source = [
@@ -80,17 +80,22 @@ describe('finding the textes of the C++ code', () => {
       '                          "illisible.";',
       'const char* q = "Guillemets \\"inclus\\" ici";',
       'std::array<std::string_view, 2> f{"Niger", "SARL"};',
+      'constexpr int attente = 30\'000;',
+      'const char* apres = "Encore visible";',
+      'json j = {{"reponse", traducteur.traduire("oui")}, {"cle", "non"}};',
     ].join('\n');
-    expect(scan(source)).toEqual([
+    expect(extraire(source)).toEqual([
       "Le nom de l'entreprise est obligatoire.",
       'PILOTAGE',
       'La requête est illisible.',
       'Guillemets "inclus" ici',
       'Niger',
+      'Encore visible',
+      'oui',
     ]);
   });
 
-  it('drops SQL, logs, programming fautes, technical names, comparisons, keys, paths and formats', () => {
+  it('drops SQL, logs, programming faults, technical names, comparisons, keys, paths and formats', () => {
     const source = [
       'auto a = "SELECT numero, cle FROM valeurs WHERE numero = ?1";',
       'journaliser(Niveau::erreur, "Erreur interne pendant " + decrire(r));',
@@ -103,13 +108,28 @@ describe('finding the textes of the C++ code', () => {
       'reponse.set_content(x, "application/json; charset=utf-8");',
       'std::snprintf(b, 9, "%04d-%02d Année", 1, 2);',
       'const char* u = "Usage : kelvo-dubri [--port N]\\n  --port N   port local\\n";',
-      'const char* h = "<p>Adresse de connexion invalide</p>";',
       'remplacerTout(texte, "Hivernage", "Saison des pluies");',
+      'constexpr const char* kStyle = "<style>body{font-family:Arial, sans-serif} h1{color:#016aa8}</style>";',
     ].join('\n');
-    expect(scan(source)).toEqual([]);
+    expect(extraire(source)).toEqual([]);
   });
 
-  it('takes a sentence built with + as one text with numbered marques', () => {
+  it('takes each run of words between the tags of markup as a text of its own', () => {
+    const source = [
+      'const char* page = "<!doctype html><html><head><title>PELTO VUSK</title></head>"',
+      '                   "<body><p>Adresse de connexion invalide.</p><p>Ouvrez l\'adresse donnée.</p>"',
+      '                   "<div class=\\"pied\\"></div></body></html>";',
+      'std::string total = "<tr><td>Total à payer</td><td>" + montant + "</td></tr>";',
+    ].join('\n');
+    expect(extraire(source)).toEqual([
+      'PELTO VUSK',
+      'Adresse de connexion invalide.',
+      "Ouvrez l'adresse donnée.",
+      'Total à payer',
+    ]);
+  });
+
+  it('takes a sentence built with + as one text with numbered placeholders', () => {
     const source = [
       'void f(std::string_view nom) {',
       '  refuser(reponse, 404, "Fonction inconnue : " + std::string(nom) + ".");',
@@ -117,109 +137,116 @@ describe('finding the textes of the C++ code', () => {
       '  throw ErreurMetier("Dossier " + a.string() + " introuvable (" + b + ").");',
       '}',
     ].join('\n');
-    const found = textesDuSourceCpp(source, 'x.cpp');
-    expect(found.map((f) => [f.texte, f.concatene])).toEqual([
+    const trouves = textesDuSourceCpp(source, 'x.cpp');
+    expect(trouves.map((f) => [f.texte, f.concatene])).toEqual([
       ['Fonction inconnue : {1}.', true],
       ['Impossible de lire : {1}', true],
       ['Dossier {1} introuvable ({2}).', true],
     ]);
   });
 
-  it('finds the textes of the real program, both sides', () => {
-    const found = (text: string, file: string) => textes.some((x) => x.texte === text && x.fichier.startsWith(file));
-    expect(found('Chargement…', 'web/src/')).toBe(true);
-    expect(found('{1} alerte(s) à suivre', 'web/src/')).toBe(true);
-    expect(found('Tableau de bord', 'core/modules.cpp')).toBe(true);
-    expect(found('PILOTAGE', 'core/modules.cpp')).toBe(true);
-    expect(found('Projet en création', 'core/structure.hpp')).toBe(true);
-    expect(found("L'enregistrement a échoué : espace de stockage indisponible.", 'core/')).toBe(true);
-    expect(found('Adresse refusée.', 'serveur/')).toBe(true);
+  it('finds the texts of the real program, both sides', () => {
+    const trouve = (texte: string, fichier: string) =>
+      textes.some((x) => x.texte === texte && x.fichier.startsWith(fichier));
+    expect(trouve('Chargement…', 'web/src/')).toBe(true);
+    expect(trouve('{1} alerte(s) à suivre', 'web/src/')).toBe(true);
+    expect(trouve('Tableau de bord', 'core/modules.cpp')).toBe(true);
+    expect(trouve('PILOTAGE', 'core/modules.cpp')).toBe(true);
+    expect(trouve('Projet en création', 'core/structure.hpp')).toBe(true);
+    expect(trouve("L'enregistrement a échoué : espace de stockage indisponible.", 'core/')).toBe(true);
+    expect(trouve('Adresse refusée.', 'serveur/')).toBe(true);
   });
 });
 
 describe('the lists next to the dictionaries', () => {
   it('give each text left out a one-word reason', () => {
-    const bad = Object.entries(exclusions).filter(([, reason]) => !/^[a-zé]+$/.test(reason));
-    expect(bad, 'reasons must be one lower-case word').toEqual([]);
+    const mauvaises = Object.entries(exclusions).filter(([, raison]) => !/^[a-zé]+$/.test(raison));
+    expect(mauvaises, 'textes-hors-dictionnaire.json: reasons must be one lower-case word').toEqual([]);
   });
 
-  it('allow only textes that have an entry to stay identical', () => {
-    for (const language of LANGUAGES) {
-      const stale = allowedIdentical[language].filter((text) => !has(dictionaries[language], text));
-      expect(stale, `textes-identiques.json (${language}) names textes without entry`).toEqual([]);
+  it('allow only texts that have an entry to stay identical', () => {
+    for (const langue of LANGUES) {
+      const perimes = identiquesPermis[langue].filter((texte) => !possede(dictionnaires[langue], texte));
+      expect(perimes, `textes-identiques.json (${langue}) names texts without an entry`).toEqual([]);
     }
   });
 });
 
+describe('the interface', () => {
+  it('passes every text it shows through t()', () => {
+    const lignes = fautes.map((f) => `${ou(f)}  ${f.raison}: ${JSON.stringify(f.texte)}`);
+    expect(lignes, `texts written without t():\n${lignes.join('\n')}`).toEqual([]);
+  });
+});
+
 describe('the dictionaries', () => {
-  it('are flat objects of non-empty textes with sorted keys', () => {
-    for (const language of LANGUAGES) {
-      const dictionary = dictionaries[language];
-      expect(typeof dictionary === 'object' && dictionary !== null && !Array.isArray(dictionary)).toBe(true);
-      const notText = Object.entries(dictionary).filter(([, v]) => typeof v !== 'string' || v.trim() === '');
-      expect(notText, `${language}.json: empty or non-text translations`).toEqual([]);
-      const keys = Object.keys(dictionary);
-      expect(keys, `${language}.json: keys must be sorted (JavaScript sort order)`).toEqual([...keys].sort());
+  it('are flat objects of non-empty texts with sorted keys', () => {
+    for (const langue of LANGUES) {
+      const dictionnaire = dictionnaires[langue];
+      expect(typeof dictionnaire === 'object' && dictionnaire !== null && !Array.isArray(dictionnaire)).toBe(true);
+      const vides = Object.entries(dictionnaire).filter(([, v]) => typeof v !== 'string' || v.trim() === '');
+      expect(vides, `${langue}.json: empty or non-text translations`).toEqual([]);
+      const cles = Object.keys(dictionnaire);
+      expect(cles, `${langue}.json: keys must be sorted (JavaScript sort order)`).toEqual([...cles].sort());
     }
   });
 
   it('have the same keys', () => {
-    const onlyIn = (a: object, b: object) => Object.keys(a).filter((k) => !has(b, k));
-    expect(onlyIn(dictionaries.en, dictionaries.ha), 'in en.json, not in ha.json').toEqual([]);
-    expect(onlyIn(dictionaries.ha, dictionaries.en), 'in ha.json, not in en.json').toEqual([]);
+    const seulementDans = (a: object, b: object) => Object.keys(a).filter((cle) => !possede(b, cle));
+    expect(seulementDans(dictionnaires.en, dictionnaires.ha), 'in en.json, not in ha.json').toEqual([]);
+    expect(seulementDans(dictionnaires.ha, dictionnaires.en), 'in ha.json, not in en.json').toEqual([]);
   });
 
   it('have an entry for every French text the program shows', () => {
-    const concatenations = textes.filter((x) => x.concatene);
-    if (concatenations.length > 0) {
-      // These sentences are built with + in C++: their entry is ready for when they pass the
-      // variable parts as marques.
+    const concatenes = textes.filter((x) => x.concatene);
+    if (concatenes.length > 0) {
+      // Their entry is ready for the day the variable parts are passed as placeholders.
       console.info(
-        `French sentences built by concatenation (switch them to marques):\n${concatenations
-          .map((x) => `  ${where(x)}  ${x.texte}`)
+        `French sentences built with + in C++ (to switch to placeholders):\n${concatenes
+          .map((x) => `  ${ou(x)}  ${x.texte}`)
           .join('\n')}`,
       );
     }
-    const missing: string[] = [];
-    for (const found of textes as TexteTrouve[]) {
-      const absent = LANGUAGES.filter((language) => !has(dictionaries[language], found.texte));
-      if (absent.length > 0) missing.push(`${where(found)}  [${absent.join(', ')}]  ${JSON.stringify(found.texte)}`);
+    const manquants: string[] = [];
+    for (const trouve of textes) {
+      const absentes = LANGUES.filter((langue) => !possede(dictionnaires[langue], trouve.texte));
+      if (absentes.length === 0) continue;
+      manquants.push(`${ou(trouve)}  [${absentes.join(', ')}]  ${JSON.stringify(trouve.texte)}`);
     }
-    expect(missing, `texts without a dictionary entry:\n${missing.join('\n')}`).toEqual([]);
-  });
-
-  it('receive no interface text that bypasses t()', () => {
-    const shown = fautes.map((f) => `${where(f)}  ${f.raison}: ${JSON.stringify(f.texte)}`);
-    expect(shown, `texts written without t():\n${shown.join('\n')}`).toEqual([]);
+    expect(manquants, `texts without a dictionary entry:\n${manquants.join('\n')}`).toEqual([]);
   });
 
   it('keep every placeholder of the French text, with its name', () => {
-    for (const language of LANGUAGES) {
-      const wrong = Object.entries(dictionaries[language])
-        .filter(([key, value]) => marques(key).join() !== marques(value).join())
-        .map(([key, value]) => `${JSON.stringify(key)} → ${JSON.stringify(value)}`);
-      expect(wrong, `${language}.json: marques lost, added or renamed`).toEqual([]);
+    for (const langue of LANGUES) {
+      const fautives = Object.entries(dictionnaires[langue])
+        .filter(([cle, traduction]) => marques(cle).join() !== marques(traduction).join())
+        .map(paire);
+      expect(fautives, `${langue}.json: placeholders lost, added or renamed`).toEqual([]);
     }
   });
 
-  it('translate every text, except those allowed to stay as in French', () => {
-    for (const language of LANGUAGES) {
-      const allowed = new Set(allowedIdentical[language]);
-      const same = Object.entries(dictionaries[language])
-        .filter(([key, value]) => value === key && !allowed.has(key))
-        .map(([key]) => key);
-      expect(same, `${language}.json: translation identical to the French (add it to textes-identiques.json only if it is a name or code)`).toEqual([]);
+  it('translate every text, except the names and codes allowed to stay as in French', () => {
+    for (const langue of LANGUES) {
+      const permis = new Set(identiquesPermis[langue]);
+      const identiques = Object.entries(dictionnaires[langue])
+        .filter(([cle, traduction]) => traduction === cle && !permis.has(cle))
+        .map(([cle]) => cle);
+      const conseil = 'list it in textes-identiques.json only if it is a name or a code';
+      expect(identiques, `${langue}.json: translation identical to the French (${conseil})`).toEqual([]);
     }
   });
 
   it('keep the leading symbols and the final mark of the French text', () => {
-    const leading = (s: string) => /^(?:[\p{S}\p{Extended_Pictographic}\u200d\ufe0f•·]|\s)*/u.exec(s)![0];
-    const final = (s: string) => /[.…?!:]$/u.exec(s.trimEnd())?.[0];
-    for (const language of LANGUAGES) {
-      const wrong = Object.entries(dictionaries[language])
-        .filter(([key, value]) => !value.startsWith(leading(key)) || (final(key) !== undefined && final(value) !== final(key)))
-        .map(([key, value]) => `${JSON.stringify(key)} → ${JSON.stringify(value)}`);
-      expect(wrong, `${language}.json: leading symbol or final punctuation changed`).toEqual([]);
+    const tete = (s: string) => /^(?:[\p{S}\p{Extended_Pictographic}\u200d\ufe0f•·]|\s)*/u.exec(s)![0];
+    const finale = (s: string) => /[.…?!:]$/u.exec(s.trimEnd())?.[0];
+    for (const langue of LANGUES) {
+      const fautives = Object.entries(dictionnaires[langue])
+        .filter(
+          ([cle, traduction]) =>
+            !traduction.startsWith(tete(cle)) || (finale(cle) !== undefined && finale(traduction) !== finale(cle)),
+        )
+        .map(paire);
+      expect(fautives, `${langue}.json: leading symbol or final punctuation changed`).toEqual([]);
     }
   });
 });

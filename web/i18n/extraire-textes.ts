@@ -17,15 +17,18 @@
 // C++ (non-test .cpp/.hpp under the folders of DOSSIERS_CPP; *_test.*, test_*.hpp are skipped):
 //   1. Comments and preprocessor lines (#include …) are ignored; adjacent literals ("a" "b")
 //      are joined, as the compiler joins them.
-//   2. A literal is a candidate when it has two letters or more and at least one of: a space,
-//      an accented (non-ASCII) letter, a capital followed by a small letter at its start
-//      ("Niger", "Entreprenant"), or it is one capitalised word of five letters or more
+//   2. The first argument of traduire(…) or traduireSiTexte(…) (the C++ translator) is always a
+//      text. Any other literal is a candidate when it has two letters or more and at least one
+//      of: a space, an accented (non-ASCII) letter, a capital followed by a small letter at its
+//      start ("Niger", "Entreprenant"), or it is one capitalised word of five letters or more
 //      ("PILOTAGE", "VENDRE").
 //   3. Dropped by their form, never shown as such: text with a line break (terminal output such
 //      as the usage text), SQL statements (SELECT, INSERT, PRAGMA, BEGIN…), media types
-//      (application/json…), markup (starting with "<"), printf patterns (%s, %02d…), storage
+//      (application/json…), style sheets (a{b:c}), printf patterns (%s, %02d…), storage
 //      keys (kelvo-…), and single tokens that are paths, addresses or options ("/api/",
 //      "http://…", "Africa/Niamey", "--port", ".local").
+//      Markup (a literal starting with "<", such as a page or a printed document) is not one
+//      text: each run of words between its tags is taken on its own and follows these rules.
 //   4. Dropped by where they stand:
 //        - log and terminal lines: inside journaliser(…), printf/fprintf(…), or a statement that
 //          writes to std::cerr, std::cout, stderr or stdout;
@@ -125,25 +128,25 @@ export function racineDuProjet(): string {
   return RACINE;
 }
 
-function fichiersSous(folder: string, keep: (path: string) => boolean): string[] {
-  let entries: string[];
+function fichiersSous(dossier: string, garder: (path: string) => boolean): string[] {
+  let entrees: string[];
   try {
-    entries = readdirSync(folder);
+    entrees = readdirSync(dossier);
   } catch {
     return [];
   }
   const found: string[] = [];
-  for (const name of entries.sort()) {
+  for (const name of entrees.sort()) {
     if (name === 'node_modules' || name.startsWith('.')) continue;
-    const path = join(folder, name);
-    if (statSync(path).isDirectory()) found.push(...fichiersSous(path, keep));
-    else if (keep(path)) found.push(path);
+    const path = join(dossier, name);
+    if (statSync(path).isDirectory()) found.push(...fichiersSous(path, garder));
+    else if (garder(path)) found.push(path);
   }
   return found;
 }
 
-function nomRelatif(root: string, path: string): string {
-  return relative(root, path).split(sep).join('/');
+function nomRelatif(racine: string, path: string): string {
+  return relative(racine, path).split(sep).join('/');
 }
 
 const nombreDeLettres = (s: string) => (s.match(/\p{L}/gu) ?? []).length;
@@ -166,63 +169,64 @@ function clesTraduites(node: ts.Expression): ts.Node[] {
 }
 
 function nomAppele(call: ts.CallExpression): string | undefined {
-  const callee = call.expression;
-  if (ts.isIdentifier(callee)) return callee.text;
+  const appele = call.expression;
+  if (ts.isIdentifier(appele)) return appele.text;
   return undefined;
 }
 
 /** Texts and faults of one TypeScript/TSX source. */
 export function textesDuSourceTs(source: string, file: string): { textes: TexteTrouve[]; fautes: Faute[] } {
   const kind = file.endsWith('.tsx') ? ts.ScriptKind.TSX : ts.ScriptKind.TS;
-  const tree = ts.createSourceFile(file, source, ts.ScriptTarget.Latest, true, kind);
+  const arbre = ts.createSourceFile(file, source, ts.ScriptTarget.Latest, true, kind);
   const textes: TexteTrouve[] = [];
   const fautes: Faute[] = [];
-  const lineOf = (node: ts.Node) => tree.getLineAndCharacterOfPosition(node.getStart(tree)).line + 1;
+  const ligneDe = (node: ts.Node) => arbre.getLineAndCharacterOfPosition(node.getStart(arbre)).line + 1;
 
-  const visit = (node: ts.Node) => {
+  const visiter = (node: ts.Node) => {
     if (ts.isCallExpression(node)) {
       const name = nomAppele(node);
       if (name && FONCTIONS_DE_TRADUCTION.includes(name) && node.arguments.length > 0) {
         for (const key of clesTraduites(node.arguments[0]!)) {
-          textes.push({ texte: texteLitteral(key)!, fichier: file, ligne: lineOf(key) });
+          textes.push({ texte: texteLitteral(key)!, fichier: file, ligne: ligneDe(key) });
         }
       }
     } else if (ts.isJsxText(node)) {
       const text = node.text.trim();
       if (nombreDeLettres(text) >= 2) {
-        fautes.push({ texte: text, fichier: file, ligne: lineOf(node), raison: 'texte JSX écrit sans t()' });
+        fautes.push({ texte: text, fichier: file, ligne: ligneDe(node), raison: 'texte JSX écrit sans t()' });
       }
     } else if (ts.isJsxExpression(node) && node.expression && ts.isJsxElement(node.parent)) {
       const text = texteLitteral(node.expression);
       if (text !== undefined && nombreDeLettres(text) >= 2) {
-        fautes.push({ texte: text, fichier: file, ligne: lineOf(node), raison: 'texte littéral dans le JSX sans t()' });
+        const raison = 'texte littéral dans le JSX sans t()';
+        fautes.push({ texte: text, fichier: file, ligne: ligneDe(node), raison });
       }
     } else if (ts.isJsxAttribute(node) && node.initializer) {
-      const name = node.name.getText(tree);
+      const name = node.name.getText(arbre);
       const value = ts.isJsxExpression(node.initializer) ? node.initializer.expression : node.initializer;
       const text = value ? texteLitteral(value) : undefined;
       if (ATTRIBUTS_LUS.includes(name) && text !== undefined && nombreDeLettres(text) >= 2) {
-        fautes.push({ texte: text, fichier: file, ligne: lineOf(node), raison: `attribut ${name} écrit sans t()` });
+        fautes.push({ texte: text, fichier: file, ligne: ligneDe(node), raison: `attribut ${name} écrit sans t()` });
       }
     }
-    ts.forEachChild(node, visit);
+    ts.forEachChild(node, visiter);
   };
-  visit(tree);
+  visiter(arbre);
   return { textes, fautes };
 }
 
-export function fichiersInterface(root = RACINE): string[] {
-  return fichiersSous(join(root, 'web', 'src'), (path) => {
-    const name = nomRelatif(root, path);
+export function fichiersInterface(racine = RACINE): string[] {
+  return fichiersSous(join(racine, 'web', 'src'), (path) => {
+    const name = nomRelatif(racine, path);
     return /\.(ts|tsx)$/.test(name) && !/\.test\.(ts|tsx)$/.test(name) && !name.startsWith('web/src/essais/');
   });
 }
 
-export function textesDeLInterface(root = RACINE): { textes: TexteTrouve[]; fautes: Faute[] } {
+export function textesDeLInterface(racine = RACINE): { textes: TexteTrouve[]; fautes: Faute[] } {
   const textes: TexteTrouve[] = [];
   const fautes: Faute[] = [];
-  for (const path of fichiersInterface(root)) {
-    const found = textesDuSourceTs(readFileSync(path, 'utf8'), nomRelatif(root, path));
+  for (const path of fichiersInterface(racine)) {
+    const found = textesDuSourceTs(readFileSync(path, 'utf8'), nomRelatif(racine, path));
     textes.push(...found.textes);
     fautes.push(...found.fautes);
   }
@@ -232,9 +236,9 @@ export function textesDeLInterface(root = RACINE): { textes: TexteTrouve[]; faut
 // ───────────────────────────── C++ ─────────────────────────────
 
 interface Jeton {
-  kind: 'literal' | 'word' | 'punct';
-  value: string;
-  line: number;
+  nature: 'litteral' | 'mot' | 'ponctuation';
+  valeur: string;
+  ligne: number;
 }
 
 const PREFIXES_CHAINE = new Set(['u8', 'u', 'U', 'L']);
@@ -256,12 +260,12 @@ function decoderEchappements(body: string): string {
 
 /** Splits C++ source into words, punctuation and string literals; comments and # lines vanish. */
 export function jetonsCpp(source: string): Jeton[] {
-  const tokens: Jeton[] = [];
+  const jetons: Jeton[] = [];
   let i = 0;
   let line = 1;
-  let lineStart = true;
+  let debutDeLigne = true;
   const n = source.length;
-  const advance = (to: number) => {
+  const avancer = (to: number) => {
     for (let k = i; k < to; k += 1) if (source[k] === '\n') line += 1;
     i = to;
   };
@@ -270,88 +274,90 @@ export function jetonsCpp(source: string): Jeton[] {
     if (c === '\n') {
       line += 1;
       i += 1;
-      lineStart = true;
+      debutDeLigne = true;
       continue;
     }
     if (c === ' ' || c === '\t' || c === '\r' || c === '\f' || c === '\v') {
       i += 1;
       continue;
     }
-    if (c === '#' && lineStart) {
+    if (c === '#' && debutDeLigne) {
       // A preprocessor line, with its backslash continuations.
       let k = i;
       while (k < n && !(source[k] === '\n' && source[k - 1] !== '\\')) k += 1;
-      advance(k);
+      avancer(k);
       continue;
     }
-    lineStart = false;
+    debutDeLigne = false;
     if (source.startsWith('//', i)) {
       let k = source.indexOf('\n', i);
       if (k < 0) k = n;
-      advance(k);
+      avancer(k);
       continue;
     }
     if (source.startsWith('/*', i)) {
       let k = source.indexOf('*/', i + 2);
       k = k < 0 ? n : k + 2;
-      advance(k);
+      avancer(k);
       continue;
     }
-    const startLine = line;
+    const ligneDebut = line;
     if (/[A-Za-z_]/.test(c)) {
       let k = i;
       while (k < n && /[A-Za-z0-9_]/.test(source[k]!)) k += 1;
       const word = source.slice(i, k);
       if (source[k] === '"' && PREFIXES_BRUTS.has(word)) {
         const open = source.indexOf('(', k);
-        const delimiter = source.slice(k + 1, open);
-        const close = source.indexOf(`)${delimiter}"`, open);
+        const delimiteur = source.slice(k + 1, open);
+        const close = source.indexOf(`)${delimiteur}"`, open);
         const end = close < 0 ? n : close;
-        tokens.push({ kind: 'literal', value: source.slice(open + 1, end), line: startLine });
-        advance(close < 0 ? n : close + delimiter.length + 2);
+        jetons.push({ nature: 'litteral', valeur: source.slice(open + 1, end), ligne: ligneDebut });
+        avancer(close < 0 ? n : close + delimiteur.length + 2);
         continue;
       }
       if ((source[k] === '"' || source[k] === "'") && PREFIXES_CHAINE.has(word)) {
-        advance(k);
+        avancer(k);
         continue; // the quote is read next, as an ordinary literal
       }
-      tokens.push({ kind: 'word', value: word, line: startLine });
-      advance(k);
+      jetons.push({ nature: 'mot', valeur: word, ligne: ligneDebut });
+      avancer(k);
       continue;
     }
     if (/[0-9]/.test(c) || (c === '.' && /[0-9]/.test(source[i + 1] ?? ''))) {
       // Numbers, with digit separators (60'000) and suffixes.
       let k = i;
       while (k < n && /[A-Za-z0-9_.']/.test(source[k]!)) k += 1;
-      tokens.push({ kind: 'word', value: source.slice(i, k), line: startLine });
-      advance(k);
+      jetons.push({ nature: 'mot', valeur: source.slice(i, k), ligne: ligneDebut });
+      avancer(k);
       continue;
     }
     if (c === '"' || c === "'") {
       let k = i + 1;
       while (k < n && source[k] !== c && source[k] !== '\n') k += source[k] === '\\' ? 2 : 1;
-      if (c === '"') tokens.push({ kind: 'literal', value: decoderEchappements(source.slice(i + 1, k)), line: startLine });
-      else tokens.push({ kind: 'punct', value: "'c'", line: startLine });
-      advance(Math.min(k + 1, n));
+      if (c === '"') {
+        jetons.push({ nature: 'litteral', valeur: decoderEchappements(source.slice(i + 1, k)), ligne: ligneDebut });
+      }
+      else jetons.push({ nature: 'ponctuation', valeur: "'c'", ligne: ligneDebut });
+      avancer(Math.min(k + 1, n));
       continue;
     }
     const two = source.slice(i, i + 2);
     if (PONCTUATION_DOUBLE.has(two)) {
-      tokens.push({ kind: 'punct', value: two, line: startLine });
+      jetons.push({ nature: 'ponctuation', valeur: two, ligne: ligneDebut });
       i += 2;
       continue;
     }
-    tokens.push({ kind: 'punct', value: c, line: startLine });
+    jetons.push({ nature: 'ponctuation', valeur: c, ligne: ligneDebut });
     i += 1;
   }
   // Adjacent literals are one literal, as for the compiler.
-  const joined: Jeton[] = [];
-  for (const token of tokens) {
-    const last = joined[joined.length - 1];
-    if (token.kind === 'literal' && last?.kind === 'literal') last.value += token.value;
-    else joined.push({ ...token });
+  const joints: Jeton[] = [];
+  for (const jeton of jetons) {
+    const last = joints[joints.length - 1];
+    if (jeton.nature === 'litteral' && last?.nature === 'litteral') last.valeur += jeton.valeur;
+    else joints.push({ ...jeton });
   }
-  return joined;
+  return joints;
 }
 
 const OUVRANTS = new Set(['(', '[', '{']);
@@ -359,41 +365,41 @@ const FERMANTS = new Set([')', ']', '}']);
 const MOTS_DE_CONTROLE = new Set(['if', 'while', 'for', 'switch', 'return', 'catch', 'sizeof', 'throw']);
 
 /** The name called just before the opening bracket at `open` ("std::runtime_error"), if any. */
-function nomAvant(tokens: Jeton[], open: number): string | undefined {
+function nomAvant(jetons: Jeton[], open: number): string | undefined {
   let k = open - 1;
   // A template argument list: static_cast<int>(…), std::vector<X>{…}.
-  if (tokens[k]?.value === '>') {
-    let depth = 0;
+  if (jetons[k]?.valeur === '>') {
+    let profondeur = 0;
     for (; k >= 0; k -= 1) {
-      if (tokens[k]!.value === '>') depth += 1;
-      else if (tokens[k]!.value === '<') {
-        depth -= 1;
-        if (depth === 0) break;
+      if (jetons[k]!.valeur === '>') profondeur += 1;
+      else if (jetons[k]!.valeur === '<') {
+        profondeur -= 1;
+        if (profondeur === 0) break;
       }
     }
     k -= 1;
   }
-  const word = tokens[k];
-  if (word?.kind !== 'word' || MOTS_DE_CONTROLE.has(word.value) || /^[0-9]/.test(word.value)) return undefined;
-  let name = word.value;
-  while (tokens[k - 1]?.value === '::' && tokens[k - 2]?.kind === 'word') {
-    name = `${tokens[k - 2]!.value}::${name}`;
+  const word = jetons[k];
+  if (word?.nature !== 'mot' || MOTS_DE_CONTROLE.has(word.valeur) || /^[0-9]/.test(word.valeur)) return undefined;
+  let name = word.valeur;
+  while (jetons[k - 1]?.valeur === '::' && jetons[k - 2]?.nature === 'mot') {
+    name = `${jetons[k - 2]!.valeur}::${name}`;
     k -= 2;
   }
   return name;
 }
 
 /** Index of the bracket that encloses `at`, or -1 at statement level. */
-function ouvrantEnglobant(tokens: Jeton[], at: number): number {
-  let depth = 0;
+function ouvrantEnglobant(jetons: Jeton[], at: number): number {
+  let profondeur = 0;
   for (let k = at - 1; k >= 0; k -= 1) {
-    const v = tokens[k]!.value;
-    if (tokens[k]!.kind !== 'punct') continue;
-    if (FERMANTS.has(v)) depth += 1;
+    const v = jetons[k]!.valeur;
+    if (jetons[k]!.nature !== 'ponctuation') continue;
+    if (FERMANTS.has(v)) profondeur += 1;
     else if (OUVRANTS.has(v)) {
-      if (depth === 0) return k;
-      depth -= 1;
-    } else if (v === ';' && depth === 0) return -1;
+      if (profondeur === 0) return k;
+      profondeur -= 1;
+    } else if (v === ';' && profondeur === 0) return -1;
   }
   return -1;
 }
@@ -401,46 +407,47 @@ function ouvrantEnglobant(tokens: Jeton[], at: number): number {
 const nomDeBase = (name: string) => name.split('::').pop()!;
 
 /** The calls around a token, innermost first (transparent string wrappers included). */
-function appelsEnglobants(tokens: Jeton[], at: number): string[] {
-  const calls: string[] = [];
+function appelsEnglobants(jetons: Jeton[], at: number): string[] {
+  const appels: string[] = [];
   let k = at;
   for (;;) {
-    const open = ouvrantEnglobant(tokens, k);
+    const open = ouvrantEnglobant(jetons, k);
     if (open < 0) break;
-    const name = nomAvant(tokens, open);
-    if (name) calls.push(name);
+    const name = nomAvant(jetons, open);
+    if (name) appels.push(name);
     // A block brace ends the statement; a braced initialiser (Type{…}, {…} after , = or {) does not.
-    if (tokens[open]!.value === '{' && !name && !['{', ',', '=', '(', 'return'].includes(tokens[open - 1]?.value ?? '')) break;
+    const avant = jetons[open - 1]?.valeur ?? '';
+    if (jetons[open]!.valeur === '{' && !name && !['{', ',', '=', '(', 'return'].includes(avant)) break;
     k = open;
   }
-  return calls;
+  return appels;
 }
 
 /** The tokens of the statement holding `at`: back to the previous ; { or }. */
-function debutInstruction(tokens: Jeton[], at: number): number {
+function debutInstruction(jetons: Jeton[], at: number): number {
   for (let k = at - 1; k >= 0; k -= 1) {
-    const v = tokens[k]!.value;
-    if (tokens[k]!.kind === 'punct' && (v === ';' || v === '{' || v === '}')) return k + 1;
+    const v = jetons[k]!.valeur;
+    if (jetons[k]!.nature === 'ponctuation' && (v === ';' || v === '{' || v === '}')) return k + 1;
   }
   return 0;
 }
 
-function finInstruction(tokens: Jeton[], at: number): number {
-  for (let k = at + 1; k < tokens.length; k += 1) {
-    const v = tokens[k]!.value;
-    if (tokens[k]!.kind === 'punct' && (v === ';' || v === '{' || v === '}')) return k;
+function finInstruction(jetons: Jeton[], at: number): number {
+  for (let k = at + 1; k < jetons.length; k += 1) {
+    const v = jetons[k]!.valeur;
+    if (jetons[k]!.nature === 'ponctuation' && (v === ';' || v === '{' || v === '}')) return k;
   }
-  return tokens.length;
+  return jetons.length;
 }
 
 /** A literal alone or wrapped in std::string(…): the span [first, last] it takes, as one operand. */
-function operandeLitterale(tokens: Jeton[], at: number): [number, number] {
+function operandeLitterale(jetons: Jeton[], at: number): [number, number] {
   const open = at - 1;
-  if (tokens[open]?.value === '(' && tokens[at + 1]?.value === ')') {
-    const name = nomAvant(tokens, open);
+  if (jetons[open]?.valeur === '(' && jetons[at + 1]?.valeur === ')') {
+    const name = nomAvant(jetons, open);
     if (name && APPELS_TRANSPARENTS.includes(name)) {
       let first = open - 1;
-      while (tokens[first - 1]?.value === '::') first -= 2;
+      while (jetons[first - 1]?.valeur === '::') first -= 2;
       return [first, at + 1];
     }
   }
@@ -453,81 +460,86 @@ const BORNES_OPERANDE = new Set([',', ';', '=', '<<', '>>', '?', ':', 'return', 
  * When the literal is a piece of a + chain, the chain as one text ({1}, {2}… for the other
  * parts) and the literal tokens it used; otherwise undefined.
  */
-function concatenation(tokens: Jeton[], at: number): { text: string; used: number[] } | undefined {
-  const [first, last] = operandeLitterale(tokens, at);
-  if (tokens[first - 1]?.value !== '+' && tokens[last + 1]?.value !== '+') return undefined;
+function concatenation(jetons: Jeton[], at: number): { texte: string; utilises: number[] } | undefined {
+  const [first, last] = operandeLitterale(jetons, at);
+  if (jetons[first - 1]?.valeur !== '+' && jetons[last + 1]?.valeur !== '+') return undefined;
   // Walk to both ends of the chain at this bracket depth.
-  const isBoundary = (k: number) => BORNES_OPERANDE.has(tokens[k]!.value);
+  const estUneBorne = (k: number) => BORNES_OPERANDE.has(jetons[k]!.valeur);
   let start = first;
-  for (let depth = 0, k = first - 1; ; k -= 1) {
+  for (let profondeur = 0, k = first - 1; ; k -= 1) {
     if (k < 0) {
       start = 0;
       break;
     }
-    const v = tokens[k]!.value;
-    if (tokens[k]!.kind === 'punct' && FERMANTS.has(v)) depth += 1;
-    else if (tokens[k]!.kind === 'punct' && OUVRANTS.has(v)) {
-      if (depth === 0) {
+    const v = jetons[k]!.valeur;
+    if (jetons[k]!.nature === 'ponctuation' && FERMANTS.has(v)) profondeur += 1;
+    else if (jetons[k]!.nature === 'ponctuation' && OUVRANTS.has(v)) {
+      if (profondeur === 0) {
         start = k + 1;
         break;
       }
-      depth -= 1;
-    } else if (depth === 0 && isBoundary(k)) {
+      profondeur -= 1;
+    } else if (profondeur === 0 && estUneBorne(k)) {
       start = k + 1;
       break;
     }
   }
   let end = last;
-  for (let depth = 0, k = last + 1; ; k += 1) {
-    if (k >= tokens.length) {
-      end = tokens.length - 1;
+  for (let profondeur = 0, k = last + 1; ; k += 1) {
+    if (k >= jetons.length) {
+      end = jetons.length - 1;
       break;
     }
-    const v = tokens[k]!.value;
-    if (tokens[k]!.kind === 'punct' && OUVRANTS.has(v)) depth += 1;
-    else if (tokens[k]!.kind === 'punct' && FERMANTS.has(v)) {
-      if (depth === 0) {
+    const v = jetons[k]!.valeur;
+    if (jetons[k]!.nature === 'ponctuation' && OUVRANTS.has(v)) profondeur += 1;
+    else if (jetons[k]!.nature === 'ponctuation' && FERMANTS.has(v)) {
+      if (profondeur === 0) {
         end = k - 1;
         break;
       }
-      depth -= 1;
-    } else if (depth === 0 && isBoundary(k)) {
+      profondeur -= 1;
+    } else if (profondeur === 0 && estUneBorne(k)) {
       end = k - 1;
       break;
     }
   }
   // Split the chain at its top-level + signs.
-  const operands: [number, number][] = [];
+  const operandes: [number, number][] = [];
   let from = start;
-  for (let depth = 0, k = start; k <= end + 1; k += 1) {
-    if (k === end + 1 || (depth === 0 && tokens[k]!.value === '+')) {
-      operands.push([from, k - 1]);
+  for (let profondeur = 0, k = start; k <= end + 1; k += 1) {
+    if (k === end + 1 || (profondeur === 0 && jetons[k]!.valeur === '+')) {
+      operandes.push([from, k - 1]);
       from = k + 1;
       continue;
     }
-    const v = tokens[k]!.value;
-    if (tokens[k]!.kind === 'punct' && OUVRANTS.has(v)) depth += 1;
-    else if (tokens[k]!.kind === 'punct' && FERMANTS.has(v)) depth -= 1;
+    const v = jetons[k]!.valeur;
+    if (jetons[k]!.nature === 'ponctuation' && OUVRANTS.has(v)) profondeur += 1;
+    else if (jetons[k]!.nature === 'ponctuation' && FERMANTS.has(v)) profondeur -= 1;
   }
   let text = '';
-  let placeholder = 0;
-  const used: number[] = [];
-  for (const [a, b] of operands) {
-    const literal = tokens.slice(a, b + 1).findIndex((tk) => tk.kind === 'literal');
+  let numero = 0;
+  const utilises: number[] = [];
+  for (const [a, b] of operandes) {
+    const literal = jetons.slice(a, b + 1).findIndex((tk) => tk.nature === 'litteral');
     const index = literal < 0 ? -1 : a + literal;
-    const span = index < 0 ? undefined : operandeLitterale(tokens, index);
+    const span = index < 0 ? undefined : operandeLitterale(jetons, index);
     if (span && span[0] === a && span[1] === b) {
-      text += tokens[index]!.value;
-      used.push(index);
+      text += jetons[index]!.valeur;
+      utilises.push(index);
     } else {
-      placeholder += 1;
-      text += `{${placeholder}}`;
+      numero += 1;
+      text += `{${numero}}`;
     }
   }
-  return { text, used };
+  return { texte: text, utilises };
 }
 
-const DEBUT_SQL = /^\s*(SELECT|INSERT|UPDATE|DELETE|REPLACE|PRAGMA|BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE|CREATE|DROP|ALTER|WITH|VACUUM|ANALYZE|ATTACH|DETACH|ON CONFLICT|AND|OR|WHERE|FROM|ORDER BY|GROUP BY|VALUES|LIMIT)\b/;
+const MOTS_SQL = [
+  'SELECT', 'INSERT', 'UPDATE', 'DELETE', 'REPLACE', 'PRAGMA', 'BEGIN', 'COMMIT', 'ROLLBACK', 'SAVEPOINT',
+  'RELEASE', 'CREATE', 'DROP', 'ALTER', 'WITH', 'VACUUM', 'ANALYZE', 'ATTACH', 'DETACH', 'ON CONFLICT',
+  'AND', 'OR', 'WHERE', 'FROM', 'ORDER BY', 'GROUP BY', 'VALUES', 'LIMIT',
+];
+const DEBUT_SQL = new RegExp(`^\\s*(${MOTS_SQL.join('|')})\\b`);
 
 /** Whether a C++ literal looks like words for a person (rules 2 and 3 of the header). */
 export function ressembleAUnTexte(text: string): boolean {
@@ -542,6 +554,7 @@ export function ressembleAUnTexte(text: string): boolean {
   if (DEBUT_SQL.test(text)) return false;
   if (/^(application|text|image|audio|video|font|multipart)\/[\w.+-]+/.test(text)) return false;
   if (/^\s*</.test(text)) return false;
+  if (/\{[^{}]*:[^{}]*\}/.test(text)) return false;
   if (/%[-+ #0]*\d*(\.\d+)?(l|ll|h|z)?[sdiufFeEgGxXcp]/.test(text)) return false;
   if (/^kelvo-/.test(text)) return false;
   if (!/\s/.test(text) && (/[/\\]/.test(text) || /^[-.]/.test(text) || /:\/\//.test(text))) return false;
@@ -549,21 +562,22 @@ export function ressembleAUnTexte(text: string): boolean {
 }
 
 /** Why a literal at `at` is not a text for a person, or undefined when it is one. */
-function exclusionParContexte(tokens: Jeton[], at: number, calls: string[]): string | undefined {
-  const bases = calls.map(nomDeBase);
+function exclusionParContexte(jetons: Jeton[], at: number, appels: string[]): string | undefined {
+  const bases = appels.map(nomDeBase);
   if (bases.some((c) => APPELS_JOURNAL.includes(c))) return 'journal';
-  const from = debutInstruction(tokens, at);
-  const to = finInstruction(tokens, at);
+  const from = debutInstruction(jetons, at);
+  const to = finInstruction(jetons, at);
   for (let k = from; k < to; k += 1) {
-    if (tokens[k]!.kind === 'word' && FLUX_JOURNAL.includes(tokens[k]!.value)) return 'journal';
+    if (jetons[k]!.nature === 'mot' && FLUX_JOURNAL.includes(jetons[k]!.valeur)) return 'journal';
   }
-  const inner = calls.find((c) => !APPELS_TRANSPARENTS.includes(c));
-  if (inner && (TYPES_FAUTE.includes(nomDeBase(inner)) && (inner.startsWith('std::') || inner === nomDeBase(inner)))) {
+  const interieur = appels.find((c) => !APPELS_TRANSPARENTS.includes(c));
+  const typeStandard = interieur && (interieur.startsWith('std::') || interieur === nomDeBase(interieur));
+  if (interieur && typeStandard && TYPES_FAUTE.includes(nomDeBase(interieur))) {
     return 'faute';
   }
-  if (inner && APPELS_TECHNIQUES.includes(nomDeBase(inner))) return 'technique';
-  const [first, last] = operandeLitterale(tokens, at);
-  if (['==', '!='].includes(tokens[first - 1]?.value ?? '') || ['==', '!='].includes(tokens[last + 1]?.value ?? '')) {
+  if (interieur && APPELS_TECHNIQUES.includes(nomDeBase(interieur))) return 'technique';
+  const [first, last] = operandeLitterale(jetons, at);
+  if (['==', '!='].includes(jetons[first - 1]?.valeur ?? '') || ['==', '!='].includes(jetons[last + 1]?.valeur ?? '')) {
     return 'comparaison';
   }
   return undefined;
@@ -571,33 +585,46 @@ function exclusionParContexte(tokens: Jeton[], at: number, calls: string[]): str
 
 /** Texts of one C++ source (before the explicit exclusion list). */
 export function textesDuSourceCpp(source: string, file: string): TexteTrouve[] {
-  const tokens = jetonsCpp(source);
+  const jetons = jetonsCpp(source);
   const found: TexteTrouve[] = [];
   const done = new Set<number>();
-  tokens.forEach((token, at) => {
-    if (token.kind !== 'literal' || done.has(at)) return;
-    const calls = appelsEnglobants(tokens, at);
-    const chain = concatenation(tokens, at);
-    if (chain) chain.used.forEach((k) => done.add(k));
-    const text = chain ? chain.text : token.value;
-    if (!ressembleAUnTexte(chain ? text.replace(/\{\d+\}/g, '') : text)) return;
-    if (exclusionParContexte(tokens, at, calls)) return;
-    found.push({ texte: text, fichier: file, ligne: token.line, ...(chain ? { concatene: true } : {}) });
+  jetons.forEach((jeton, at) => {
+    if (jeton.nature !== 'litteral' || done.has(at)) return;
+    const appels = appelsEnglobants(jetons, at);
+    const chaine = concatenation(jetons, at);
+    if (chaine) chaine.utilises.forEach((k) => done.add(k));
+    const text = chaine ? chaine.texte : jeton.valeur;
+    // Markup: each run of words between its tags is a text of its own.
+    const morceaux = /^\s*</.test(text) ? text.split(/<[^>]*>/).map((m) => m.replace(/\s+/g, ' ').trim()) : [text];
+    // The key handed to the C++ translator is a text whatever its form ("oui", "total").
+    const interieur = appels.find((c) => !APPELS_TRANSPARENTS.includes(c));
+    const premierArgument = jetons[at - 1]?.valeur === '(';
+    const cleTraduite =
+      !chaine && premierArgument && interieur !== undefined && FONCTIONS_DE_TRADUCTION.includes(nomDeBase(interieur));
+    if (cleTraduite) {
+      found.push({ texte: text, fichier: file, ligne: jeton.ligne });
+      return;
+    }
+    const retenus = morceaux.filter((m) => ressembleAUnTexte(m.replace(/\{\d+\}/g, '')));
+    if (retenus.length === 0 || exclusionParContexte(jetons, at, appels)) return;
+    for (const morceau of retenus) {
+      found.push({ texte: morceau, fichier: file, ligne: jeton.ligne, ...(chaine ? { concatene: true } : {}) });
+    }
   });
   return found;
 }
 
-export function fichiersCpp(root = RACINE): string[] {
-  return DOSSIERS_CPP.flatMap((folder) =>
-    fichiersSous(join(root, folder), (path) => {
+export function fichiersCpp(racine = RACINE): string[] {
+  return DOSSIERS_CPP.flatMap((dossier) =>
+    fichiersSous(join(racine, dossier), (path) => {
       const name = path.split(sep).pop()!;
       return /\.(cpp|hpp)$/.test(name) && !/_test\.(cpp|hpp)$/.test(name) && !/^test_/.test(name);
     }),
   );
 }
 
-export function textesDuCpp(root = RACINE): TexteTrouve[] {
-  return fichiersCpp(root).flatMap((path) => textesDuSourceCpp(readFileSync(path, 'utf8'), nomRelatif(root, path)));
+export function textesDuCpp(racine = RACINE): TexteTrouve[] {
+  return fichiersCpp(racine).flatMap((path) => textesDuSourceCpp(readFileSync(path, 'utf8'), nomRelatif(racine, path)));
 }
 
 // ───────────────────────────── Lists and dictionaries ─────────────────────────────
@@ -606,26 +633,26 @@ function lireJson(path: string): unknown {
   return JSON.parse(readFileSync(path, 'utf8'));
 }
 
-export function lireDictionnaire(language: 'en' | 'ha', root = RACINE): Record<string, string> {
-  return lireJson(join(root, 'web', 'i18n', `${language}.json`)) as Record<string, string>;
+export function lireDictionnaire(langue: 'en' | 'ha', racine = RACINE): Record<string, string> {
+  return lireJson(join(racine, 'web', 'i18n', `${langue}.json`)) as Record<string, string>;
 }
 
 /** Texts left without an entry on purpose, with their one-word reason. */
-export function lireExclusions(root = RACINE): Record<string, string> {
-  return lireJson(join(root, 'web', 'i18n', 'textes-hors-dictionnaire.json')) as Record<string, string>;
+export function lireExclusions(racine = RACINE): Record<string, string> {
+  return lireJson(join(racine, 'web', 'i18n', 'textes-hors-dictionnaire.json')) as Record<string, string>;
 }
 
 /** Per language, the texts whose translation may be the French text itself. */
-export function lireIdentiquesPermis(root = RACINE): Record<'en' | 'ha', string[]> {
-  return lireJson(join(root, 'web', 'i18n', 'textes-identiques.json')) as Record<'en' | 'ha', string[]>;
+export function lireIdentiquesPermis(racine = RACINE): Record<'en' | 'ha', string[]> {
+  return lireJson(join(racine, 'web', 'i18n', 'textes-identiques.json')) as Record<'en' | 'ha', string[]>;
 }
 
 /** Every text the program shows and that needs an entry, with where it was found. */
-export function textesATraduire(root = RACINE): { textes: TexteTrouve[]; fautes: Faute[] } {
-  const excluded = lireExclusions(root);
-  const ui = textesDeLInterface(root);
-  const textes = [...ui.textes, ...textesDuCpp(root)].filter(
-    (found) => !Object.prototype.hasOwnProperty.call(excluded, found.texte),
+export function textesATraduire(racine = RACINE): { textes: TexteTrouve[]; fautes: Faute[] } {
+  const exclus = lireExclusions(racine);
+  const ui = textesDeLInterface(racine);
+  const textes = [...ui.textes, ...textesDuCpp(racine)].filter(
+    (found) => !Object.prototype.hasOwnProperty.call(exclus, found.texte),
   );
   return { textes, fautes: ui.fautes };
 }

@@ -24,7 +24,8 @@ export async function preparerLangue(
 ): Promise<CodeLangue> {
   let lues: Partial<Preferences> = {};
   try {
-    lues = await lire();
+    const reponse: unknown = await lire();
+    if (reponse && typeof reponse === 'object') lues = reponse as Partial<Preferences>;
   } catch {
     // The start-up screen reports an unreachable server; the page starts in French meanwhile.
   }

@@ -17,18 +17,20 @@ interface Cas {
 }
 
 const { pays, cas } = vecteurs as unknown as { pays: Record<string, PaysCourant>; cas: Cas[] };
-const fuseauInitial = process.env.TZ;
+// Node's environment (the tests run in Node; its types are not part of the interface's).
+const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } }).process.env;
+const fuseauInitial = env.TZ;
 // Cases without a zone of their own still run in a fixed one.
 const FUSEAU_PAR_DEFAUT = 'Africa/Niamey';
 
 afterAll(() => {
-  if (fuseauInitial === undefined) delete process.env.TZ;
-  else process.env.TZ = fuseauInitial;
+  if (fuseauInitial === undefined) delete env.TZ;
+  else env.TZ = fuseauInitial;
 });
 
 /** Fresh modules after the zone change: their formatters are built in the new zone. */
 async function modulesDansLeFuseau(fuseau: string) {
-  process.env.TZ = fuseau;
+  env.TZ = fuseau;
   vi.resetModules();
   const traduire = await import('./traduire');
   const formats = await import('./formats');

@@ -123,9 +123,22 @@ describe('traduirePage', () => {
     const p = document.createElement('p');
     // Aller · x → Retour · x, whose piece Retour would give Aller · x again, and so on.
     p.textContent = 'Aller · x';
+    const texte = p.firstChild as Text;
+    // Counts the writes, and breaks a loop instead of letting it hang the run.
+    const natif = Object.getOwnPropertyDescriptor(CharacterData.prototype, 'data')!;
+    let ecritures = 0;
+    Object.defineProperty(texte, 'data', {
+      get: () => natif.get!.call(texte),
+      set: (v: string) => {
+        ecritures += 1;
+        if (ecritures > 20) throw new Error('la traduction boucle');
+        natif.set!.call(texte, v);
+      },
+    });
     racine.appendChild(p);
     await apresObservation();
     await apresObservation();
+    expect(ecritures).toBe(1);
     expect(p.textContent).toBe('Retour · x');
   });
 

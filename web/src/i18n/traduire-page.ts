@@ -101,7 +101,7 @@ export function traduirePage(racine: Node, dictionnaire: Dictionnaire = dictionn
     }
     // What is left queued comes from the translations just written: following them again would
     // only redo the work, and a translation that is itself a key could go round forever.
-    // observateur.takeRecords();
+    observateur.takeRecords();
   });
   observateur.observe(racine, {
     subtree: true,

@@ -1,5 +1,6 @@
-import { describe, expect, it } from 'vitest';
-import { t } from './traduire';
+import { afterEach, describe, expect, it } from 'vitest';
+import { adapterTexte, installerLangue, langueCourante, NIGER, paysCourant, t, traduireSiTexte } from './traduire';
+import type { PaysCourant } from './types';
 
 describe('t', () => {
   it('gives the French text back unchanged when there is nothing to fill', () => {
@@ -24,5 +25,52 @@ describe('t', () => {
 
   it('does not take inherited object properties as values', () => {
     expect(t('{toString} {constructor}', {})).toBe('{toString} {constructor}');
+  });
+});
+
+const BENIN: PaysCourant = { code: 'BJ', nom: 'Bénin', drapeau: '🇧🇯', monnaie: 'FCFA', zone: 'tropical' };
+const NIGERIA: PaysCourant = { code: 'NG', nom: 'Nigeria', drapeau: '🇳🇬', monnaie: '₦', zone: 'sahel' };
+
+describe('t with a language and a country', () => {
+  afterEach(() => installerLangue('fr', NIGER));
+
+  it('starts in French for Niger', () => {
+    expect(langueCourante()).toBe('fr');
+    expect(paysCourant().code).toBe('NE');
+  });
+
+  it('looks the French text up, fills it, then adapts the currency', () => {
+    installerLangue('en', NIGERIA, new Map([['Reste : {1} FCFA', 'Left: {1} FCFA']]));
+    expect(t('Reste : {1} FCFA', { 1: 12 })).toBe('Left: 12 ₦');
+    expect(t('Sans entrée (FCFA)')).toBe('Sans entrée (₦)');
+  });
+
+  it('keys are whole texts, never inherited object names', () => {
+    installerLangue('en', NIGER, new Map([['Imprimer', 'Print']]));
+    expect(t('constructor')).toBe('constructor');
+    expect(t('Imprimer ')).toBe('Imprimer ');
+  });
+
+  it('uses no dictionary in French, even when one is given', () => {
+    installerLangue('fr', NIGER, new Map([['Imprimer', 'Print']]));
+    expect(t('Imprimer')).toBe('Imprimer');
+  });
+
+  it('adapts the seasons only in French for a tropical country', () => {
+    installerLangue('fr', BENIN);
+    expect(t('Hivernage')).toBe('Saison des pluies');
+    installerLangue('en', BENIN, new Map());
+    expect(t('Hivernage')).toBe('Hivernage');
+    expect(adapterTexte('Hivernage', true)).toBe('Saison des pluies');
+  });
+
+  it('translates only texts with traduireSiTexte', () => {
+    installerLangue('en', NIGER, new Map([['Vendeur', 'Seller']]));
+    expect(traduireSiTexte('Vendeur')).toBe('Seller');
+    const liste = ['Vendeur'];
+    expect(traduireSiTexte(liste)).toBe(liste);
+    expect(traduireSiTexte(3)).toBe(3);
+    expect(traduireSiTexte(null)).toBe(null);
+    expect(traduireSiTexte(undefined)).toBe(undefined);
   });
 });

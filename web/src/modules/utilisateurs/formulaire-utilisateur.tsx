@@ -91,8 +91,9 @@ export function FormulaireUtilisateur({ valeurs, roles, erreur, surChangement, e
               <input type="text" value={valeurs.structure} onInput={champ('structure')} />
             </label>
             <label class="champ">
-              <span>{t('Rôle administratif')}</span>
-              <select value={valeurs.role} onChange={champ('role')}>
+              <span id="libelle-role-utilisateur">{t('Rôle administratif')}</span>
+              {/* Named by its caption alone: inside the label the chosen role would join the name. */}
+              <select aria-labelledby="libelle-role-utilisateur" value={valeurs.role} onChange={champ('role')}>
                 {options.map((nom) => (
                   <option key={nom} value={nom}>
                     {t(nom)}

@@ -95,17 +95,19 @@ function Ligne({ u, modifier, changerStatut }: { u: FicheUtilisateur } & Proprie
         <small>{u.structure || VIDE}</small>
       </td>
       <td>{t(u.role)}</td>
-      <td class="colonnePin">{u.aPin ? '✓' : VIDE}</td>
+      <td class={u.aPin ? 'colonnePin avecPin' : 'colonnePin'}>{u.aPin ? '✓' : VIDE}</td>
       <td>
         <span class={actif ? 'statutUtilisateur actif' : 'statutUtilisateur suspendu'}>{t(u.statut)}</span>
       </td>
-      <td class="colonneActions">
-        <button type="button" class="bouton petit" onClick={() => modifier(u)}>
-          {t('Modifier')}
-        </button>
-        <button type="button" class="bouton petit" onClick={() => changerStatut(u)}>
-          {actif ? t('Suspendre') : t('Réactiver')}
-        </button>
+      <td>
+        <div class="colonneActions">
+          <button type="button" class="bouton petit" onClick={() => modifier(u)}>
+            {t('Modifier')}
+          </button>
+          <button type="button" class="bouton petit" onClick={() => changerStatut(u)}>
+            {actif ? t('Suspendre') : t('Réactiver')}
+          </button>
+        </div>
       </td>
     </tr>
   );

@@ -1,0 +1,56 @@
+#pragma once
+// Printable pages: the escaping of data put into them, the compact logo, and the page shell with
+// its two page styles. A document is the body its caller builds from escaped values, wrapped by
+// pageImprimable and handed to the host by the interface (ouvrirDocument).
+//
+//   const std::string corps = "<h1>" + echapperHtml(titre) + "</h1><p>" +
+//                             echapperHtml(client.nom) + "</p>";
+//   pageImprimable("Reçu " + numero, corps, StylePage::ticket, traducteur);
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/traduction.hpp"
+
+namespace kelvo {
+
+// The text with & < > " ' replaced by &amp; &lt; &gt; &quot; &#39;, so that it reads as that
+// text inside an element or a quoted attribute value, never as markup.
+std::string echapperHtml(std::string_view texte);
+std::string echapperHtml(const char* texte);
+std::string echapperHtml(const std::string& texte);
+// A value converted to text first: null gives "", a text is itself, a number is written as
+// texteDeValeur writes it.
+std::string echapperHtml(const nlohmann::json& valeur);
+
+// A value as text: null gives "", a text itself, true/false, a whole number in decimal, another
+// number in the shortest form that reads back to it (2.5, 0.1, 1e+21, never 2.0); other values
+// as compact JSON.
+std::string texteDeValeur(const nlohmann::json& valeur);
+
+// "data:<type>;base64,<bytes in standard Base64 with padding>".
+std::string adresseDeDonnees(std::string_view type, std::string_view octets);
+
+// The compact logo of the program's own files ("/logo-compact.png") as a data: address, read
+// once for the life of the program; empty when the program holds no such file (interface not
+// built), and the documents then show no picture.
+const std::string& logoImprimable();
+
+enum class StylePage {
+  ticket,  // till receipt: 76 mm wide, monospace
+  a4,      // every other document
+};
+
+// The whole page: "<!doctype html>", lang "fr", UTF-8, the escaped titre as window title, the
+// style sheet of the style plus a print rule hiding every button, then corps (markup, already
+// escaped by the caller) and a centred paragraph with the translated "Imprimer" button that
+// opens the print dialog.
+//
+// Classes the style sheets know: `c` centred (ticket), `m` right-aligned cell (not wrapped on a
+// ticket), `t` dashed top rule (ticket), `tot` bold row without rules (a4), `logo` the logo
+// image, `avertissement` the dark-red warning box; the a4 sheet also styles `header` (a row of a
+// left and a right block over the four-colour band) and `footer`. The title is the `h1`.
+std::string pageImprimable(std::string_view titre, std::string_view corps, StylePage style,
+                           const Traducteur& traducteur);
+
+}  // namespace kelvo

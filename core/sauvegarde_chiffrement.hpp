@@ -1,0 +1,38 @@
+#pragma once
+// The cryptographic pieces of backup files, each the standard one a browser's WebCrypto offers
+// too, so that either side reads the other's files: SHA-256, PBKDF2 with HMAC-SHA-256,
+// AES-256-GCM with its 128-bit tag appended to the ciphertext, and standard padded Base64.
+// Texts hold raw bytes.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvo {
+
+// SHA-256 of the bytes, as 64 lower-case hexadecimal characters.
+std::string sha256Hex(std::string_view octets);
+
+// Standard Base64 (A–Z a–z 0–9 + /) with "=" padding.
+std::string encoderBase64(std::string_view octets);
+// The bytes of a standard padded Base64 text; nullopt when it is not one (wrong length, another
+// character, padding out of place).
+std::optional<std::string> decoderBase64(std::string_view texte);
+
+// n bytes from the system's secure random generator; raises std::runtime_error when it fails.
+std::string octetsAleatoires(std::size_t n);
+
+// The 32-byte key PBKDF2-HMAC-SHA-256 derives from the password's bytes and the salt;
+// nullopt when the iteration count is below 1 or the derivation fails.
+std::optional<std::string> deriverCle(std::string_view motDePasse, std::string_view sel,
+                                      long long iterations);
+
+// AES-256-GCM of the plaintext with a 32-byte key and a non-empty nonce: the ciphertext followed
+// by the 16-byte tag. Raises std::runtime_error when the cipher cannot run (a fault).
+std::string chiffrerAesGcm(std::string_view cle, std::string_view nonce, std::string_view clair);
+// The plaintext of a ciphertext-and-tag; nullopt when the tag does not match (wrong key, changed
+// bytes), the text is shorter than the tag, or the key or nonce has the wrong size.
+std::optional<std::string> dechiffrerAesGcm(std::string_view cle, std::string_view nonce,
+                                            std::string_view chiffre);
+
+}  // namespace kelvo

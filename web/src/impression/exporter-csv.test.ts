@@ -1,0 +1,69 @@
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
+import { exporterCsv } from './exporter-csv';
+import { simulerNavigateur, type Navigateur } from './essais-navigateur';
+import { installerLangue, NIGER } from '../i18n/traduire';
+
+const CSV = '\uFEFF"Client";"Doit"\r\n"Awa";"1500"';
+
+let navigateur: Navigateur;
+let alerte: MockInstance<typeof window.alert>;
+
+beforeEach(() => {
+  navigateur = simulerNavigateur();
+  alerte = vi.spyOn(window, 'alert').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  navigateur.retirer();
+  delete window.__KELVO_HOTE__;
+  installerLangue('fr', NIGER);
+});
+
+describe('exporterCsv', () => {
+  it('saves what was built through the host and shows where in the toast', async () => {
+    const invoke = vi.fn(async () => '/home/awa/Downloads/clients-credits-17.csv');
+    window.__KELVO_HOTE__ = { invoke };
+    const toast = vi.fn();
+    await expect(exporterCsv('clients-credits.csv', async () => CSV, toast)).resolves.toBe(true);
+    expect(invoke).toHaveBeenCalledWith('save_report_csv', { filename: 'clients-credits.csv', content: CSV });
+    expect(toast.mock.calls).toEqual([['CSV enregistré : /home/awa/Downloads/clients-credits-17.csv']]);
+    expect(alerte).not.toHaveBeenCalled();
+  });
+
+  it("shows the browser's answer without the host", async () => {
+    const toast = vi.fn();
+    await exporterCsv('achats.csv', () => CSV, toast);
+    expect(navigateur.clics.map((c) => c.nom)).toEqual(['achats.csv']);
+    expect(toast.mock.calls).toEqual([['CSV enregistré : Téléchargements du navigateur / achats.csv']]);
+  });
+
+  it('translates the toast', async () => {
+    installerLangue('en', NIGER, new Map([['CSV enregistré : {1}', 'CSV saved: {1}']]));
+    window.__KELVO_HOTE__ = { invoke: async () => 'a.csv' };
+    const toast = vi.fn();
+    await exporterCsv('a.csv', () => CSV, toast);
+    expect(toast.mock.calls).toEqual([['CSV saved: a.csv']]);
+  });
+
+  it.each([
+    ['the host refuses', () => CSV, async () => { throw new Error('Nom de CSV invalide ou contenu trop volumineux'); },
+      'Nom de CSV invalide ou contenu trop volumineux'],
+    ['building fails', async () => { throw new Error('Vous n\'avez pas accès à ce module.'); }, async () => 'x',
+      'Vous n\'avez pas accès à ce module.'],
+    ['a bare text is thrown', () => { throw 'disque plein'; }, async () => 'x', 'disque plein'],
+  ])('shows an alert with the error text and no toast when %s', async (_cas, construire, hote, texte) => {
+    const invoke = vi.fn(hote);
+    window.__KELVO_HOTE__ = { invoke };
+    const toast = vi.fn();
+    await expect(exporterCsv('ventes.csv', construire, toast)).resolves.toBe(false);
+    expect(alerte.mock.calls).toEqual([[texte]]);
+    expect(toast).not.toHaveBeenCalled();
+  });
+
+  it('saves nothing when building fails', async () => {
+    const invoke = vi.fn(async () => 'x');
+    window.__KELVO_HOTE__ = { invoke };
+    await exporterCsv('ventes.csv', () => Promise.reject(new Error('refus')), vi.fn());
+    expect(invoke).not.toHaveBeenCalled();
+  });
+});
