@@ -15,8 +15,11 @@ constexpr std::string_view kMarqueOrdreOctets = "\xEF\xBB\xBF";
 std::pair<char32_t, std::size_t> pointDeCode(std::string_view texte, std::size_t position) {
   const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(texte[i]); };
   const unsigned char premier = octet(position);
-  std::size_t longueur = premier < 0x80 ? 1 : premier >> 5 == 0x6 ? 2 : premier >> 4 == 0xE ? 3
-                                                                   : premier >> 3 == 0x1E ? 4 : 0;
+  std::size_t longueur = premier < 0x80         ? 1
+                         : premier >> 5 == 0x6  ? 2
+                         : premier >> 4 == 0xE  ? 3
+                         : premier >> 3 == 0x1E ? 4
+                                                : 0;
   if (longueur == 0 || position + longueur > texte.size()) return {0xFFFD, 1};
   char32_t code = longueur == 1 ? premier : premier & (0x7F >> longueur);
   for (std::size_t i = 1; i < longueur; ++i) {
@@ -30,8 +33,8 @@ std::pair<char32_t, std::size_t> pointDeCode(std::string_view texte, std::size_t
 // Unicode space separators, the no-break spaces included.
 bool estEspace(char32_t c) {
   return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000 || c == 0xFEFF;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000 || c == 0xFEFF;
 }
 
 bool ressembleAUneFormule(std::string_view texte) {

@@ -10,11 +10,12 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+const std::string kMoins = "\xE2\x88\x92";  // U+2212 MINUS SIGN
 
 TEST(ConstruireCsv, UneCelluleParValeur) {
   const struct {
     json valeur;
-    std::string_view cellule;
+    std::string cellule;
   } cas[] = {
       {"Awa", "\"Awa\""},
       {"", "\"\""},
@@ -37,7 +38,7 @@ TEST(ConstruireCsv, UneCelluleParValeur) {
       {"\tA", "\"'\tA\""},
       {"\rA", "\"'\rA\""},
       {"\n=1", "\"'\n=1\""},
-      {"\xC2\xA0=1", "\"'\xC2\xA0=1\""},      // no-break space
+      {"\xC2\xA0=1", "\"'\xC2\xA0=1\""},          // no-break space
       {"\xE2\x80\xAF-2", "\"'\xE2\x80\xAF-2\""},  // narrow no-break space, as in "1 500"
       {"=\"x\"", "\"'=\"\"x\"\"\""},
       // Only the start counts.
@@ -45,13 +46,12 @@ TEST(ConstruireCsv, UneCelluleParValeur) {
       {"a=b", "\"a=b\""},
       {"x@y.ne", "\"x@y.ne\""},
       {"   ", "\"   \""},
-      {"\xE2\x88\x92""5", "\"\xE2\x88\x92""5\""},  // a minus sign is no formula
+      {kMoins + "5", "\"" + kMoins + "5\""},  // a minus sign is no formula
       {"\xC3\xA9t\xC3\xA9", "\"\xC3\xA9t\xC3\xA9\""},
       {"\xFF=", "\"\xFF=\""},  // a broken byte is no space
   };
   for (const auto& c : cas) {
-    EXPECT_EQ(construireCsv({"h"}, {{c.valeur}}),
-              std::string(kBom) + "\"h\"\r\n" + std::string(c.cellule))
+    EXPECT_EQ(construireCsv({"h"}, {{c.valeur}}), std::string(kBom) + "\"h\"\r\n" + c.cellule)
         << c.valeur.dump();
   }
 }

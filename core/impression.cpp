@@ -61,8 +61,8 @@ std::string nombreEnTexte(double x) {
   char tampon[64];
   // Plain digits in the usual range, as a spreadsheet or a reader expects; scientific beyond.
   const double absolu = std::fabs(x);
-  const auto format = absolu >= 1e-6 && absolu < 1e21 ? std::chars_format::fixed
-                                                      : std::chars_format::scientific;
+  const auto format =
+      absolu >= 1e-6 && absolu < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
   const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, x, format);
   if (erreur != std::errc{}) return "0";
   std::string texte(tampon, fin);
@@ -82,12 +82,23 @@ std::string echapperHtml(std::string_view texte) {
   resultat.reserve(texte.size());
   for (const char c : texte) {
     switch (c) {
-      case '&': resultat += "&amp;"; break;
-      case '<': resultat += "&lt;"; break;
-      case '>': resultat += "&gt;"; break;
-      case '"': resultat += "&quot;"; break;
-      case '\'': resultat += "&#39;"; break;
-      default: resultat += c;
+      case '&':
+        resultat += "&amp;";
+        break;
+      case '<':
+        resultat += "&lt;";
+        break;
+      case '>':
+        resultat += "&gt;";
+        break;
+      case '"':
+        resultat += "&quot;";
+        break;
+      case '\'':
+        resultat += "&#39;";
+        break;
+      default:
+        resultat += c;
     }
   }
   return resultat;
@@ -105,23 +116,28 @@ std::string echapperHtml(const nlohmann::json& valeur) {
 
 std::string texteDeValeur(const nlohmann::json& valeur) {
   switch (valeur.type()) {
-    case nlohmann::json::value_t::null: return "";
-    case nlohmann::json::value_t::string: return valeur.get_ref<const std::string&>();
-    case nlohmann::json::value_t::boolean: return valeur.get<bool>() ? "true" : "false";
-    case nlohmann::json::value_t::number_integer: return std::to_string(valeur.get<std::int64_t>());
+    case nlohmann::json::value_t::null:
+      return "";
+    case nlohmann::json::value_t::string:
+      return valeur.get_ref<const std::string&>();
+    case nlohmann::json::value_t::boolean:
+      return valeur.get<bool>() ? "true" : "false";
+    case nlohmann::json::value_t::number_integer:
+      return std::to_string(valeur.get<std::int64_t>());
     case nlohmann::json::value_t::number_unsigned:
       return std::to_string(valeur.get<std::uint64_t>());
-    case nlohmann::json::value_t::number_float: return nombreEnTexte(valeur.get<double>());
-    default: return valeur.dump();
+    case nlohmann::json::value_t::number_float:
+      return nombreEnTexte(valeur.get<double>());
+    default:
+      return valeur.dump();
   }
 }
 
 std::string adresseDeDonnees(std::string_view type, std::string_view octets) {
   std::string base64(4 * ((octets.size() + 2) / 3) + 1, '\0');
-  const int longueur =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()),
-                      reinterpret_cast<const unsigned char*>(octets.data()),
-                      static_cast<int>(octets.size()));
+  const int longueur = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()),
+                                       reinterpret_cast<const unsigned char*>(octets.data()),
+                                       static_cast<int>(octets.size()));
   base64.resize(static_cast<std::size_t>(longueur));
   std::string adresse = "data:";
   adresse.append(type).append(";base64,").append(base64);

@@ -68,12 +68,9 @@ TEST(EchapperHtml, UneValeurEstDAbordMiseEnTexte) {
     json valeur;
     std::string_view attendu;
   } cas[] = {
-      {nullptr, ""},
-      {"<i>x</i>", "&lt;i&gt;x&lt;/i&gt;"},
-      {1500, "1500"},
-      {-5, "-5"},
-      {2.5, "2.5"},
-      {true, "true"},
+      {nullptr, ""},  {"<i>x</i>", "&lt;i&gt;x&lt;/i&gt;"},
+      {1500, "1500"}, {-5, "-5"},
+      {2.5, "2.5"},   {true, "true"},
   };
   for (const auto& c : cas) EXPECT_EQ(echapperHtml(c.valeur), c.attendu) << c.valeur.dump();
   EXPECT_EQ(echapperHtml(static_cast<const char*>(nullptr)), "");
@@ -111,8 +108,13 @@ TEST(AdresseDeDonnees, Base64StandardAvecRemplissage) {
     std::string_view octets;
     std::string_view base64;
   } cas[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
       {std::string_view("\xFB\xFF\x00", 3), "+/8A"},
   };
   for (const auto& c : cas) {
@@ -147,8 +149,7 @@ TEST(PageImprimable, CoquilleCommuneAuxDeuxStyles) {
     EXPECT_TRUE(page.starts_with("<!doctype html>")) << page.substr(0, 30);
     EXPECT_NE(page.find("<html lang=\"fr\">"), std::string::npos);
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_EQ(entre(page, "<title>", "</title>"),
-              "Facture &lt;VTE-1&gt; &amp; &quot;Awa&quot;");
+    EXPECT_EQ(entre(page, "<title>", "</title>"), "Facture &lt;VTE-1&gt; &amp; &quot;Awa&quot;");
     // The body is the caller's markup as given, then the button paragraph closes the page.
     EXPECT_EQ(entre(page, "<body>", "<p style=\"text-align:center\"><button"), corps);
     EXPECT_TRUE(page.ends_with(
@@ -188,7 +189,8 @@ TEST(PageImprimable, ChaqueStyleASaFeuille) {
   };
   for (const auto& c : cas) {
     const std::string tete = entre(pageImprimable("T", "", c.style, francais), "<head>", "</head>");
-    for (const auto morceau : c.present) EXPECT_NE(tete.find(morceau), std::string::npos) << morceau;
+    for (const auto morceau : c.present)
+      EXPECT_NE(tete.find(morceau), std::string::npos) << morceau;
     for (const auto morceau : c.absent) EXPECT_EQ(tete.find(morceau), std::string::npos) << morceau;
   }
 }

@@ -53,8 +53,8 @@ void ecrireEtOuvrirPage(const ReglagesCommandes& reglages, const std::string& ht
   // The folder's name is known to every account of the machine: it must be this user's own.
   const auto dossier = DossierOuvert::ouvrirAMoi(chemin, textes.dossier);
   creerEtEcrire(dossier, nom, html, {textes.creation, textes.ecriture});
-  const auto issue = executerOuvreur(programmeOuvreur(reglages.environnement),
-                                     (dossier.chemin() / nom).string());
+  const auto issue =
+      executerOuvreur(programmeOuvreur(reglages.environnement), (dossier.chemin() / nom).string());
   if (issue.erreurLancement != 0) {
     throw ErreurMetier(std::string("Navigateur indisponible : ") +
                        std::strerror(issue.erreurLancement));
@@ -76,7 +76,8 @@ std::string enregistrerRapportCsv(const ReglagesCommandes& reglages, const std::
   }
   const auto telechargements =
       dossierTelechargements(reglages.environnement, "Dossier Telechargements introuvable");
-  const std::string nom = tigeDe(filename, "csv") + "-" + horodatageEnNanosecondes(reglages) + ".csv";
+  const std::string nom =
+      tigeDe(filename, "csv") + "-" + horodatageEnNanosecondes(reglages) + ".csv";
   const auto dossier = DossierOuvert::ouvrir(telechargements, "Creation du CSV");
   creerEtEcrire(dossier, nom, content, {"Creation du CSV", "Ecriture du CSV"});
   const auto chemin = telechargements / nom;
@@ -84,8 +85,8 @@ std::string enregistrerRapportCsv(const ReglagesCommandes& reglages, const std::
   return texteDeChemin(chemin.string());
 }
 
-PdfSaveResult enregistrerRapportPdf(const ReglagesCommandes& reglages,
-                                    const std::string& filename, const std::string& contentB64) {
+PdfSaveResult enregistrerRapportPdf(const ReglagesCommandes& reglages, const std::string& filename,
+                                    const std::string& contentB64) {
   if (!nomDeRapportValide(filename, "pdf") || contentB64.size() > kPdfBase64Maximal) {
     throw ErreurMetier("Nom de PDF invalide ou contenu trop volumineux");
   }
@@ -97,7 +98,8 @@ PdfSaveResult enregistrerRapportPdf(const ReglagesCommandes& reglages,
   }
   const auto telechargements =
       dossierTelechargements(reglages.environnement, "Dossier Téléchargements introuvable");
-  const std::string nom = tigeDe(filename, "pdf") + "-" + horodatageEnNanosecondes(reglages) + ".pdf";
+  const std::string nom =
+      tigeDe(filename, "pdf") + "-" + horodatageEnNanosecondes(reglages) + ".pdf";
   const auto dossier = DossierOuvert::ouvrir(telechargements, "Création du PDF");
   creerEtEcrire(dossier, nom, pdf, {"Création du PDF", "Écriture du PDF"});
   const auto chemin = telechargements / nom;

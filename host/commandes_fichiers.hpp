@@ -24,8 +24,8 @@ struct PdfSaveResult {
 
 // save_report_pdf: decodes the Base64 `contentB64`, writes it as
 // $HOME/Downloads/<stem>-<nanoseconds>.pdf, runs the opener on it and waits for it.
-PdfSaveResult enregistrerRapportPdf(const ReglagesCommandes& reglages,
-                                    const std::string& filename, const std::string& contentB64);
+PdfSaveResult enregistrerRapportPdf(const ReglagesCommandes& reglages, const std::string& filename,
+                                    const std::string& contentB64);
 
 // save_relais_lot: writes `content` as $HOME/Downloads/<filename>, replacing a file of that
 // name, shows the Downloads folder without waiting and answers the path.

@@ -97,8 +97,8 @@ SauvegardeResultat enregistrerFichierSauvegarde(const ReglagesCommandes& reglage
 
 std::string ouvrirDossierDesSauvegardes(const ReglagesCommandes& reglages) {
   const auto dossier = creerDossierDesSauvegardes(reglages);
-  const int erreur =
-      demarrerOuvreur(programmeOuvreur(reglages.environnement), dossier.string(), reglages.laisserFinir);
+  const int erreur = demarrerOuvreur(programmeOuvreur(reglages.environnement), dossier.string(),
+                                     reglages.laisserFinir);
   if (erreur != 0) {
     throw ErreurMetier(std::string("Ouverture du dossier impossible : ") + std::strerror(erreur));
   }

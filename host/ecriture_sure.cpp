@@ -52,8 +52,7 @@ DossierOuvert::~DossierOuvert() {
 DossierOuvert::DossierOuvert(DossierOuvert&& autre) noexcept
     : descripteur_(std::exchange(autre.descripteur_, -1)), chemin_(std::move(autre.chemin_)) {}
 
-DossierOuvert DossierOuvert::ouvrir(const std::filesystem::path& chemin,
-                                    std::string_view prefixe) {
+DossierOuvert DossierOuvert::ouvrir(const std::filesystem::path& chemin, std::string_view prefixe) {
   const int descripteur = open(chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descripteur < 0) echec(prefixe, errno);
   return DossierOuvert(descripteur, chemin);
@@ -70,8 +69,8 @@ DossierOuvert DossierOuvert::ouvrirAMoi(const std::filesystem::path& chemin,
   return dossier;
 }
 
-void creerEtEcrire(const DossierOuvert& dossier, const std::string& nom,
-                   std::string_view contenu, const MessagesCreation& messages) {
+void creerEtEcrire(const DossierOuvert& dossier, const std::string& nom, std::string_view contenu,
+                   const MessagesCreation& messages) {
   const int fichier = openat(dossier.descripteur(), nom.c_str(), kCreationExclusive, 0666);
   if (fichier < 0) echec(messages.creation, errno);
   int erreur = ecrireTout(fichier, contenu);

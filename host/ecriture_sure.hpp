@@ -45,8 +45,8 @@ struct MessagesCreation {
 // failing when any entry of that name exists, even a dangling link; then writes `contenu`.
 // Raises ErreurMetier creation + " : " + error, or ecriture + " : " + error; after a failed
 // write the file just created is removed, so no partial file remains.
-void creerEtEcrire(const DossierOuvert& dossier, const std::string& nom,
-                   std::string_view contenu, const MessagesCreation& messages);
+void creerEtEcrire(const DossierOuvert& dossier, const std::string& nom, std::string_view contenu,
+                   const MessagesCreation& messages);
 
 // As creerEtEcrire, but whatever entry `nom` already is (a file, or a link, which is not
 // followed) is first removed and replaced. A failure to remove it raises the creation error.

@@ -8,9 +8,7 @@ namespace {
 
 bool minusculeOuChiffre(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-bool lettreOuChiffreAscii(char c) {
-  return minusculeOuChiffre(c) || (c >= 'A' && c <= 'Z');
-}
+bool lettreOuChiffreAscii(char c) { return minusculeOuChiffre(c) || (c >= 'A' && c <= 'Z'); }
 
 template <typename Predicat>
 bool tousLesCaracteres(std::string_view texte, Predicat accepte) {
@@ -30,17 +28,23 @@ std::string minusculesAscii(std::string_view texte) {
   return resultat;
 }
 
-constexpr std::array<std::string_view, 8> kExtensionsDuCoffre = {
-    "pdf", "jpg", "jpeg", "png", "webp", "doc", "docx", "txt"};
+constexpr std::array<std::string_view, 8> kExtensionsDuCoffre = {"pdf",  "jpg", "jpeg", "png",
+                                                                 "webp", "doc", "docx", "txt"};
 
 constexpr std::array<std::string_view, 13> kPrefixesDeReference = {
     "VTE-", "REC-", "ACH-", "FAC-", "ENC-", "REL-", "DEV-",
     "BC-",  "PLA-", "MOD-", "BUL-", "ETA-", "GUI-"};
 
-constexpr std::array<std::string_view, 10> kTypesDeDocument = {
-    "Reçu",    "Devis",           "Guide",           "Facture",
-    "Modèle",  "Bon d'achat",     "Bon de commande", "Bulletin de paie",
-    "États financiers", "Dossier de financement"};
+constexpr std::array<std::string_view, 10> kTypesDeDocument = {"Reçu",
+                                                               "Devis",
+                                                               "Guide",
+                                                               "Facture",
+                                                               "Modèle",
+                                                               "Bon d'achat",
+                                                               "Bon de commande",
+                                                               "Bulletin de paie",
+                                                               "États financiers",
+                                                               "Dossier de financement"};
 
 // Length of the well-formed UTF-8 sequence starting at `debut`, or, when it is ill-formed,
 // minus the length of its maximal ill-formed prefix (at least 1).

@@ -113,26 +113,11 @@ TEST(NomDeLotRelais, PrefixeFinLongueurEtCaracteres) {
 
 TEST(ReferenceDeDocument, PrefixeConnuPuisLettresChiffresTirets) {
   const CasNom cas[] = {
-      {"BC-", true},
-      {"VTE-2024-0001", true},
-      {"REC-1", true},
-      {"ACH-x", true},
-      {"FAC-1", true},
-      {"ENC-1", true},
-      {"REL-1", true},
-      {"DEV-1", true},
-      {"PLA-1", true},
-      {"MOD-1", true},
-      {"BUL-1", true},
-      {"ETA-1", true},
-      {"GUI-aB9", true},
-      {"XY-12", false},
-      {"VTE-2024 01", false},
-      {"vte-1", false},
-      {"VTE", false},
-      {"VTE-1/..", false},
-      {"VTE-1.html", false},
-      {"VTE-é", false},
+      {"BC-", true},     {"VTE-2024-0001", true}, {"REC-1", true},        {"ACH-x", true},
+      {"FAC-1", true},   {"ENC-1", true},         {"REL-1", true},        {"DEV-1", true},
+      {"PLA-1", true},   {"MOD-1", true},         {"BUL-1", true},        {"ETA-1", true},
+      {"GUI-aB9", true}, {"XY-12", false},        {"VTE-2024 01", false}, {"vte-1", false},
+      {"VTE", false},    {"VTE-1/..", false},     {"VTE-1.html", false},  {"VTE-é", false},
       {"", false},
   };
   for (const auto& c : cas) {
@@ -209,9 +194,11 @@ TEST(TexteDeChemin, RemplaceChaqueSequenceMalFormeeParUnCaractereDeRemplacement)
     std::string texte;
   } cas[] = {
       {"/home/ana/Téléchargements", "/home/ana/Téléchargements"},
-      {"a\xFF" "b", "a" + r + "b"},
+      {"a\xFF"
+       "b",
+       "a" + r + "b"},
       {"\xC3", r},
-      {"\xE2\x82", r},                      // truncated 3-byte sequence: one replacement
+      {"\xE2\x82", r},  // truncated 3-byte sequence: one replacement
       {"\xE2\x82x", r + "x"},
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xF0\x9F\x98", r},

@@ -109,6 +109,7 @@ describe('finding the texts of the C++ code', () => {
       'std::snprintf(b, 9, "%04d-%02d Année", 1, 2);',
       'const char* u = "Usage : kelvo-dubri [--port N]\\n  --port N   port local\\n";',
       'remplacerTout(texte, "Hivernage", "Saison des pluies");',
+      'const auto dossier = home / "Documents" / "KELVO Sauvegardes";',
       'constexpr const char* kStyle = "<style>body{font-family:Arial, sans-serif} h1{color:#016aa8}</style>";',
     ].join('\n');
     expect(extraire(source)).toEqual([]);

@@ -37,7 +37,8 @@
 //          other business errors are KEPT, they are what the user reads;
 //        - technical names: literal arguments of the calls in APPELS_TECHNIQUES (HTTP headers and
 //          parameters, environment variables, GTK signals, searched and replaced fragments),
-//          and literals compared with == or != (values, not sentences).
+//          literals compared with == or != (values, not sentences), and path pieces joined
+//          with / (dossier / "Documents": folder names as they are on the disk).
 //   5. Texts built by concatenation ("Fonction inconnue : " + nom + ".") are taken as one text
 //      whose non-literal parts become {1}, {2}… in order ("Fonction inconnue : {1}."). That text
 //      needs a dictionary entry, so the translation is ready once the code passes it through a
@@ -577,9 +578,10 @@ function exclusionParContexte(jetons: Jeton[], at: number, appels: string[]): st
   }
   if (interieur && APPELS_TECHNIQUES.includes(nomDeBase(interieur))) return 'technique';
   const [first, last] = operandeLitterale(jetons, at);
-  if (['==', '!='].includes(jetons[first - 1]?.valeur ?? '') || ['==', '!='].includes(jetons[last + 1]?.valeur ?? '')) {
-    return 'comparaison';
-  }
+  const voisins = [jetons[first - 1]?.valeur ?? '', jetons[last + 1]?.valeur ?? ''];
+  if (voisins.some((v) => v === '==' || v === '!=')) return 'comparaison';
+  // dossier / "Documents": a piece of a file path, named as on the disk.
+  if (voisins.includes('/')) return 'chemin';
   return undefined;
 }
 

@@ -129,7 +129,7 @@ export function Utilisateurs(_: ProprietesEcran) {
       await executerAction('changerStatutUtilisateur', { id: u.id });
       apresEcriture();
     } catch (e) {
-      if (!traiterRefusStockage(e)) window.alert(messageDe(e));
+      if (!traiterRefusStockage(e)) window.alert(t(messageDe(e)));
     }
   };
 
@@ -145,7 +145,7 @@ export function Utilisateurs(_: ProprietesEcran) {
       apresEcriture();
     } catch (e) {
       setDonnees((d) => (d ? { ...d, gerantVoitSalaires: avant } : d));
-      if (!traiterRefusStockage(e)) window.alert(messageDe(e));
+      if (!traiterRefusStockage(e)) window.alert(t(messageDe(e)));
     }
   };
 
@@ -158,7 +158,7 @@ export function Utilisateurs(_: ProprietesEcran) {
       // The shell's inactivity check reads the delay from its own data.
       apresEcriture();
     } catch (e) {
-      if (numero === dernierDelai.current && !traiterRefusStockage(e)) window.alert(messageDe(e));
+      if (numero === dernierDelai.current && !traiterRefusStockage(e)) window.alert(t(messageDe(e)));
     }
   };
 
