@@ -20,7 +20,7 @@ run: build
 	./build/kelvo-dubri
 
 test: build
-	$(MAKE) --no-print-directory test-cpp test-web test-e2e test-fenetre test-asan
+	$(MAKE) -k --no-print-directory test-cpp test-web test-e2e test-fenetre test-asan
 
 test-cpp:
 	ctest --preset release -j $(JOBS)

@@ -62,8 +62,8 @@ bool nomFichierCoffreValide(std::string_view nom) {
   std::string extension(nom.substr(point + 1));
   if (tige.empty() || tige.size() > 80) return false;
   const bool tigeValide = std::all_of(tige.begin(), tige.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
   });
   if (!tigeValide) return false;
   for (char& c : extension) {

@@ -93,14 +93,12 @@ TEST_F(CoffreFichiersTest, SizeLimitIsTwentyMebibytesOfContent) {
   EXPECT_EQ(encoderBase64(limite).size(), 27962028u);
   enregistrerFichierCoffre(*store, "grand.pdf", "application/pdf", encoderBase64(limite));
   EXPECT_EQ(decoderBase64(lireFichierCoffre(*store, "grand.pdf").base64)->size(), limite.size());
-  // One byte more: refused whether the Base64 text is longer than the limit's or not.
-  EXPECT_EQ(messageDe([&] {
-              enregistrerFichierCoffre(*store, "trop.pdf", "", encoderBase64(limite + "b"));
-            }),
+  // One byte more: its Base64 text is no longer than the limit's, the content is.
+  const std::string plus = encoderBase64(limite + "b");
+  EXPECT_EQ(plus.size(), 27962028u);
+  EXPECT_EQ(messageDe([&] { enregistrerFichierCoffre(*store, "trop.pdf", "", plus); }),
             "Fichier trop volumineux (20 Mo au plus).");
-  EXPECT_EQ(messageDe([&] {
-              enregistrerFichierCoffre(*store, "trop.pdf", "", encoderBase64(limite + "bc"));
-            }),
+  EXPECT_EQ(messageDe([&] { enregistrerFichierCoffre(*store, "trop.pdf", "", plus + "QQ=="); }),
             "Fichier trop volumineux (20 Mo au plus).");
   EXPECT_FALSE(store->texte("kelvo-dubri-coffre-fichier-trop.pdf"));
 }
@@ -129,7 +127,8 @@ TEST_F(CoffreFichiersTest, FullStoreRefusesAndKeepsThePreviousFile) {
 
 TEST_F(CoffreFichiersTest, RoutesOfTheVaultScreen) {
   routes.actions.at("enregistrerFichierCoffre")
-      .traiter(contexte, {{"nom", "bail.docx"}, {"type", "application/msword"}, {"base64", "QUI="}});
+      .traiter(contexte,
+               {{"nom", "bail.docx"}, {"type", "application/msword"}, {"base64", "QUI="}});
   EXPECT_EQ(routes.documents.at("fichierCoffre").traiter(contexte, {{"nom", "bail.docx"}}),
             (json{{"nom", "bail.docx"}, {"type", "application/msword"}, {"base64", "QUI="}}));
   routes.actions.at("supprimerFichierCoffre").traiter(contexte, {{"nom", "bail.docx"}});

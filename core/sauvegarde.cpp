@@ -91,7 +91,8 @@ ValeurJson construireSauvegarde(const Store& store, const Horloge& horloge) {
   // A browser's storage lists its keys in the order of their UTF-16 code units.
   std::vector<std::pair<std::u16string, std::size_t>> ordre;
   ordre.reserve(entrees.size());
-  for (std::size_t k = 0; k < entrees.size(); ++k) ordre.emplace_back(versUtf16(entrees[k].first), k);
+  for (std::size_t k = 0; k < entrees.size(); ++k)
+    ordre.emplace_back(versUtf16(entrees[k].first), k);
   std::sort(ordre.begin(), ordre.end());
 
   ValeurJson donnees = ValeurJson::objet();

@@ -77,8 +77,8 @@ ValeurJson dechiffrerSauvegarde(ValeurJson sauvegarde, std::string_view motDePas
 
 // A file that passed every reading check.
 struct LectureSauvegarde {
-  ValeurJson sauvegarde;         // plain, donnees included
-  std::size_t tables = 0;        // members of donnees
+  ValeurJson sauvegarde;             // plain, donnees included
+  std::size_t tables = 0;            // members of donnees
   std::int64_t enregistrements = 0;  // record count recomputed from donnees
 };
 

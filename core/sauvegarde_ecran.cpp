@@ -55,21 +55,22 @@ std::string contenuArgument(const json& arguments) {
 }
 
 json fichierEnJson(const FichierSauvegarde& f) {
-  return {{"motif", f.motif},
-          {"contenu", f.contenu},
-          {"horodatage", f.horodatage},
-          {"nomFichier", f.nomTelechargement},
-          {"creeLe", f.creeLe},
-          {"enregistrements", f.enregistrements}};
+  return {{"motif", f.motif},           {"contenu", f.contenu},
+          {"horodatage", f.horodatage}, {"nomFichier", f.nomTelechargement},
+          {"creeLe", f.creeLe},         {"enregistrements", f.enregistrements}};
 }
 
 // A member of a read file as the screen shows it; the content of deeper containers is not kept.
 json versJson(const ValeurJson& v) {
   switch (v.type) {
-    case ValeurJson::Type::nul: return nullptr;
-    case ValeurJson::Type::booleen: return v.booleen;
-    case ValeurJson::Type::nombre: return json::parse(v.texte, nullptr, false, true);
-    case ValeurJson::Type::chaine: return v.texte;
+    case ValeurJson::Type::nul:
+      return nullptr;
+    case ValeurJson::Type::booleen:
+      return v.booleen;
+    case ValeurJson::Type::nombre:
+      return json::parse(v.texte, nullptr, false, true);
+    case ValeurJson::Type::chaine:
+      return v.texte;
     case ValeurJson::Type::tableau: {
       json liste = json::array();
       for (const auto& e : v.elements) liste.push_back(versJson(e));
@@ -101,7 +102,8 @@ FichierSauvegarde fichierDe(const ValeurJson& plain, std::string_view motif,
   f.motif = std::string(motif);
   f.creeLe = plain.membre("creeLe")->texte;
   f.enregistrements = std::stoll(plain.membre("enregistrements")->texte);
-  f.contenu = motDePasse.empty() ? texteJson(plain) : texteJson(chiffrerSauvegarde(plain, motDePasse));
+  f.contenu =
+      motDePasse.empty() ? texteJson(plain) : texteJson(chiffrerSauvegarde(plain, motDePasse));
   f.horodatage = horodatageSauvegarde(ms, motif);
   f.nomTelechargement = nomTelechargementSauvegarde(motif, f.horodatage);
   return f;

@@ -10,8 +10,8 @@
 //   POST /api/calculs/lireSauvegarde            {contenu, motDePasse?} → {sauvegarde, tables,
 //                                                enregistrements} (sauvegarde without donnees)
 //   POST /api/actions/restaurerSauvegarde       {contenu, motDePasse?} → {tables, enregistrements}
-// A file is JSON as fichierEnJson says: {motif, contenu, horodatage, nomFichier, creeLe,
-// enregistrements}.
+// A prepared file travels as {motif, contenu, horodatage, nomFichier, creeLe, enregistrements}:
+// contenu is the text to write, nomFichier the browser download's name.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,7 +38,7 @@ std::string nomTelechargementSauvegarde(std::string_view motif, std::string_view
 // A backup ready to be written.
 struct FichierSauvegarde {
   std::string motif;
-  std::string contenu;            // the compact JSON text
+  std::string contenu;  // the compact JSON text
   std::string horodatage;
   std::string nomTelechargement;
   std::string creeLe;
@@ -68,7 +68,7 @@ struct EtatSauvegardes {
   std::optional<std::string> derniere;  // creeLe of the last backup
   std::int64_t enregistrements = 0;     // record count of the Store now
   bool autoActive = true;
-  std::size_t entrees = 0;              // entries a backup would hold (0: nothing to protect)
+  std::size_t entrees = 0;  // entries a backup would hold (0: nothing to protect)
 };
 EtatSauvegardes etatSauvegardes(const Store& store);
 

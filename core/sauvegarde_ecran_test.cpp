@@ -116,7 +116,7 @@ TEST_F(SauvegardeEcranTest, PasswordMakesAnEncryptedFileAndAShortOneIsRefused) {
 
 struct CasAuto {
   const char* nom;
-  std::optional<std::string> donnees;     // the ventes entry
+  std::optional<std::string> donnees;  // the ventes entry
   std::optional<std::string> derniereAuto;
   std::optional<std::string> active;
   bool due;
@@ -187,19 +187,19 @@ TEST_F(SauvegardeEcranTest, ARefusedBookkeepingWriteIsIgnored) {
 }
 
 TEST_F(SauvegardeEcranTest, ScreenShowsLastBackupCountSwitchAndEntries) {
-  EXPECT_EQ(appeler(routes.ecrans, "sauvegardes"),
-            (json{{"derniere", nullptr}, {"enregistrements", 0}, {"autoActive", true}, {"entrees", 0}}));
+  EXPECT_EQ(
+      appeler(routes.ecrans, "sauvegardes"),
+      (json{{"derniere", nullptr}, {"enregistrements", 0}, {"autoActive", true}, {"entrees", 0}}));
   ecrire(cles::ventes, R"([{"id":"a"},{"id":"b"}])");
   ecrire(cles::structure, R"({"nom":"X"})");
   ecrire(cles::sauvegardeDerniere, R"("2024-05-30T08:00:00.000Z")");
   EXPECT_EQ(appeler(routes.actions, "choisirSauvegardeAuto", {{"active", false}}),
             (json{{"autoActive", false}}));
   EXPECT_EQ(store->texte(cles::sauvegardeAutoActive), R"("non")");
-  EXPECT_EQ(appeler(routes.ecrans, "sauvegardes"),
-            (json{{"derniere", "2024-05-30T08:00:00.000Z"},
-                  {"enregistrements", 2},
-                  {"autoActive", false},
-                  {"entrees", 2}}));
+  EXPECT_EQ(appeler(routes.ecrans, "sauvegardes"), (json{{"derniere", "2024-05-30T08:00:00.000Z"},
+                                                         {"enregistrements", 2},
+                                                         {"autoActive", false},
+                                                         {"entrees", 2}}));
   EXPECT_EQ(appeler(routes.actions, "choisirSauvegardeAuto", {{"active", true}}),
             (json{{"autoActive", true}}));
   EXPECT_EQ(store->texte(cles::sauvegardeAutoActive), R"("oui")");
@@ -217,8 +217,7 @@ TEST_F(SauvegardeEcranTest, RoutesMakeReadAndRestoreABackup) {
                     {{"motif", "manuelle"}, {"creeLe", fichier["creeLe"]}}),
             (json{{"derniere", "2024-05-31T23:30:00.000Z"}}));
 
-  const json lecture =
-      appeler(routes.calculs, "lireSauvegarde", {{"contenu", fichier["contenu"]}});
+  const json lecture = appeler(routes.calculs, "lireSauvegarde", {{"contenu", fichier["contenu"]}});
   EXPECT_EQ(lecture["tables"], 2);
   EXPECT_EQ(lecture["enregistrements"], 3);
   EXPECT_EQ(lecture["sauvegarde"]["produit"],
@@ -260,7 +259,9 @@ TEST_F(SauvegardeEcranTest, EncryptedFileThroughTheRoutes) {
           {{"contenu", fichier["contenu"]}, {"motDePasse", "12345678"}});
   EXPECT_EQ(store->texte(cles::ventes), R"([{"id":"a"}])");
   // Without a text to read there is no backup.
-  EXPECT_EQ(messageDe([&] { appeler(routes.calculs, "lireSauvegarde", {{"contenu", 12}}); }),
+  EXPECT_EQ(messageDe([&] {
+              appeler(routes.calculs, "lireSauvegarde", {{"contenu", 12}});
+            }),
             "Ce fichier n'est pas une sauvegarde KELVO ou RONDEX (format illisible).");
 }
 

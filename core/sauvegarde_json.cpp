@@ -131,7 +131,8 @@ bool Analyseur::lire(ValeurJson* racine, std::size_t profondeur,
   std::vector<Cadre> pile;
   ValeurJson* dest = racine;
   const auto fermer = [&] {
-    if (pile.size() == 1 && tableauRacine && !pile.back().objet) *tableauRacine = pile.back().compte;
+    if (pile.size() == 1 && tableauRacine && !pile.back().objet)
+      *tableauRacine = pile.back().compte;
     pile.pop_back();
   };
   for (;;) {
@@ -284,16 +285,34 @@ bool Analyseur::echappement(std::string* sortie) {
   const char c = t_[i_++];
   char simple = 0;
   switch (c) {
-    case '"': simple = '"'; break;
-    case '\\': simple = '\\'; break;
-    case '/': simple = '/'; break;
-    case 'b': simple = '\b'; break;
-    case 'f': simple = '\f'; break;
-    case 'n': simple = '\n'; break;
-    case 'r': simple = '\r'; break;
-    case 't': simple = '\t'; break;
-    case 'u': break;
-    default: return false;
+    case '"':
+      simple = '"';
+      break;
+    case '\\':
+      simple = '\\';
+      break;
+    case '/':
+      simple = '/';
+      break;
+    case 'b':
+      simple = '\b';
+      break;
+    case 'f':
+      simple = '\f';
+      break;
+    case 'n':
+      simple = '\n';
+      break;
+    case 'r':
+      simple = '\r';
+      break;
+    case 't':
+      simple = '\t';
+      break;
+    case 'u':
+      break;
+    default:
+      return false;
   }
   if (simple) {
     if (sortie) *sortie += simple;
@@ -345,10 +364,18 @@ bool Analyseur::nombre(std::string* sortie) {
 void ecrire(std::string& s, const ValeurJson& v) {
   if (v.nonLu) throw std::logic_error("valeur JSON lue en partie : elle ne peut être réécrite");
   switch (v.type) {
-    case ValeurJson::Type::nul: s += "null"; return;
-    case ValeurJson::Type::booleen: s += v.booleen ? "true" : "false"; return;
-    case ValeurJson::Type::nombre: s += v.texte; return;
-    case ValeurJson::Type::chaine: ajouterChaineJson(s, v.texte); return;
+    case ValeurJson::Type::nul:
+      s += "null";
+      return;
+    case ValeurJson::Type::booleen:
+      s += v.booleen ? "true" : "false";
+      return;
+    case ValeurJson::Type::nombre:
+      s += v.texte;
+      return;
+    case ValeurJson::Type::chaine:
+      ajouterChaineJson(s, v.texte);
+      return;
     case ValeurJson::Type::tableau:
       s += '[';
       for (std::size_t k = 0; k < v.elements.size(); ++k) {
@@ -480,14 +507,30 @@ void ajouterChaineJson(std::string& s, std::string_view t) {
       continue;
     }
     switch (b) {
-      case '"': s += "\\\""; break;
-      case '\\': s += "\\\\"; break;
-      case '\b': s += "\\b"; break;
-      case '\f': s += "\\f"; break;
-      case '\n': s += "\\n"; break;
-      case '\r': s += "\\r"; break;
-      case '\t': s += "\\t"; break;
-      default: ajouterEchappement(s, b); break;
+      case '"':
+        s += "\\\"";
+        break;
+      case '\\':
+        s += "\\\\";
+        break;
+      case '\b':
+        s += "\\b";
+        break;
+      case '\f':
+        s += "\\f";
+        break;
+      case '\n':
+        s += "\\n";
+        break;
+      case '\r':
+        s += "\\r";
+        break;
+      case '\t':
+        s += "\\t";
+        break;
+      default:
+        ajouterEchappement(s, b);
+        break;
     }
     i = j + 1;
   }

@@ -121,9 +121,15 @@ TEST(LectureJson, DecodesEscapesAndKeepsUnpairedSurrogates) {
       {R"("\uD83D\uDE00")", "😀"},
       {R"("\ud800")", "\xED\xA0\x80"},
       {R"("\udc00\ud800")", "\xED\xB0\x80\xED\xA0\x80"},
-      {R"("\ud800A")", "\xED\xA0\x80" "A"},
-      {R"("\ud800\u0041")", "\xED\xA0\x80" "A"},
-      {R"("\ud83d\ud83d\ude00")", "\xED\xA0\xBD" "😀"},
+      {R"("\ud800A")",
+       "\xED\xA0\x80"
+       "A"},
+      {R"("\ud800\u0041")",
+       "\xED\xA0\x80"
+       "A"},
+      {R"("\ud83d\ud83d\ude00")",
+       "\xED\xA0\xBD"
+       "😀"},
       {"\"😀 é\"", "😀 é"},
   };
   for (const auto& c : cas) {
@@ -144,7 +150,8 @@ TEST(LectureJson, RepeatedMemberKeepsItsFirstPlaceAndTheLastValue) {
 
   // The same beyond the size where names are looked up through an index.
   std::string texte = "{";
-  for (int k = 0; k < 100; ++k) texte += "\"k" + std::to_string(k) + "\":" + std::to_string(k) + ",";
+  for (int k = 0; k < 100; ++k)
+    texte += "\"k" + std::to_string(k) + "\":" + std::to_string(k) + ",";
   texte += R"("k5":"cinq","k99":"fin"})";
   auto grand = lireJson(texte, 1);
   ASSERT_TRUE(grand);
@@ -177,7 +184,8 @@ TEST(LectureJson, DeepNestingDoesNotExhaustTheStack) {
   auto v = lireJson(texte, 3);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->elements.size(), 1u);
-  EXPECT_FALSE(longueurTableauJson(std::string(profondeur, '[') + std::string(profondeur - 1, ']')));
+  EXPECT_FALSE(
+      longueurTableauJson(std::string(profondeur, '[') + std::string(profondeur - 1, ']')));
 }
 
 struct CasLongueur {

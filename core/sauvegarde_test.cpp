@@ -45,7 +45,8 @@ class SauvegardeTest : public ::testing::Test {
   Horloge horloge = horlogeFixe(kInstant);
 
   void remplir(Store& s) {
-    ASSERT_TRUE(s.ecrireTexte(cles::ventes, R"([{"id":"v1","total":1500},{"id":"v2","total":200}])"));
+    ASSERT_TRUE(
+        s.ecrireTexte(cles::ventes, R"([{"id":"v1","total":1500},{"id":"v2","total":200}])"));
     ASSERT_TRUE(s.ecrireTexte(cles::clients, R"([{"id":"c1","nom":"Awa \"la grande\""}])"));
     ASSERT_TRUE(s.ecrireTexte(cles::structure, R"({"nom":"Boutique Éclair\n"})"));
     ASSERT_TRUE(s.ecrireTexte(cles::pays, R"("NE")"));
@@ -91,11 +92,11 @@ TEST_F(SauvegardeTest, KeysInUtf16OrderBookkeepingLeftOutRecordsCounted) {
   ASSERT_TRUE(store->ecrireTexte("kelvo-dubri-coffre-fichier-a.txt", R"({"type":"","base64":""})"));
   const ValeurJson s = construireSauvegarde(*store, horloge);
   const ValeurJson& donnees = *s.membre("donnees");
-  EXPECT_EQ(donnees.noms, (std::vector<std::string>{
-                              "kelvo-dubri-clients-v1", "kelvo-dubri-coffre-fichier-a.txt",
-                              "kelvo-dubri-demarches-v1", "kelvo-dubri-pays",
-                              "kelvo-dubri-structure", "kelvo-dubri-ventes-v1",
-                              "kelvo-dubri-😀", "kelvo-dubri-\uE000"}));
+  EXPECT_EQ(donnees.noms,
+            (std::vector<std::string>{"kelvo-dubri-clients-v1", "kelvo-dubri-coffre-fichier-a.txt",
+                                      "kelvo-dubri-demarches-v1", "kelvo-dubri-pays",
+                                      "kelvo-dubri-structure", "kelvo-dubri-ventes-v1",
+                                      "kelvo-dubri-😀", "kelvo-dubri-\uE000"}));
   for (std::size_t k = 0; k < donnees.noms.size(); ++k) {
     EXPECT_EQ(donnees.valeurs[k].texte, store->texte(donnees.noms[k])) << donnees.noms[k];
   }
@@ -129,16 +130,16 @@ TEST_F(SauvegardeTest, EncryptedRoundTripKeepsCountAndDigestInClear) {
   remplir(*store);
   const ValeurJson plain = construireSauvegarde(*store, horloge);
   const ValeurJson chiffree = chiffrerSauvegarde(plain, "sésame ouvre-toi");
-  EXPECT_EQ(chiffree.noms,
-            (std::vector<std::string>{"format", "versionFormat", "produit", "creeLe",
-                                      "enregistrements", "controle", "donnees", "chiffrement",
-                                      "donneesChiffrees"}));
+  EXPECT_EQ(chiffree.noms, (std::vector<std::string>{"format", "versionFormat", "produit", "creeLe",
+                                                     "enregistrements", "controle", "donnees",
+                                                     "chiffrement", "donneesChiffrees"}));
   EXPECT_EQ(texteDe(*chiffree.membre("donnees")), "{}");
   for (const char* clair : {"format", "produit", "creeLe", "enregistrements", "controle"}) {
     EXPECT_EQ(texteDe(*chiffree.membre(clair)), texteDe(*plain.membre(clair))) << clair;
   }
   const ValeurJson& c = *chiffree.membre("chiffrement");
-  EXPECT_EQ(c.noms, (std::vector<std::string>{"algorithme", "derivation", "iterations", "sel", "iv"}));
+  EXPECT_EQ(c.noms,
+            (std::vector<std::string>{"algorithme", "derivation", "iterations", "sel", "iv"}));
   EXPECT_EQ(c.membre("algorithme")->texte, "AES-256-GCM");
   EXPECT_EQ(c.membre("derivation")->texte, "PBKDF2-SHA256");
   EXPECT_EQ(texteDe(*c.membre("iterations")), "310000");
@@ -188,9 +189,9 @@ TEST_F(SauvegardeTest, ShortPasswordsAreRefusedCountedAsABrowserCounts) {
     bool accepte;
   };
   // "éééééé é" is 8 characters in 15 bytes; four emoji are 8 UTF-16 code units.
-  for (const Cas& c : {Cas{"1234567", false}, Cas{"12345678", true}, Cas{"", false},
-                       Cas{"ééééééé", false}, Cas{"éééééé é", true}, Cas{"😀😀😀", false},
-                       Cas{"😀😀😀😀", true}}) {
+  for (const Cas& c :
+       {Cas{"1234567", false}, Cas{"12345678", true}, Cas{"", false}, Cas{"ééééééé", false},
+        Cas{"éééééé é", true}, Cas{"😀😀😀", false}, Cas{"😀😀😀😀", true}}) {
     EXPECT_EQ(messageDe([&] { chiffrerSauvegarde(plain, c.motDePasse); }), c.accepte ? "" : refus)
         << c.motDePasse;
   }
@@ -211,8 +212,8 @@ std::string fichierChiffreAvec(const ValeurJson& plain, const std::string& motDe
   c.poser("sel", ValeurJson::chaine(encoderBase64(sel)));
   c.poser("iv", ValeurJson::chaine(encoderBase64(nonce)));
   f.poser("chiffrement", c);
-  f.poser("donneesChiffrees", ValeurJson::chaine(encoderBase64(
-                                  chiffrerAesGcm(cle, nonce, texteJson(*plain.membre("donnees"))))));
+  f.poser("donneesChiffrees", ValeurJson::chaine(encoderBase64(chiffrerAesGcm(
+                                  cle, nonce, texteJson(*plain.membre("donnees"))))));
   return texteJson(f);
 }
 
@@ -243,8 +244,11 @@ TEST_F(SauvegardeTest, DamagedEncryptionMembersGiveThePasswordMessage) {
   const std::string cas[] = {
       modifiee([](ValeurJson& f) { f.membre("chiffrement")->retirer("sel"); }),
       modifiee([](ValeurJson& f) { f.membre("chiffrement")->poser("iv", ValeurJson::chaine("")); }),
-      modifiee([](ValeurJson& f) { f.membre("chiffrement")->poser("iv", ValeurJson::chaine("@@@@")); }),
-      modifiee([](ValeurJson& f) { f.membre("chiffrement")->poser("iterations", ValeurJson::chaine("310000")); }),
+      modifiee(
+          [](ValeurJson& f) { f.membre("chiffrement")->poser("iv", ValeurJson::chaine("@@@@")); }),
+      modifiee([](ValeurJson& f) {
+        f.membre("chiffrement")->poser("iterations", ValeurJson::chaine("310000"));
+      }),
       modifiee([](ValeurJson& f) { f.poser("donneesChiffrees", ValeurJson::nombre("12")); }),
       modifiee([](ValeurJson& f) {
         std::string octets = *decoderBase64(f.membre("donneesChiffrees")->texte);
@@ -260,7 +264,8 @@ TEST_F(SauvegardeTest, DamagedEncryptionMembersGiveThePasswordMessage) {
   }
   // Without donneesChiffrees the object is left as it is, and its empty donnees do not verify.
   const std::string sansChiffrees = modifiee([](ValeurJson& f) { f.retirer("donneesChiffrees"); });
-  EXPECT_EQ(texteJson(dechiffrerSauvegarde(*lireJson(sansChiffrees, 2), "12345678")), sansChiffrees);
+  EXPECT_EQ(texteJson(dechiffrerSauvegarde(*lireJson(sansChiffrees, 2), "12345678")),
+            sansChiffrees);
   EXPECT_EQ(messageDe([&] { lireSauvegarde(sansChiffrees, std::string("12345678")); }),
             "Sauvegarde endommagée ou modifiée : le contrôle d'intégrité a échoué. Rien n'a été "
             "restauré.");
@@ -273,15 +278,15 @@ TEST_F(SauvegardeTest, PlaintextThatIsNotJsonGivesThePasswordMessage) {
   const std::string cle = *deriverCle(mdp, sel, 1);
   const std::string fichier =
       R"({"format":"rondex-sauvegarde","produit":{"id":"dubri"},"controle":"","donnees":{},)"
-      R"("chiffrement":{"iterations":1,"sel":")" + encoderBase64(sel) + R"(","iv":")" +
-      encoderBase64(nonce) + R"("},"donneesChiffrees":")" +
+      R"("chiffrement":{"iterations":1,"sel":")" +
+      encoderBase64(sel) + R"(","iv":")" + encoderBase64(nonce) + R"("},"donneesChiffrees":")" +
       encoderBase64(chiffrerAesGcm(cle, nonce, "{pas du json")) + R"("})";
   EXPECT_EQ(messageDe([&] { lireSauvegarde(fichier, mdp); }), kMotDePasseIncorrect);
 }
 
 // A valid file built from donnees given as a JSON text: the digest is that of their compact text.
-std::string fichierValide(const std::string& donnees, const std::string& produit =
-                                                          R"({"id":"dubri","nom":"PELTO VUSK"})") {
+std::string fichierValide(const std::string& donnees,
+                          const std::string& produit = R"({"id":"dubri","nom":"PELTO VUSK"})") {
   const std::string compact = texteJson(*lireJson(donnees, 8));
   return R"({"format":"rondex-sauvegarde","versionFormat":1,"produit":)" + produit +
          R"(,"creeLe":"2024-05-31T14:25:01.123Z","enregistrements":0,"controle":")" +
@@ -336,13 +341,14 @@ TEST(LireSauvegarde, EachCheckInItsOrderWithItsSentence) {
       {"a number value", fichierValide(R"({"kelvo-dubri-a":"[]","kelvo-dubri-b":12})"), inattendu},
       {"an object value", fichierValide(R"({"kelvo-dubri-a":{"b":{"c":1}}})"), inattendu},
       {"a null value", fichierValide(R"({"kelvo-dubri-a":null})"), inattendu},
-      {"members reordered", remplacer(bon, donnees, R"({"kelvo-dubri-b":"\"x\"","kelvo-dubri-a":"[1,2]"})"),
-       controle},
-      {"values swapped", remplacer(bon, donnees, R"({"kelvo-dubri-a":"\"x\"","kelvo-dubri-b":"[1,2]"})"),
-       controle},
+      {"members reordered",
+       remplacer(bon, donnees, R"({"kelvo-dubri-b":"\"x\"","kelvo-dubri-a":"[1,2]"})"), controle},
+      {"values swapped",
+       remplacer(bon, donnees, R"({"kelvo-dubri-a":"\"x\"","kelvo-dubri-b":"[1,2]"})"), controle},
       {"one character changed", remplacer(bon, "[1,2]", "[1,3]"), controle},
       {"one key changed", remplacer(bon, "kelvo-dubri-b", "kelvo-dubri-c"), controle},
-      {"digest in capitals", [&] {
+      {"digest in capitals",
+       [&] {
          std::string majuscules = bon;
          const auto debut = majuscules.find(R"("controle":")") + 12;
          for (std::size_t k = debut; k < debut + 64; ++k) {
@@ -392,13 +398,15 @@ TEST(LireSauvegarde, AnotherProgramsLayoutAndEscapesVerify) {
   "controle": ")" +
            sha256Hex(R"({"kelvo-dubri-a/b":"[\"é\",\"x\"]","kelvo-dubri-c":"\ud800"})") + R"(",
   "donnees": {
-    "kelvo-dubri-a\/b": )" + valeur + R"(,
+    "kelvo-dubri-a\/b": )" +
+           valeur + R"(,
     "kelvo-dubri-c": "\uD800"
   },
   "autre": { "membre": [ "inconnu", { "profond": [ 1 ] } ] }
 })";
   };
-  const LectureSauvegarde lecture = lireSauvegarde(fichier(R"("[\"\u00E9\",\"x\"]")"), std::nullopt);
+  const LectureSauvegarde lecture =
+      lireSauvegarde(fichier(R"("[\"\u00E9\",\"x\"]")"), std::nullopt);
   EXPECT_EQ(lecture.tables, 2u);
   // Recomputed from donnees, not taken from the file's 999.
   EXPECT_EQ(lecture.enregistrements, 2);
@@ -434,9 +442,9 @@ TEST_F(SauvegardeTest, RefusedWriteMidwayPutsEveryEntryBack) {
   auto limite = autreStore(chemin, OptionsStore{.pagesMax = 10});
   const Etat avant = etatDe(*limite);
   const std::string grand = "\\\"" + std::string(400000, 'x') + "\\\"";
-  const std::string fichier = fichierValide(
-      R"({"kelvo-dubri-articles-v1":"[{\"id\":\"a\"}]","kelvo-dubri-b":")" + grand +
-      R"(","kelvo-dubri-c":"[]"})");
+  const std::string fichier =
+      fichierValide(R"({"kelvo-dubri-articles-v1":"[{\"id\":\"a\"}]","kelvo-dubri-b":")" + grand +
+                    R"(","kelvo-dubri-c":"[]"})");
   const LectureSauvegarde lecture = lireSauvegarde(fichier, std::nullopt);
   EXPECT_EQ(messageDe([&] { restaurerSauvegarde(*limite, lecture); }),
             "Restauration impossible (espace de stockage insuffisant). Les données précédentes ont "
@@ -465,7 +473,9 @@ TEST_F(SauvegardeTest, ReadOnlyStoreRefusesTheRestoreAndKeepsItsData) {
 TEST_F(SauvegardeTest, UnpairedSurrogateSurvivesRestoreAndTheNextBackup) {
   const std::string fichier = fichierValide(R"({"kelvo-dubri-note":"a\ud800b"})");
   restaurerSauvegarde(*store, lireSauvegarde(fichier, std::nullopt));
-  EXPECT_EQ(store->texte("kelvo-dubri-note"), "a\xED\xA0\x80" "b");
+  EXPECT_EQ(store->texte("kelvo-dubri-note"),
+            "a\xED\xA0\x80"
+            "b");
   const std::string suivante = texteDe(construireSauvegarde(*store, horloge));
   EXPECT_NE(suivante.find(R"("kelvo-dubri-note":"a\ud800b")"), std::string::npos);
   EXPECT_EQ(lireSauvegarde(suivante, std::nullopt).tables, 1u);

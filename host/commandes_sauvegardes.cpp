@@ -25,7 +25,7 @@ constexpr std::string_view kDebutDeSauvegarde = "{\"format\":\"rondex-sauvegarde
 constexpr const char* kErreurDossier = "Creation du dossier de sauvegarde";
 
 std::filesystem::path creerDossierDesSauvegardes(const ReglagesCommandes& reglages) {
-  const auto dossier = dossierDesSauvegardes(reglages.environnement);
+  auto dossier = dossierDesSauvegardes(reglages.environnement);
   creerDossiers(dossier, kErreurDossier);
   return dossier;
 }

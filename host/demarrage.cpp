@@ -39,13 +39,13 @@ struct Application {
   CommandesHote commandes;
 };
 
-void enregistrerFacilites(Application& application) {
+void enregistrerFacilites(Application& application, const std::filesystem::path& dossier) {
   application.miseAJour = miseAJourParDefaut();
   // The restart needs nothing more at start: Relance is ready as constructed.
 #if KELVO_FENETRE
   application.menu = &menu_francais;
 #endif
-  application.commandes = commandesDeLHote();
+  application.commandes = commandesDeLHote({.dossierDonnees = dossier});
 }
 
 struct Issue {
@@ -109,7 +109,7 @@ Issue demarrer(const OptionsLancement& options, int& argc, char**& argv) {
   const auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
   const Horloge horloge = horlogeDeLEnvironnement();
   Application application;
-  enregistrerFacilites(application);
+  enregistrerFacilites(application, dossier);
   OptionsServeur reglages{options.port, environnement("KELVO_JETON_HOTE").value_or("")};
   ServeurLocal serveur(*store, horloge, routesDeLApplication(), application.commandes,
                        std::move(reglages));

@@ -31,7 +31,7 @@ std::filesystem::path dossierUtilisateur(const LireEnvironnement& environnement)
 
 std::filesystem::path dossierTelechargements(const LireEnvironnement& environnement,
                                              std::string_view messageAbsent) {
-  const auto dossier = dossierUtilisateur(environnement) / "Downloads";
+  auto dossier = dossierUtilisateur(environnement) / "Downloads";
   if (!estUnDossier(dossier)) throw ErreurMetier(std::string(messageAbsent));
   return dossier;
 }

@@ -1,9 +1,14 @@
 #include "serveur/routes.hpp"
 
+#include "core/coffre_fichiers.hpp"
 #include "core/connexion.hpp"
 #include "core/coquille.hpp"
 #include "core/preferences.hpp"
+#include "core/sauvegarde_ecran.hpp"
 #include "core/utilisateurs.hpp"
+#include "stock/articles.hpp"
+#include "stock/inventaire.hpp"
+#include "stock/magasins.hpp"
 
 namespace kelvo {
 
@@ -13,6 +18,11 @@ Routes routesDeLApplication() {
   enregistrerRoutesPreferences(routes);
   enregistrerRoutesConnexion(routes);
   enregistrerRoutesUtilisateurs(routes);
+  enregistrerRoutesSauvegarde(routes);
+  enregistrerRoutesCoffreFichiers(routes);
+  enregistrerRoutesCatalogue(routes);
+  enregistrerRoutesStock(routes);
+  enregistrerRoutesInventaire(routes);
   return routes;
 }
 

@@ -26,7 +26,7 @@ using httplib::Request;
 using httplib::Response;
 
 // Backups travel through the API as JSON, and a company's backup can reach tens of megabytes.
-constexpr std::size_t kTailleMaximale = std::size_t{64} * 1024 * 1024;
+constexpr std::size_t kTailleMaximale = std::size_t{256} * 1024 * 1024;
 // A browser keeps about six connections per host; the window and a browser may both be open.
 constexpr std::size_t kFilsDeService = 16;
 constexpr const char* kNomCookie = "kelvo_session";
@@ -40,7 +40,7 @@ constexpr const char* kCorpsIllisible =
 constexpr const char* kRequeteIllisible = "La requête est illisible.";
 constexpr const char* kReserveeFenetre = "Commande réservée à la fenêtre PELTO VUSK.";
 constexpr const char* kTropVolumineuse =
-    "La requête est trop volumineuse : 64 Mio au plus sont acceptés.";
+    "La requête est trop volumineuse : 256 Mio au plus sont acceptés.";
 constexpr const char* kErreurInterne =
     "Erreur interne de PELTO VUSK. L'opération n'a pas été faite.";
 constexpr const char* kPageJetonRefuse =
@@ -338,14 +338,18 @@ void ServeurLocal::Etat::traiterHote(const Request& requete, Response& reponse,
   const auto arguments = argumentsDuCorps(requete);
   if (!arguments) return refuser(reponse, 400, kCorpsIllisible);
   repondreAuCalcul(requete, reponse, [&] {
-    std::lock_guard verrou(application);
-    // Files, backups and the vault are the business's data: nobody signed out reaches them.
-    Contexte contexte{store, horloge,
-                      sessions.trouver(cookie).value_or(EtatSession{}).utilisateurId};
-    lireSession(contexte);
-    if (droitsDeLaSession(store, contexte.utilisateurId).connexionManquante()) {
-      throw AccesRefuse{Refus{401, kConnexionRequise}};
+    {
+      std::lock_guard verrou(application);
+      // Files, backups and the vault are the business's data: nobody signed out reaches them.
+      Contexte contexte{store, horloge,
+                        sessions.trouver(cookie).value_or(EtatSession{}).utilisateurId};
+      lireSession(contexte);
+      if (droitsDeLaSession(store, contexte.utilisateurId).connexionManquante()) {
+        throw AccesRefuse{Refus{401, kConnexionRequise}};
+      }
     }
+    // Host commands touch only files and keep no state, and some wait for the desktop's
+    // opener: running them outside the lock keeps the rest of the interface responsive.
     return json{{"resultat", commande->second(*arguments)}};
   });
 }

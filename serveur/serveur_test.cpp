@@ -486,11 +486,11 @@ TEST_F(ServeurTest, UnJetonHoteVideEnOptionDonneUnJetonAleatoire) {
 TEST_F(ServeurTest, UnCorpsTropGrosEstRefuse) {
   demarrer();
   const auto entetes = enTetes(ouvrirSession());
-  const std::string enorme = "{\"x\":\"" + std::string(std::size_t{64} * 1024 * 1024, 'a') + "\"}";
+  const std::string enorme = "{\"x\":\"" + std::string(std::size_t{256} * 1024 * 1024, 'a') + "\"}";
   auto reponse = poster("/api/actions/incrementer", enorme, entetes);
   ASSERT_TRUE(reponse);
   EXPECT_EQ(reponse->status, 413);
-  EXPECT_EQ(erreur(reponse), "La requête est trop volumineuse : 64 Mio au plus sont acceptés.");
+  EXPECT_EQ(erreur(reponse), "La requête est trop volumineuse : 256 Mio au plus sont acceptés.");
   EXPECT_EQ(lireCompteur(*store_), 0);
 }
 

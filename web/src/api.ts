@@ -61,3 +61,21 @@ export function executerAction<T>(nom: string, argumentsAction: Record<string, u
     body: JSON.stringify(argumentsAction),
   });
 }
+
+/** A pure computation for a live preview or a check: POST /api/calculs/<nom>. */
+export function calculer<T>(nom: string, argumentsCalcul: Record<string, unknown>): Promise<T> {
+  return envoyer<T>(`/api/calculs/${encodeURIComponent(nom)}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
+    body: JSON.stringify(argumentsCalcul),
+  });
+}
+
+/** A document the program builds (a page, a CSV, a backup file): POST /api/documents/<nom>. */
+export function demanderDocument<T>(nom: string, argumentsDocument: Record<string, unknown>): Promise<T> {
+  return envoyer<T>(`/api/documents/${encodeURIComponent(nom)}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
+    body: JSON.stringify(argumentsDocument),
+  });
+}

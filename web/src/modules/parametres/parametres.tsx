@@ -5,6 +5,7 @@ import type { PreferencesCoquille } from '../../i18n/types';
 import type { ProprietesEcran } from '../types';
 import { t } from '../../i18n/traduire';
 import { PreferencesGenerales } from './preferences-generales';
+import { SectionProtection } from './section-protection';
 import { SectionParametres, Tuile } from './section';
 
 export function Parametres({ coquille, entreprise, configurerEntreprise }: ProprietesEcran) {
@@ -41,8 +42,8 @@ export function Parametres({ coquille, entreprise, configurerEntreprise }: Propr
       </SectionParametres>
 
       <SectionParametres id="parametres-protection" numero={t('03 · PROTECTION')} titre={t('💾 Données et sauvegardes')}>
-        <p class="texteSection">{t('Les réglages des sauvegardes de vos données prendront place dans cette section.')}</p>
-        {/* The backup section, then the phone exchange section, take their place here. */}
+        <SectionProtection />
+        {/* The phone exchange section takes its place here. */}
       </SectionParametres>
 
       <SectionParametres id="parametres-application" numero={t('04 · APPLICATION')}>

@@ -1,0 +1,296 @@
+#include "stock/articles.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/cles.hpp"
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/identifiants.hpp"
+#include "core/journal_activite.hpp"
+#include "core/montants.hpp"
+#include "core/store.hpp"
+#include "core/traduction.hpp"
+#include "core/utilisateurs.hpp"
+#include "stock/etiquettes.hpp"
+#include "stock/magasins.hpp"
+#include "stock/mouvements.hpp"
+
+namespace kelvo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<const char*, 13> kMembres{
+    "id",        "code",       "nom",      "type",     "categorie", "unite", "prixVente",
+    "prixAchat", "codeBarres", "stockMin", "stockMax", "actif",     "creeLe"};
+
+std::string texteDe(const json& objet, const char* membre, std::string defaut = {}) {
+  const auto it = objet.find(membre);
+  return it != objet.end() && it->is_string() ? it->get<std::string>() : defaut;
+}
+
+double nombreDe(const json& objet, const char* membre) {
+  const auto it = objet.find(membre);
+  if (it == objet.end() || !it->is_number()) return 0;
+  const double x = it->get<double>();
+  return std::isfinite(x) ? x : 0;
+}
+
+std::string majuscules(std::string_view texte) {
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(texte.data(), static_cast<std::int32_t>(texte.size())));
+  std::string resultat;
+  unicode.toUpper(icu::Locale::getRoot()).toUTF8String(resultat);
+  return resultat;
+}
+
+bool vrai(const json& arguments, const char* membre) {
+  if (!arguments.is_object()) return false;
+  const auto it = arguments.find(membre);
+  if (it == arguments.end()) return false;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_string()) {
+    const auto v = it->get<std::string>();
+    return v == "1" || v == "oui" || v == "true";
+  }
+  return false;
+}
+
+json ligneCatalogue(const Article& a, const IndexMouvements& index) {
+  json ligne = versJson(a);
+  ligne["codeInterne"] = codeInterne(a.code);
+  ligne["codeEtiquette"] = codeEtiquette(a);
+  const double cout = coutMoyen(index, a.id);
+  ligne["coutMoyen"] = cout;
+  ligne["aPerte"] = cout > 0 && static_cast<double>(a.prixVente) < cout;
+  ligne["enStock"] = a.estStocke() ? json(stockDisponible(index, a.id)) : json(nullptr);
+  return ligne;
+}
+
+json ecranCatalogue(Contexte& contexte, const json& arguments) {
+  const auto articles = lireArticles(contexte.store);
+  const auto retenus = filtrerCatalogue(
+      articles, arguments.is_object() ? texteDe(arguments, "recherche") : std::string(),
+      vrai(arguments, "archives"));
+  const auto mouvements = lireMouvements(contexte.store);
+  const IndexMouvements index = indexerMouvements(mouvements);
+  json lignes = json::array();
+  for (const Article& a : retenus) lignes.push_back(ligneCatalogue(a, index));
+  json magasins = json::array();
+  for (const Magasin& m : listeMagasins(contexte.store))
+    magasins.push_back({{"id", m.id}, {"code", m.code}, {"nom", m.nom}});
+  return {{"articles", std::move(lignes)}, {"magasins", std::move(magasins)}};
+}
+
+SaisieCatalogue saisieDuCorps(const json& arguments) {
+  SaisieCatalogue s;
+  if (!arguments.is_object()) return s;
+  const auto fiche = arguments.find("article");
+  if (fiche != arguments.end() && fiche->is_object()) s.fiche = *fiche;
+  s.stockDepart = nombreDe(arguments, "stockDepart");
+  s.magasinId = texteDe(arguments, "magasinId");
+  return s;
+}
+
+json actionEnregistrerArticle(Contexte& contexte, const json& arguments) {
+  return {{"article", versJson(enregistrerDepuisCatalogue(contexte.store, contexte.horloge,
+                                                          saisieDuCorps(arguments)))}};
+}
+
+json documentEtiquettes(Contexte& contexte, const json& arguments) {
+  std::vector<CompteEtiquettes> comptes;
+  const json liste = arguments.is_object() ? arguments.value("etiquettes", json()) : json();
+  if (liste.is_array()) {
+    for (const json& e : liste) {
+      if (e.is_object()) comptes.push_back({texteDe(e, "id"), nombreDe(e, "nombre")});
+    }
+  }
+  const auto demandes = demandesEtiquettes(lireArticles(contexte.store), comptes);
+  return {{"html", imprimerEtiquettes(demandes, traducteurDe(contexte.store))},
+          {"reference", kReferenceEtiquettes},
+          {"kind", kGenreEtiquettes}};
+}
+
+}  // namespace
+
+Article lireArticle(const json& fiche) {
+  Article a;
+  if (!fiche.is_object()) return a;
+  a.id = texteDe(fiche, "id");
+  a.code = texteDe(fiche, "code");
+  a.nom = texteDe(fiche, "nom");
+  a.type = texteDe(fiche, "type", std::string(kTypeArticle));
+  a.categorie = texteDe(fiche, "categorie");
+  a.unite = texteDe(fiche, "unite", "pièce");
+  a.prixVente = arrondirMontant(nombreDe(fiche, "prixVente"));
+  a.prixAchat = arrondirMontant(nombreDe(fiche, "prixAchat"));
+  a.codeBarres = texteDe(fiche, "codeBarres");
+  a.stockMin = nombreDe(fiche, "stockMin");
+  a.stockMax = nombreDe(fiche, "stockMax");
+  const auto actif = fiche.find("actif");
+  a.actif = actif == fiche.end() || !actif->is_boolean() || actif->get<bool>();
+  a.creeLe = texteDe(fiche, "creeLe");
+  for (const auto& [cle, valeur] : fiche.items()) {
+    if (std::find_if(kMembres.begin(), kMembres.end(), [&](const char* m) { return cle == m; }) ==
+        kMembres.end()) {
+      a.autres[cle] = valeur;
+    }
+  }
+  return a;
+}
+
+json versJson(const Article& a) {
+  json objet = a.autres.is_object() ? a.autres : json::object();
+  objet["id"] = a.id;
+  objet["code"] = a.code;
+  objet["nom"] = a.nom;
+  objet["type"] = a.type;
+  objet["categorie"] = a.categorie;
+  objet["unite"] = a.unite;
+  objet["prixVente"] = a.prixVente;
+  objet["prixAchat"] = a.prixAchat;
+  objet["codeBarres"] = a.codeBarres;
+  objet["stockMin"] = a.stockMin;
+  objet["stockMax"] = a.stockMax;
+  objet["actif"] = a.actif;
+  objet["creeLe"] = a.creeLe;
+  return objet;
+}
+
+std::vector<Article> lireArticles(const Store& store) {
+  std::vector<Article> liste;
+  const auto& fiches = store.fiches(cles::articles);
+  liste.reserve(fiches.size());
+  for (const Fiche& f : fiches) {
+    const json objet = json::parse(f.json, nullptr, false);
+    if (objet.is_object()) liste.push_back(lireArticle(objet));
+  }
+  return liste;
+}
+
+std::vector<Article> articlesActifs(const Store& store) {
+  auto liste = lireArticles(store);
+  std::erase_if(liste, [](const Article& a) { return !a.actif; });
+  return liste;
+}
+
+Article enregistrerArticle(Store& store, const Horloge& horloge, const json& fiche) {
+  const json entree = fiche.is_object() ? fiche : json::object();
+  const std::string id = texteDe(entree, "id");
+  const std::string codeBarres = texteDe(entree, "codeBarres");
+  const json collection = lireCollection(store, cles::articles);
+  const json* ancien = nullptr;
+  for (const json& autre : collection) {
+    const std::string autreId = autre.value("id", std::string());
+    if (!id.empty() && autreId == id) ancien = &autre;
+    if (!codeBarres.empty() && autreId != id && texteDe(autre, "codeBarres") == codeBarres) {
+      throw ErreurMetier(kMessageCodeBarresPris);
+    }
+  }
+
+  Article article;
+  if (ancien != nullptr) {
+    json fusion = *ancien;
+    for (const auto& [cle, valeur] : entree.items()) fusion[cle] = valeur;
+    fusion["id"] = (*ancien)["id"];
+    // The code is the article's reference on every past document: an edit never moves it.
+    fusion["code"] = ancien->contains("code") ? (*ancien)["code"] : json("");
+    article = lireArticle(fusion);
+    enregistrerFiche(store, cles::articles, versJson(article));
+  } else {
+    json nouveau = entree;
+    nouveau["id"] = nouvelId();
+    const std::string code = texteDe(entree, "code");
+    nouveau["code"] = code.empty() ? prochainCode(collection, "ART") : code;
+    nouveau["creeLe"] = isoUtc(horloge.maintenantMs());
+    article = lireArticle(nouveau);
+    enregistrerEnTete(store, cles::articles, {versJson(article)});
+  }
+  journaliser(store, horloge, ancien != nullptr ? "article_modifie" : "article_cree",
+              article.code + " " + article.nom);
+  return article;
+}
+
+std::string codeInterne(std::string_view code) {
+  std::string resultat = "KD";
+  for (char c : code) {
+    if (c >= 'a' && c <= 'z') {
+      resultat += static_cast<char>(c - 'a' + 'A');
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      resultat += c;
+    }
+  }
+  return resultat;
+}
+
+std::string codeEtiquette(const Article& article) {
+  return article.codeBarres.empty() ? codeInterne(article.code) : article.codeBarres;
+}
+
+const Article* rechercherParCode(const std::vector<Article>& articles, std::string_view saisie) {
+  const std::string cherche = majuscules(rogner(saisie));
+  if (cherche.empty()) return nullptr;
+  for (const Article& a : articles) {
+    if (!a.actif) continue;
+    if (majuscules(a.codeBarres) == cherche || majuscules(a.code) == cherche) return &a;
+  }
+  return nullptr;
+}
+
+std::vector<Article> filtrerCatalogue(const std::vector<Article>& articles,
+                                      std::string_view recherche, bool archives) {
+  const std::string cherche = minusculesFr(rogner(recherche));
+  std::vector<Article> retenus;
+  for (const Article& a : articles) {
+    if (!archives && !a.actif) continue;
+    if (!cherche.empty()) {
+      const std::string texte =
+          minusculesFr(a.nom + " " + a.code + " " + a.codeBarres + " " + a.categorie);
+      if (texte.find(cherche) == std::string::npos) continue;
+    }
+    retenus.push_back(a);
+  }
+  return retenus;
+}
+
+Article enregistrerDepuisCatalogue(Store& store, const Horloge& horloge,
+                                   const SaisieCatalogue& saisie) {
+  json fiche = saisie.fiche.is_object() ? saisie.fiche : json::object();
+  fiche.erase("stockDepart");
+  fiche.erase("magasinId");
+  fiche["nom"] = rogner(texteDe(fiche, "nom"));
+  fiche["prixVente"] = arrondirMontant(nombreDe(fiche, "prixVente"));
+  fiche["prixAchat"] = arrondirMontant(nombreDe(fiche, "prixAchat"));
+  const std::string id = texteDe(fiche, "id");
+  const bool nouveau = id.empty() || std::none_of(store.fiches(cles::articles).begin(),
+                                                  store.fiches(cles::articles).end(),
+                                                  [&](const Fiche& f) { return f.id == id; });
+  if (nouveau) fiche["actif"] = true;
+  const Article article = enregistrerArticle(store, horloge, fiche);
+  if (!nouveau || !article.estStocke() || !(saisie.stockDepart > 0)) return article;
+  try {
+    std::string magasin = saisie.magasinId;
+    if (magasin.empty()) magasin = listeMagasins(store).front().id;
+    mouvementManuel(store, horloge, article.id, magasin, saisie.stockDepart, "initial",
+                    static_cast<double>(article.prixAchat),
+                    traducteurDe(store).traduire("Stock de départ"));
+  } catch (const ErreurMetier& erreur) {
+    // The article is saved: the form must continue as its edit, not create it a second time.
+    throw ErreurMetierAvecDetails(erreur.what(), {{"article", versJson(article)}});
+  }
+  return article;
+}
+
+void enregistrerRoutesCatalogue(Routes& routes) {
+  routes.ecrans["catalogue"] = Route{ecranCatalogue, "catalogue", ""};
+  routes.actions["enregistrerArticle"] = Route{actionEnregistrerArticle, "catalogue", ""};
+  routes.documents["etiquettes"] = Route{documentEtiquettes, "catalogue", ""};
+}
+
+}  // namespace kelvo

@@ -1,0 +1,45 @@
+#pragma once
+// Stores ("magasins"), kept in creation order under the key `magasins`, and the stock screen
+// (its read model and actions).
+//
+//   {"id":"principal","code":"MAG-01","nom":"Magasin principal","actif":true}
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/api.hpp"
+
+namespace kelvo {
+
+class Store;
+
+inline constexpr std::string_view kMagasinPrincipal = "principal";
+
+struct Magasin {
+  std::string id;
+  std::string code;
+  std::string nom;
+  bool actif = true;
+  nlohmann::json autres = nlohmann::json::object();  // members this program does not know
+};
+
+// Tolerant reading (a member of the wrong type reads as its default) and the stored form.
+Magasin lireMagasin(const nlohmann::json& fiche);
+nlohmann::json versJson(const Magasin& magasin);
+
+// The stored stores, in creation order, without creating the main one. Never fails.
+std::vector<Magasin> lireMagasins(const Store& store);
+// All stores. When none is stored, first stores and returns the main store {"principal",
+// "MAG-01", "Magasin principal", actif}; a refused write of it is ignored (still returned).
+std::vector<Magasin> listeMagasins(Store& store);
+// Appends a store {new id, "MAG-" + (count + 1) on 2 digits at least, trimmed name, actif}.
+// Raises ErreurMetier "Donnez un nom au magasin." (empty trimmed name), "Un magasin porte déjà
+// ce nom." (same name ignoring letter case), ErreurStockage when the write is refused.
+Magasin creerMagasin(Store& store, std::string_view nom);
+
+// GET ecrans/stocks and the stock screen's actions (module "stocks"): creerMagasin,
+// mouvementManuel, transfererStock.
+void enregistrerRoutesStock(Routes& routes);
+
+}  // namespace kelvo

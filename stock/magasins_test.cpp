@@ -1,0 +1,190 @@
+#include "stock/magasins.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/cles.hpp"
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/store.hpp"
+#include "core/test_dossier.hpp"
+#include "stock/mouvements.hpp"
+
+namespace kelvo {
+namespace {
+
+using nlohmann::json;
+
+class MagasinsTest : public ::testing::Test {
+ protected:
+  DossierTemporaire dossier;
+  std::unique_ptr<Store> store = Store::ouvrir(dossier / "kelvo.sqlite");
+  Horloge horloge = horlogeFixe(1741944413589);
+
+  json appeler(const Routes& routes, bool action, const std::string& nom, const json& arguments) {
+    Contexte ctx{*store, horloge, ""};
+    const auto& table = action ? routes.actions : routes.ecrans;
+    return table.at(nom).traiter(ctx, arguments);
+  }
+  void ecrireArticles(const json& articles) {
+    ASSERT_TRUE(store->ecrireTexte(cles::articles, articles.dump()));
+  }
+};
+
+TEST_F(MagasinsTest, PremierUsageCreeLeMagasinPrincipal) {
+  const auto liste = listeMagasins(*store);
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_EQ(liste[0].id, "principal");
+  EXPECT_EQ(liste[0].code, "MAG-01");
+  EXPECT_EQ(liste[0].nom, "Magasin principal");
+  EXPECT_TRUE(liste[0].actif);
+  EXPECT_EQ(lireMagasins(*store).size(), 1u);
+  const Magasin depot = creerMagasin(*store, "  Dépôt  ");
+  EXPECT_EQ(depot.code, "MAG-02");
+  EXPECT_EQ(depot.nom, "Dépôt");
+  EXPECT_EQ(creerMagasin(*store, "Boutique du marché").code, "MAG-03");
+  const auto apres = listeMagasins(*store);
+  ASSERT_EQ(apres.size(), 3u);
+  EXPECT_EQ(apres[1].id, depot.id);
+  EXPECT_EQ(apres[2].nom, "Boutique du marché");
+}
+
+TEST_F(MagasinsTest, NomsRefuses) {
+  creerMagasin(*store, "Dépôt");
+  struct Cas {
+    const char* nom;
+    const char* message;
+  };
+  for (const Cas& c : std::vector<Cas>{{"", "Donnez un nom au magasin."},
+                                       {"   ", "Donnez un nom au magasin."},
+                                       {"magasin principal", "Un magasin porte déjà ce nom."},
+                                       {" DÉPÔT ", "Un magasin porte déjà ce nom."}}) {
+    try {
+      creerMagasin(*store, c.nom);
+      ADD_FAILURE() << c.nom;
+    } catch (const ErreurMetier& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.nom;
+    }
+  }
+  EXPECT_EQ(listeMagasins(*store).size(), 2u);
+}
+
+TEST_F(MagasinsTest, LectureSeuleRendQuandMemeLeMagasinPrincipal) {
+  store.reset();
+  { Store::ouvrir(dossier / "kelvo.sqlite"); }
+  std::filesystem::permissions(dossier / "kelvo.sqlite", std::filesystem::perms::owner_read);
+  store = Store::ouvrir(dossier / "kelvo.sqlite");
+  ASSERT_TRUE(store->lectureSeule());
+  const auto liste = listeMagasins(*store);
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_EQ(liste[0].id, "principal");
+  EXPECT_THROW(creerMagasin(*store, "Dépôt"), ErreurStockage);
+}
+
+TEST_F(MagasinsTest, MembresInconnusGardes) {
+  ASSERT_TRUE(store->ecrireTexte(
+      cles::magasins, R"([{"id":"principal","code":"MAG-01","nom":"Siège","actif":"oui","ville":"Zinder"}])"));
+  creerMagasin(*store, "Dépôt");
+  const json lu = lireCollection(*store, cles::magasins);
+  ASSERT_EQ(lu.size(), 2u);
+  EXPECT_EQ(lu[0]["ville"], "Zinder");
+  EXPECT_EQ(lu[0]["actif"], true);
+}
+
+TEST_F(MagasinsTest, EcranEtActionsDuStock) {
+  ecrireArticles(json::array(
+      {{{"id", "riz"}, {"code", "ART-0002"}, {"nom", "Riz"}, {"type", "article"},
+        {"unite", "sac"}, {"prixAchat", 100}, {"stockMin", 5}, {"actif", true}},
+       {{"id", "coupe"}, {"code", "ART-0003"}, {"nom", "Coupe"}, {"type", "service"},
+        {"actif", true}},
+       {{"id", "vieux"}, {"code", "ART-0001"}, {"nom", "Vieux"}, {"type", "article"},
+        {"actif", false}}}));
+  Routes routes;
+  enregistrerRoutesStock(routes);
+  EXPECT_EQ(routes.ecrans.at("stocks").module, "stocks");
+  const json depot = appeler(routes, true, "creerMagasin", {{"nom", "Dépôt"}});
+  // An entry without a cost takes the article's purchase price; the note defaults.
+  const json entree = appeler(routes, true, "mouvementStock",
+                              {{"sens", "entree"}, {"articleId", "riz"},
+                               {"magasinId", "principal"}, {"quantite", -4}, {"note", ""}});
+  EXPECT_EQ(entree["quantite"], 4);
+  EXPECT_EQ(entree["coutUnitaire"], 100);
+  EXPECT_EQ(entree["type"], "initial");
+  EXPECT_EQ(entree["note"], "Entrée de stock");
+  const json sortie = appeler(routes, true, "mouvementStock",
+                              {{"sens", "sortie"}, {"articleId", "riz"},
+                               {"magasinId", "principal"}, {"quantite", 1}, {"motif", "casse"}});
+  EXPECT_EQ(sortie["quantite"], -1);
+  EXPECT_EQ(sortie["type"], "casse");
+  appeler(routes, true, "transfererStock",
+          {{"articleId", "riz"}, {"deMagasinId", "principal"}, {"versMagasinId", depot["id"]},
+           {"quantite", 1}, {"note", ""}});
+
+  struct Refus {
+    json arguments;
+    const char* message;
+  };
+  for (const Refus& r : std::vector<Refus>{
+           {{{"sens", "entree"}, {"articleId", "coupe"}, {"magasinId", "principal"},
+             {"quantite", 1}},
+            "Article introuvable."},
+           {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "ailleurs"},
+             {"quantite", 1}},
+            "Magasin introuvable."},
+           {{{"sens", "sortie"}, {"articleId", "riz"}, {"magasinId", "principal"},
+             {"quantite", 1}, {"motif", "achat"}},
+            "Mouvement inconnu."},
+           {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "principal"},
+             {"quantite", "3"}},
+            "Indiquez une quantité."},
+       }) {
+    try {
+      appeler(routes, true, "mouvementStock", r.arguments);
+      ADD_FAILURE() << r.message;
+    } catch (const ErreurMetier& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+  }
+
+  const json tout = appeler(routes, false, "stocks", json::object());
+  ASSERT_EQ(tout["articles"].size(), 1u);
+  const json& riz = tout["articles"][0];
+  EXPECT_EQ(riz["quantite"], 3);
+  EXPECT_EQ(riz["etat"], "a-racheter");
+  EXPECT_EQ(riz["classeEtat"], "etatOrange");
+  EXPECT_EQ(riz["aCommander"], 7);
+  EXPECT_EQ(tout["statistiques"]["valeur"], 300);
+  EXPECT_EQ(tout["statistiques"]["aRacheter"], 1);
+  EXPECT_EQ(tout["statistiques"]["stockes"], 1);
+  ASSERT_EQ(tout["mouvements"].size(), 4u);
+  EXPECT_EQ(tout["mouvements"][0]["type"], "transfert-sortie");
+  EXPECT_EQ(tout["mouvements"][0]["article"], "Riz");
+  EXPECT_EQ(tout["magasins"].size(), 2u);
+
+  const json auDepot = appeler(routes, false, "stocks", {{"magasinId", depot["id"]}});
+  EXPECT_EQ(auDepot["articles"][0]["quantite"], 1);
+  ASSERT_EQ(auDepot["mouvements"].size(), 1u);
+  EXPECT_EQ(auDepot["mouvements"][0]["magasin"], "Dépôt");
+}
+
+TEST_F(MagasinsTest, EcranLimiteAuxQuatreVingtDerniers) {
+  std::vector<Mouvement> liste(90);
+  for (int i = 0; i < 90; ++i) {
+    liste[i].articleId = "x";
+    liste[i].magasinId = "principal";
+    liste[i].quantite = i + 1;
+    liste[i].type = "initial";
+  }
+  enregistrerMouvements(*store, horloge, liste);
+  Routes routes;
+  enregistrerRoutesStock(routes);
+  const json ecran = appeler(routes, false, "stocks", json::object());
+  ASSERT_EQ(ecran["mouvements"].size(), 80u);
+  EXPECT_EQ(ecran["mouvements"][0]["quantite"], 1);
+  // An unknown article shows its identifier.
+  EXPECT_EQ(ecran["mouvements"][0]["article"], "x");
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -1,0 +1,423 @@
+#include "stock/mouvements.hpp"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/cles.hpp"
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/identifiants.hpp"
+#include "core/montants.hpp"
+#include "core/store.hpp"
+#include "stock/articles.hpp"
+
+namespace kelvo {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::array<TypeMouvement, 13> kTypes{{
+    {"initial", "Entrée de stock"},
+    {"achat", "Achat"},
+    {"vente", "Vente"},
+    {"annulation-vente", "Annulation de vente"},
+    {"annulation-achat", "Annulation d'achat"},
+    {"perte", "Perte"},
+    {"casse", "Casse"},
+    {"peremption", "Péremption"},
+    {"consommation", "Consommation"},
+    {"ajustement", "Ajustement d'inventaire"},
+    {"transfert-sortie", "Transfert (départ)"},
+    {"transfert-entree", "Transfert (arrivée)"},
+    {"retour-client", "Retour client"},
+}};
+
+// The exit reasons are entries 5 to 8 of the type table, in the order the dialog offers them.
+constexpr std::size_t kPremierMotif = 5;
+constexpr std::size_t kNombreMotifs = 4;
+
+struct Etat {
+  std::string_view etat, libelle, classe;
+};
+constexpr std::array<Etat, 4> kEtats{{
+    {"rupture", "Rupture", "etatRouge"},
+    {"a-racheter", "À racheter", "etatOrange"},
+    {"trop", "Trop de stock", "etatBleu"},
+    {"ok", "Normal", "etatVert"},
+}};
+
+// Halves go upward, as the interface's rounding has always done (−0.0005 gives −0).
+double arrondirA(double x, double facteur) {
+  if (!std::isfinite(x)) return 0;
+  const double v = x * facteur;
+  double entier = std::floor(v);
+  if (v - entier >= 0.5) entier += 1;
+  return entier / facteur + 0.0;
+}
+
+// Whole numbers are written without a fraction, as the records have always been stored.
+json nombre(double x) {
+  if (!std::isfinite(x)) return 0;
+  if (x == std::floor(x) && std::fabs(x) < 9e15) return static_cast<std::int64_t>(x);
+  return x;
+}
+
+std::string texte(const json& fiche, const char* cle) {
+  auto it = fiche.find(cle);
+  return it != fiche.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+double nombreLu(const json& fiche, const char* cle) {
+  auto it = fiche.find(cle);
+  if (it == fiche.end() || !it->is_number()) return 0;
+  const double x = it->get<double>();
+  return std::isfinite(x) ? x : 0;
+}
+
+constexpr std::array<std::string_view, 9> kMembres{"id",           "date",      "articleId",
+                                                   "magasinId",    "quantite",  "type",
+                                                   "coutUnitaire", "reference", "note"};
+
+bool membreConnu(std::string_view cle) {
+  return std::find(kMembres.begin(), kMembres.end(), cle) != kMembres.end();
+}
+
+// The fast reader of one parsed record; false when it is not an object with a string id.
+// `texte` is the record's own text, read again only for members this program does not know.
+bool lireObjet(simdjson::dom::element racine, std::string_view texte, Mouvement& m) {
+  simdjson::dom::object objet;
+  if (racine.get_object().get(objet) != simdjson::SUCCESS) return false;
+  bool inconnus = false;
+  bool avecId = false;
+  for (auto [cle, valeur] : objet) {
+    std::string_view s;
+    double x = 0;
+    auto lireTexte = [&](std::string& cible) {
+      if (valeur.get_string().get(s) == simdjson::SUCCESS) cible.assign(s);
+    };
+    auto lireNombre = [&](double& cible) {
+      if (valeur.get_double().get(x) == simdjson::SUCCESS && std::isfinite(x)) cible = x;
+    };
+    if (cle == "id") {
+      if (valeur.get_string().get(s) == simdjson::SUCCESS) {
+        m.id.assign(s);
+        avecId = true;
+      }
+    } else if (cle == "date") {
+      lireTexte(m.date);
+    } else if (cle == "articleId") {
+      lireTexte(m.articleId);
+    } else if (cle == "magasinId") {
+      lireTexte(m.magasinId);
+    } else if (cle == "quantite") {
+      lireNombre(m.quantite);
+    } else if (cle == "type") {
+      lireTexte(m.type);
+    } else if (cle == "coutUnitaire") {
+      lireNombre(m.coutUnitaire);
+    } else if (cle == "reference") {
+      lireTexte(m.reference);
+    } else if (cle == "note") {
+      lireTexte(m.note);
+    } else {
+      inconnus = true;
+    }
+  }
+  if (!avecId) return false;
+  if (inconnus) {
+    // Rare: records written by other versions; the slow reader keeps their extra members.
+    json complet = json::parse(texte, nullptr, false);
+    if (complet.is_object()) {
+      for (auto it = complet.begin(); it != complet.end(); ++it) {
+        if (!membreConnu(it.key())) m.autres[it.key()] = it.value();
+      }
+    }
+  }
+  return true;
+}
+
+const IndexMouvements::ParArticle* trouver(const IndexMouvements& index,
+                                           std::string_view articleId) {
+  auto it = index.articles.find(std::string(articleId));
+  return it == index.articles.end() ? nullptr : &it->second;
+}
+
+double somme(const std::vector<const Mouvement*>& liste, std::string_view magasinId) {
+  double total = 0;
+  for (const Mouvement* m : liste) {
+    if (magasinId.empty() || m->magasinId == magasinId) total += m->quantite;
+  }
+  return arrondirQuantite(total);
+}
+
+double moyenneParDate(const std::vector<const Mouvement*>& parDate) {
+  double q = 0;
+  double c = 0;
+  for (const Mouvement* m : parDate) {
+    if (m->quantite > 0 && (m->type == "achat" || m->type == "initial")) {
+      c = q <= 0 ? m->coutUnitaire : (q * c + m->quantite * m->coutUnitaire) / (q + m->quantite);
+    }
+    q += m->quantite;
+  }
+  return arrondirCout(c);
+}
+
+void trierParDate(std::vector<const Mouvement*>& liste) {
+  std::stable_sort(liste.begin(), liste.end(),
+                   [](const Mouvement* a, const Mouvement* b) { return a->date < b->date; });
+}
+
+}  // namespace
+
+std::span<const TypeMouvement> typesMouvement() { return kTypes; }
+
+std::span<const TypeMouvement> motifsSortie() {
+  return std::span<const TypeMouvement>(kTypes).subspan(kPremierMotif, kNombreMotifs);
+}
+
+std::string_view libelleMouvement(std::string_view type) {
+  for (const TypeMouvement& t : kTypes) {
+    if (t.type == type) return t.libelle;
+  }
+  return type;
+}
+
+std::string_view libelleEtat(std::string_view etat) {
+  for (const Etat& e : kEtats) {
+    if (e.etat == etat) return e.libelle;
+  }
+  return etat;
+}
+
+std::string_view classeEtat(std::string_view etat) {
+  for (const Etat& e : kEtats) {
+    if (e.etat == etat) return e.classe;
+  }
+  return {};
+}
+
+Mouvement lireMouvement(const json& fiche) {
+  Mouvement m;
+  if (!fiche.is_object()) return m;
+  m.id = texte(fiche, "id");
+  m.date = texte(fiche, "date");
+  m.articleId = texte(fiche, "articleId");
+  m.magasinId = texte(fiche, "magasinId");
+  m.quantite = nombreLu(fiche, "quantite");
+  m.type = texte(fiche, "type");
+  m.coutUnitaire = nombreLu(fiche, "coutUnitaire");
+  m.reference = texte(fiche, "reference");
+  m.note = texte(fiche, "note");
+  for (auto it = fiche.begin(); it != fiche.end(); ++it) {
+    if (!membreConnu(it.key())) m.autres[it.key()] = it.value();
+  }
+  return m;
+}
+
+json versJson(const Mouvement& m) {
+  json objet = m.autres.is_object() ? m.autres : json::object();
+  objet["id"] = m.id;
+  objet["date"] = m.date;
+  objet["articleId"] = m.articleId;
+  objet["magasinId"] = m.magasinId;
+  objet["quantite"] = nombre(m.quantite);
+  objet["type"] = m.type;
+  objet["coutUnitaire"] = nombre(m.coutUnitaire);
+  objet["reference"] = m.reference;
+  objet["note"] = m.note;
+  return objet;
+}
+
+std::vector<Mouvement> lireMouvements(const Store& store) {
+  const std::vector<Fiche>& fiches = store.fiches(cles::mouvements);
+  std::vector<Mouvement> liste;
+  liste.reserve(fiches.size());
+  // One parser for all: its buffers are reused from one record to the next.
+  simdjson::dom::parser parseur;
+  for (const Fiche& fiche : fiches) {
+    simdjson::dom::element racine;
+    Mouvement m;
+    if (parseur.parse(fiche.json).get(racine) == simdjson::SUCCESS &&
+        lireObjet(racine, fiche.json, m)) {
+      liste.push_back(std::move(m));
+    }
+  }
+  return liste;
+}
+
+double arrondirQuantite(double x) { return arrondirA(x, 1000); }
+double arrondirCout(double x) { return arrondirA(x, 100); }
+
+IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements) {
+  IndexMouvements index;
+  for (const Mouvement& m : mouvements) index.articles[m.articleId].stockes.push_back(&m);
+  for (auto& [id, parArticle] : index.articles) {
+    parArticle.parDate = parArticle.stockes;
+    trierParDate(parArticle.parDate);
+  }
+  return index;
+}
+
+double stockDisponible(const IndexMouvements& index, std::string_view articleId,
+                       std::string_view magasinId) {
+  const auto* parArticle = trouver(index, articleId);
+  return parArticle ? somme(parArticle->stockes, magasinId) : 0.0;
+}
+
+double coutMoyen(const IndexMouvements& index, std::string_view articleId) {
+  const auto* parArticle = trouver(index, articleId);
+  return parArticle ? moyenneParDate(parArticle->parDate) : 0.0;
+}
+
+std::int64_t valeurStock(const IndexMouvements& index, const std::vector<std::string>& articleIds,
+                         std::string_view magasinId) {
+  double total = 0;
+  for (const std::string& id : articleIds) {
+    total += std::max(0.0, stockDisponible(index, id, magasinId)) * coutMoyen(index, id);
+  }
+  return arrondirMontant(total);
+}
+
+double stockDisponible(const std::vector<Mouvement>& mouvements, std::string_view articleId,
+                       std::string_view magasinId) {
+  double total = 0;
+  for (const Mouvement& m : mouvements) {
+    if (m.articleId == articleId && (magasinId.empty() || m.magasinId == magasinId)) {
+      total += m.quantite;
+    }
+  }
+  return arrondirQuantite(total);
+}
+
+double coutMoyen(const std::vector<Mouvement>& mouvements, std::string_view articleId) {
+  std::vector<const Mouvement*> siens;
+  for (const Mouvement& m : mouvements) {
+    if (m.articleId == articleId) siens.push_back(&m);
+  }
+  trierParDate(siens);
+  return moyenneParDate(siens);
+}
+
+std::int64_t valeurStock(const std::vector<Mouvement>& mouvements,
+                         const std::vector<std::string>& articleIds, std::string_view magasinId) {
+  return valeurStock(indexerMouvements(mouvements), articleIds, magasinId);
+}
+
+std::string_view etatStock(double quantite, double stockMin, double stockMax) {
+  if (quantite <= 0) return "rupture";
+  if (stockMin > 0 && quantite <= stockMin) return "a-racheter";
+  if (stockMax > 0 && quantite > stockMax) return "trop";
+  return "ok";
+}
+
+double quantiteACommander(double quantite, double stockMin, double stockMax) {
+  if (stockMin <= 0 || quantite > stockMin) return 0;
+  const double cible = stockMax > 0 ? stockMax : 2 * stockMin;
+  // The difference is rounded to 3 decimals first so that 19.999999 left by floating sums
+  // does not ask for one unit more.
+  return std::max(0.0, std::ceil(arrondirQuantite(cible - quantite)));
+}
+
+std::vector<Mouvement> enregistrerMouvements(Store& store, const Horloge& horloge,
+                                             std::vector<Mouvement> liste) {
+  if (liste.empty()) return liste;
+  const std::string maintenant = isoUtc(horloge.maintenantMs());
+  std::vector<json> fiches;
+  fiches.reserve(liste.size());
+  for (Mouvement& m : liste) {
+    m.id = nouvelId();
+    if (m.date.empty()) m.date = maintenant;
+    fiches.push_back(versJson(m));
+  }
+  enregistrerEnTete(store, cles::mouvements, fiches);
+  return liste;
+}
+
+Mouvement mouvementManuel(Store& store, const Horloge& horloge, std::string_view articleId,
+                          std::string_view magasinId, double quantite, std::string_view type,
+                          double cout, std::string_view note) {
+  if (!std::isfinite(quantite) || quantite == 0) throw ErreurMetier("Indiquez une quantité.");
+  Mouvement m;
+  m.articleId = std::string(articleId);
+  m.magasinId = std::string(magasinId);
+  m.quantite = quantite;
+  m.type = std::string(type);
+  m.coutUnitaire =
+      quantite > 0 ? (std::isfinite(cout) ? cout : 0) : coutMoyen(lireMouvements(store), articleId);
+  m.note = std::string(note);
+  return enregistrerMouvements(store, horloge, {m}).front();
+}
+
+std::string referenceTransfert(std::int64_t maintenantMs) {
+  constexpr const char* kChiffres = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const bool negatif = maintenantMs < 0;
+  std::uint64_t reste = negatif ? 0 - static_cast<std::uint64_t>(maintenantMs)
+                                : static_cast<std::uint64_t>(maintenantMs);
+  std::string chiffres;
+  do {
+    chiffres.insert(chiffres.begin(), kChiffres[reste % 36]);
+    reste /= 36;
+  } while (reste > 0);
+  return std::string("TRF-") + (negatif ? "-" : "") + chiffres;
+}
+
+std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
+                                       std::string_view articleId, std::string_view deMagasinId,
+                                       std::string_view versMagasinId, double quantite,
+                                       std::string_view note) {
+  if (deMagasinId == versMagasinId) throw ErreurMetier("Choisissez deux magasins différents.");
+  if (!std::isfinite(quantite) || quantite <= 0) throw ErreurMetier("Indiquez une quantité.");
+  const std::vector<Mouvement> mouvements = lireMouvements(store);
+  if (quantite > stockDisponible(mouvements, articleId, deMagasinId)) {
+    throw ErreurMetier("Stock insuffisant dans le magasin de départ.");
+  }
+  const double cout = coutMoyen(mouvements, articleId);
+  Mouvement depart;
+  depart.articleId = std::string(articleId);
+  depart.magasinId = std::string(deMagasinId);
+  depart.quantite = -quantite;
+  depart.type = "transfert-sortie";
+  depart.coutUnitaire = cout;
+  depart.reference = referenceTransfert(horloge.maintenantMs());
+  depart.note = std::string(note);
+  Mouvement arrivee = depart;
+  arrivee.magasinId = std::string(versMagasinId);
+  arrivee.quantite = quantite;
+  arrivee.type = "transfert-entree";
+  return enregistrerMouvements(store, horloge, {depart, arrivee});
+}
+
+std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Article>& articles,
+                                         const std::vector<Mouvement>& mouvements, int sens) {
+  std::vector<Mouvement> liste;
+  if (!vente.is_object()) return liste;
+  const auto lignes = vente.find("lignes");
+  if (lignes == vente.end() || !lignes->is_array()) return liste;
+  std::string magasinId = texte(vente, "magasinId");
+  if (magasinId.empty()) magasinId = std::string(kMagasinPrincipal);
+  const std::string numero = texte(vente, "numero");
+  const IndexMouvements index = indexerMouvements(mouvements);
+  for (const json& ligne : *lignes) {
+    if (!ligne.is_object()) continue;
+    const std::string articleId = texte(ligne, "articleId");
+    if (articleId.empty()) continue;
+    const auto article = std::find_if(articles.begin(), articles.end(),
+                                      [&](const Article& a) { return a.id == articleId; });
+    if (article == articles.end() || article->type != "article") continue;
+    Mouvement m;
+    m.articleId = articleId;
+    m.magasinId = magasinId;
+    m.quantite = -sens * nombreLu(ligne, "quantite");
+    m.type = sens > 0 ? "vente" : "annulation-vente";
+    m.coutUnitaire = coutMoyen(index, articleId);
+    m.reference = numero;
+    liste.push_back(std::move(m));
+  }
+  return liste;
+}
+
+}  // namespace kelvo

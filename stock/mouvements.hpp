@@ -1,0 +1,137 @@
+#pragma once
+// Stock movements. Stock is never stored as a quantity: it is the sum of an append-only list
+// of signed movements, each tied to one article and one store (stock/magasins.hpp, included
+// here). Every figure (quantity on hand, weighted average cost, value, state, reorder
+// suggestion) is derived here from the movements, never stored.
+//
+//   {"id":"…","date":"2025-03-14T09:26:53.589Z","articleId":"…","magasinId":"principal",
+//    "quantite":-2,"type":"vente","coutUnitaire":115,"reference":"REC-2025-000008","note":""}
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "stock/magasins.hpp"
+
+namespace kelvo {
+
+class Store;
+struct Horloge;
+struct Article;
+
+struct Mouvement {
+  std::string id;
+  std::string date;  // ISO 8601 UTC with milliseconds; empty asks enregistrerMouvements for now
+  std::string articleId;
+  std::string magasinId;
+  double quantite = 0;  // signed: positive adds to the store, negative takes from it
+  std::string type;
+  double coutUnitaire = 0;  // FCFA per unit carried by the movement
+  std::string reference;
+  std::string note;
+  // Members this program does not know; null when there are none (most records), which spares
+  // an allocation per movement when hundreds of thousands are read.
+  nlohmann::json autres;
+};
+
+// A movement type and the French label shown for it (translated by the interface).
+struct TypeMouvement {
+  std::string_view type;
+  std::string_view libelle;
+};
+// Every movement type in the order of the type table ("initial" … "retour-client").
+std::span<const TypeMouvement> typesMouvement();
+// The four manual exit reasons, in order: perte, casse, peremption, consommation.
+std::span<const TypeMouvement> motifsSortie();
+// The label of a type; the type itself when unknown.
+std::string_view libelleMouvement(std::string_view type);
+
+// Stock states: "rupture", "a-racheter", "trop", "ok"; label and style class of each
+// (the state itself, and "" as class, when unknown).
+std::string_view libelleEtat(std::string_view etat);
+std::string_view classeEtat(std::string_view etat);
+
+// Reading and writing records. Tolerant: a member of the wrong type reads as its default;
+// elements that are not objects with a string id are skipped by the readers of collections.
+Mouvement lireMouvement(const nlohmann::json& fiche);
+nlohmann::json versJson(const Mouvement& mouvement);
+// The stored movements, newest first (collection order). Never fails.
+std::vector<Mouvement> lireMouvements(const Store& store);
+
+// Rounding of quantities to 3 decimals (x × 1000 to the nearest integer, / 1000) and of
+// costs to 2 decimals.
+double arrondirQuantite(double x);
+double arrondirCout(double x);
+
+// Sum of the article's quantities (only in that store when magasinId is not empty), 3 decimals.
+double stockDisponible(const std::vector<Mouvement>& mouvements, std::string_view articleId,
+                       std::string_view magasinId = {});
+// Weighted average unit cost of the article over all stores, 2 decimals: movements by date
+// ascending (stable); a positive "achat" or "initial" sets the average to its cost when the
+// running quantity is 0 or less, else averages it in; every movement moves the quantity.
+double coutMoyen(const std::vector<Mouvement>& mouvements, std::string_view articleId);
+// Sum over the articles of max(0, stockDisponible in that store or overall) × coutMoyen
+// (all stores), rounded to the nearest unit.
+std::int64_t valeurStock(const std::vector<Mouvement>& mouvements,
+                         const std::vector<std::string>& articleIds,
+                         std::string_view magasinId = {});
+
+// The movements grouped by article once, for screens and reports over many articles: each
+// article's movements in stored order, and its date-ascending order for the average cost.
+// It holds pointers into the vector it was built from, which must outlive it unchanged.
+struct IndexMouvements {
+  struct ParArticle {
+    std::vector<const Mouvement*> stockes;  // stored order (newest first)
+    std::vector<const Mouvement*> parDate;  // date ascending, equal dates in stored order
+  };
+  std::unordered_map<std::string, ParArticle> articles;
+};
+IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements);
+// The same figures as above, read from the index (same results).
+double stockDisponible(const IndexMouvements& index, std::string_view articleId,
+                       std::string_view magasinId = {});
+double coutMoyen(const IndexMouvements& index, std::string_view articleId);
+std::int64_t valeurStock(const IndexMouvements& index, const std::vector<std::string>& articleIds,
+                         std::string_view magasinId = {});
+
+// "rupture" when quantite <= 0; else "a-racheter" when stockMin > 0 and quantite <= stockMin;
+// else "trop" when stockMax > 0 and quantite > stockMax; else "ok".
+std::string_view etatStock(double quantite, double stockMin, double stockMax);
+// 0 when stockMin <= 0 or quantite > stockMin; else ceil(target − quantite), never below 0,
+// with target = stockMax when > 0, else 2 × stockMin.
+double quantiteACommander(double quantite, double stockMin, double stockMax);
+
+// Gives each movement a new id and, when it has no date, the current instant (one for the
+// list), inserts them at the front in the given order in one write and returns them.
+// An empty list writes nothing. Raises ErreurStockage when the write is refused.
+std::vector<Mouvement> enregistrerMouvements(Store& store, const Horloge& horloge,
+                                             std::vector<Mouvement> liste);
+// One movement of the signed quantity and type; coutUnitaire = cout when positive, the
+// article's current coutMoyen when negative; empty reference. Raises ErreurMetier "Indiquez une
+// quantité." when the quantity is 0 or not a number, ErreurStockage when refused.
+Mouvement mouvementManuel(Store& store, const Horloge& horloge, std::string_view articleId,
+                          std::string_view magasinId, double quantite, std::string_view type,
+                          double cout, std::string_view note);
+// Moves stock between two stores: "transfert-sortie" then "transfert-entree" in one write,
+// both at the current coutMoyen, reference "TRF-" + now in ms in upper-case base 36.
+// Raises ErreurMetier "Choisissez deux magasins différents.", "Indiquez une quantité.",
+// "Stock insuffisant dans le magasin de départ." (in that order), ErreurStockage.
+std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
+                                       std::string_view articleId, std::string_view deMagasinId,
+                                       std::string_view versMagasinId, double quantite,
+                                       std::string_view note);
+// The movements of a sale (sens +1) or of its cancellation (sens −1), not written: one per line
+// of `vente` (its "lignes", each {articleId, quantite}) naming an existing article of type
+// "article"; store = the sale's magasinId or "principal"; quantite = −sens × line quantity;
+// type "vente" / "annulation-vente"; cost = coutMoyen over `mouvements`; reference = "numero".
+std::vector<Mouvement> mouvementsDeVente(const nlohmann::json& vente,
+                                         const std::vector<Article>& articles,
+                                         const std::vector<Mouvement>& mouvements, int sens);
+
+// "TRF-" + the instant in ms in upper-case base 36.
+std::string referenceTransfert(std::int64_t maintenantMs);
+
+}  // namespace kelvo

@@ -1,0 +1,144 @@
+// The catalogue screen: search, archived articles, the table with its label counts, the article
+// form and the label sheet. The server filters the list, derives every figure, saves through the
+// catalogue rules and builds the sheet; this screen holds what is typed while it is open.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { demanderDocument, ErreurApi, executerAction, lireEcran } from '../../api';
+import { t } from '../../i18n/traduire';
+import { ouvrirDocument } from '../../impression/ouvrir-document';
+import type { ProprietesEcran } from '../types';
+import { FormulaireArticle } from './formulaire-article';
+import { TableCatalogue } from './table-catalogue';
+import type { DonneesCatalogue, FicheArticle, ValeursArticle } from './types';
+import { argumentsEnregistrement, lireNombre, valeursDe, valeursNouvelArticle } from './valeurs';
+
+interface PageImprimable {
+  html: string;
+  reference: string;
+  kind: string;
+}
+
+function messageDe(e: unknown): string {
+  return e instanceof Error ? e.message : String(e);
+}
+
+export function Catalogue({ afficherMessage }: ProprietesEcran) {
+  const [donnees, setDonnees] = useState<DonneesCatalogue | null>(null);
+  const [echecLecture, setEchecLecture] = useState<string | null>(null);
+  const [recherche, setRecherche] = useState('');
+  const [archives, setArchives] = useState(false);
+  const [relecture, setRelecture] = useState(0);
+  const [formulaire, setFormulaire] = useState<ValeursArticle | null>(null);
+  const [erreurFormulaire, setErreurFormulaire] = useState<string | null>(null);
+  const [etiquettes, setEtiquettes] = useState<Record<string, string>>({});
+  const [impression, setImpression] = useState(false);
+  const derniereLecture = useRef(0);
+
+  // Each keystroke asks again; only the answer to the latest question is drawn.
+  useEffect(() => {
+    const numero = ++derniereLecture.current;
+    lireEcran<DonneesCatalogue>('catalogue', { recherche, archives: archives ? '1' : '0' }).then(
+      (lues) => {
+        if (numero !== derniereLecture.current) return;
+        setDonnees(lues);
+        setEchecLecture(null);
+      },
+      (e: unknown) => {
+        if (numero === derniereLecture.current) setEchecLecture(t(messageDe(e)));
+      },
+    );
+  }, [recherche, archives, relecture]);
+
+  const ouvrir = (valeurs: ValeursArticle) => {
+    setErreurFormulaire(null);
+    setFormulaire(valeurs);
+  };
+
+  const enregistrer = async (valeurs: ValeursArticle) => {
+    try {
+      await executerAction('enregistrerArticle', argumentsEnregistrement(valeurs));
+      setFormulaire(null);
+      setRelecture((n) => n + 1);
+      afficherMessage(t('Article enregistré'));
+    } catch (e) {
+      const enregistre = e instanceof ErreurApi ? (e.corps.article as FicheArticle | undefined) : undefined;
+      // The article was saved but not its start stock: the form goes on as its edit.
+      if (enregistre && typeof enregistre === 'object') {
+        setFormulaire(valeursDe(enregistre));
+        setRelecture((n) => n + 1);
+      }
+      setErreurFormulaire(t(messageDe(e)));
+    }
+  };
+
+  const imprimer = async () => {
+    if (impression) return;
+    const demandes = Object.entries(etiquettes)
+      .map(([id, nombre]) => ({ id, nombre: lireNombre(nombre) }))
+      .filter((d) => d.nombre > 0);
+    setImpression(true);
+    try {
+      const page = await demanderDocument<PageImprimable>('etiquettes', { etiquettes: demandes });
+      await ouvrirDocument(page.html, page.reference, page.kind);
+    } catch (e) {
+      window.alert(t(messageDe(e)));
+    } finally {
+      setImpression(false);
+    }
+  };
+
+  const premierMagasin = donnees?.magasins[0]?.id ?? '';
+
+  return (
+    <div class="catalogue">
+      <section class="panel">
+        <div class="barreCatalogue">
+          <input
+            type="search"
+            class="champRecherche"
+            aria-label={t('Chercher : nom, référence, code-barres')}
+            placeholder={t('Chercher : nom, référence, code-barres')}
+            value={recherche}
+            onInput={(e) => setRecherche(e.currentTarget.value)}
+          />
+          <label class="caseACocher">
+            <input type="checkbox" checked={archives} onChange={(e) => setArchives(e.currentTarget.checked)} />
+            <span>{t('Voir les articles archivés')}</span>
+          </label>
+          <span class="espaceur" />
+          <button type="button" class="bouton principal" onClick={() => ouvrir(valeursNouvelArticle(premierMagasin))}>
+            {t('+ Nouvel article')}
+          </button>
+          <button type="button" class="bouton" disabled={impression} onClick={() => void imprimer()}>
+            {t('🏷️ Imprimer les étiquettes')}
+          </button>
+        </div>
+
+        {echecLecture !== null && (
+          <p class="erreurStockage" role="alert">
+            {echecLecture}
+          </p>
+        )}
+
+        {donnees && (
+          <TableCatalogue
+            articles={donnees.articles}
+            etiquettes={etiquettes}
+            surEtiquettes={(id, nombre) => setEtiquettes((avant) => ({ ...avant, [id]: nombre }))}
+            modifier={(a) => ouvrir(valeursDe(a))}
+          />
+        )}
+      </section>
+
+      {formulaire && (
+        <FormulaireArticle
+          valeurs={formulaire}
+          magasins={donnees?.magasins ?? []}
+          erreur={erreurFormulaire}
+          surChangement={setFormulaire}
+          enregistrer={enregistrer}
+          fermer={() => setFormulaire(null)}
+        />
+      )}
+    </div>
+  );
+}
