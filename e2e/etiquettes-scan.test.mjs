@@ -22,6 +22,11 @@ let app;
 let dossier;
 
 before(async () => {
+  try {
+    execFileSync('which', ['zbarimg']);
+  } catch {
+    throw new Error('zbarimg introuvable sur le PATH : installez le paquet Debian zbar-tools');
+  }
   navig = await navigateur();
   app = await demarrer();
   dossier = mkdtempSync(join(tmpdir(), 'kelvo-scan-'));

@@ -93,7 +93,9 @@ bool lireObjet(simdjson::dom::element racine, std::string_view texte, Mouvement&
   if (racine.get_object().get(objet) != simdjson::SUCCESS) return false;
   bool inconnus = false;
   bool avecId = false;
-  for (auto [cle, valeur] : objet) {
+  for (const simdjson::dom::key_value_pair membre : objet) {
+    const std::string_view cle = membre.key;
+    const simdjson::dom::element valeur = membre.value;
     std::string_view s;
     double x = 0;
     auto lireTexte = [&](std::string& cible) {

@@ -1,0 +1,124 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { boutonNomme, cliquer, donneesCoquille, laisserFinir, monter, reponseJson, saisir, serveurSimule, type Monte } from '../../essais/outils';
+import type { ProprietesEcran } from '../types';
+import { Catalogue } from './catalogue';
+import type { DonneesCatalogue, LigneCatalogue } from './types';
+
+const ouvertures = vi.hoisted(() => [] as unknown[][]);
+vi.mock('../../impression/ouvrir-document', () => ({
+  ouvrirDocument: async (...args: unknown[]) => {
+    ouvertures.push(args);
+  },
+}));
+
+let monte: Monte | undefined;
+
+afterEach(() => {
+  monte?.demonter();
+  monte = undefined;
+  ouvertures.length = 0;
+});
+
+const ligne = (id: string, code: string, nom: string): LigneCatalogue => ({
+  id,
+  code,
+  nom,
+  type: 'article',
+  categorie: '',
+  unite: 'pièce',
+  prixVente: 100,
+  prixAchat: 80,
+  codeBarres: '',
+  stockMin: 0,
+  stockMax: 0,
+  actif: true,
+  creeLe: '2025-03-14T09:26:53.589Z',
+  codeInterne: `KD${code.replace('-', '')}`,
+  codeEtiquette: `KD${code.replace('-', '')}`,
+  coutMoyen: 80,
+  aPerte: false,
+  enStock: 1,
+});
+
+const donnees: DonneesCatalogue = {
+  articles: [ligne('b', 'ART-0002', 'Mil'), ligne('a', 'ART-0001', 'Riz')],
+  magasins: [{ id: 'principal', code: 'MAG-01', nom: 'Magasin principal' }],
+};
+
+const messages: string[] = [];
+const proprietes: ProprietesEcran = {
+  module: donneesCoquille().modules[0]!,
+  coquille: donneesCoquille(),
+  entreprise: donneesCoquille().structure,
+  ouvrirModule: () => undefined,
+  afficherMessage: (texte) => {
+    messages.push(texte);
+  },
+  configurerEntreprise: () => undefined,
+};
+
+function corpsDe(fetchSimule: ReturnType<typeof serveurSimule>, fin: string): unknown[] {
+  return fetchSimule.mock.calls
+    .filter(([adresse]) => String(adresse).endsWith(fin))
+    .map(([, init]) => JSON.parse(String((init as RequestInit).body)));
+}
+
+describe('catalogue labels', () => {
+  it('sends only the counts above 0 and opens the sheet the server built', async () => {
+    const simule = serveurSimule((adresse) => {
+      if (adresse.startsWith('/api/ecrans/catalogue')) return reponseJson(200, donnees);
+      if (adresse === '/api/documents/etiquettes') {
+        return reponseJson(200, { html: '<p>x</p>', reference: 'REC-ETIQUETTES', kind: 'Reçu' });
+      }
+      return reponseJson(404, { erreur: 'inconnu' });
+    });
+    monte = await monter(<Catalogue {...proprietes} />);
+    await laisserFinir();
+    await saisir(monte.racine.querySelector('[aria-label="Nombre d\'étiquettes : Mil"]') as HTMLInputElement, '0');
+    await saisir(monte.racine.querySelector('[aria-label="Nombre d\'étiquettes : Riz"]') as HTMLInputElement, '3');
+    await cliquer(boutonNomme(monte.racine, '🏷️ Imprimer les étiquettes'));
+    await laisserFinir();
+    expect(corpsDe(simule, '/api/documents/etiquettes')).toEqual([{ etiquettes: [{ id: 'a', nombre: 3 }] }]);
+    expect(ouvertures).toEqual([['<p>x</p>', 'REC-ETIQUETTES', 'Reçu']]);
+  });
+
+  it('shows the server refusal in an alert and opens nothing', async () => {
+    serveurSimule((adresse) => {
+      if (adresse.startsWith('/api/ecrans/catalogue')) return reponseJson(200, donnees);
+      return reponseJson(400, { erreur: 'Indiquez le nombre d\'étiquettes à imprimer pour au moins un article.' });
+    });
+    const alerte = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    monte = await monter(<Catalogue {...proprietes} />);
+    await laisserFinir();
+    await cliquer(boutonNomme(monte.racine, '🏷️ Imprimer les étiquettes'));
+    await laisserFinir();
+    expect(alerte).toHaveBeenCalledWith('Indiquez le nombre d\'étiquettes à imprimer pour au moins un article.');
+    expect(ouvertures).toEqual([]);
+  });
+});
+
+describe('catalogue form', () => {
+  it('goes on as the edit of the saved article when only its start stock failed', async () => {
+    serveurSimule((adresse) => {
+      if (adresse.startsWith('/api/ecrans/catalogue')) return reponseJson(200, donnees);
+      return reponseJson(400, {
+        erreur: 'L\'enregistrement a échoué : espace de stockage indisponible.',
+        article: { ...ligne('c', 'ART-0003', 'Sel') },
+      });
+    });
+    monte = await monter(<Catalogue {...proprietes} />);
+    await laisserFinir();
+    await cliquer(boutonNomme(monte.racine, '+ Nouvel article'));
+    const formulaire = monte.racine.querySelector('form') as HTMLFormElement;
+    await saisir(formulaire.querySelector('input[type="text"]') as HTMLInputElement, 'Sel');
+    formulaire.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    await laisserFinir();
+    expect(monte.racine.querySelector('[role="dialog"] h2')?.textContent).toBe('ART-0003 · Sel');
+    expect(monte.racine.querySelector('[role="dialog"] [role="alert"]')?.textContent).toBe(
+      'L\'enregistrement a échoué : espace de stockage indisponible.',
+    );
+    // No start stock is offered any more: saving again edits the article.
+    expect(monte.racine.textContent).not.toContain('Stock de départ');
+    expect(messages).toEqual([]);
+  });
+});
