@@ -195,6 +195,8 @@ TEST(EtatStock, EtatsEtSuggestions) {
            {4.5, 5, 0, "a-racheter", 6},   // 5.5 rounded up
            {4.5, 5, 3, "a-racheter", 0},   // a target below the stock never goes negative
            {1, 0, 0, "ok", 0},
+           // 2.2 − 1.2 is 1.0000000000000002 in binary: still 1 to order, not 2.
+           {1.2, 1.5, 2.2, "a-racheter", 1},
        }) {
     EXPECT_EQ(etatStock(c.quantite, c.min, c.max), c.etat) << c.quantite << " " << c.min;
     EXPECT_EQ(quantiteACommander(c.quantite, c.min, c.max), c.aCommander)
