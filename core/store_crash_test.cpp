@@ -1,6 +1,7 @@
 // A process killed in the middle of a write must leave the database whole: each value as it was
 // before that write or as it is after it, and every write that returned still there.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -195,9 +196,18 @@ std::string integrite(const std::filesystem::path& fichier) {
   _exit(0);
 }
 
-// Forks a writer, kills it after `attenteUs`, and returns the indexes it reported.
+// Waits (at most 10 s) until the writer reported its first write, so that on a slow or busy
+// machine the kill still falls in the middle of writes rather than while the file opens.
+void attendrePremiereEcriture(int tube) {
+  pollfd attente{tube, POLLIN, 0};
+  poll(&attente, 1, 10'000);
+}
+
+// Forks a writer, kills it after `attenteUs` (counted from its first reported write when
+// `apresPremiere`), and returns the indexes it reported.
 std::vector<std::uint64_t> tourInterrompu(const std::filesystem::path& fichier,
-                                          std::uint64_t premier, int attenteUs) {
+                                          std::uint64_t premier, int attenteUs,
+                                          bool apresPremiere) {
   int tube[2];
   EXPECT_EQ(pipe(tube), 0);
   pid_t enfant = fork();
@@ -206,6 +216,7 @@ std::vector<std::uint64_t> tourInterrompu(const std::filesystem::path& fichier,
     ecrire(fichier, premier, tube[1]);
   }
   close(tube[1]);
+  if (apresPremiere) attendrePremiereEcriture(tube[0]);
   usleep(static_cast<useconds_t>(attenteUs));
   kill(enfant, SIGKILL);
   int statut = 0;
@@ -230,7 +241,9 @@ TEST(StoreCrash, KilledWritersLoseNothingAndLeaveNoHalfWrite) {
   for (int tour = 0; tour < kTours; ++tour) {
     int attenteUs =
         tour % 10 == 0 ? static_cast<int>(alea() % 2000) : 2000 + static_cast<int>(alea() % 20000);
-    for (std::uint64_t index : tourInterrompu(fichier, prochain, attenteUs)) {
+    // One round in ten kills the writer early, while it may still be opening the file.
+    const bool apresPremiere = tour % 10 != 0;
+    for (std::uint64_t index : tourInterrompu(fichier, prochain, attenteUs, apresPremiere)) {
       ASSERT_EQ(index, prochain) << "reports out of order";
       modele.appliquer(operation(index, idsDuModele));
       ++prochain;
@@ -255,7 +268,9 @@ TEST(StoreCrash, KilledWritersLoseNothingAndLeaveNoHalfWrite) {
     ++prochain;
     ++interrompuesAppliquees;
   }
-  EXPECT_GT(ecritures, static_cast<std::uint64_t>(kTours)) << "too few writes to test anything";
+  // Nine rounds in ten wait for a reported write before killing.
+  EXPECT_GE(ecritures, static_cast<std::uint64_t>(kTours) * 9 / 10)
+      << "too few writes to test anything";
   RecordProperty("ecritures", std::to_string(ecritures));
   RecordProperty("interrompuesAppliquees", interrompuesAppliquees);
 }
