@@ -146,6 +146,10 @@ test('les commandes hôte exigent le jeton de la fenêtre', async () => {
 test('les journaux ne contiennent aucun secret, hors la ligne de démarrage', async () => {
   // A mistyped address carrying the secret: the debug line names the path, never the query.
   assert.equal((await fetch(`${app.origine}/clients?jeton=${app.jeton}`)).status, 200);
+  // The log line travels through a pipe: give it a moment to arrive.
+  for (let essai = 0; essai < 50 && !app.journal().includes('/clients'); essai += 1) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
   const lignes = app.journal().split('\n');
   const avecLeJeton = lignes.filter((l) => l.includes(app.jeton));
   assert.deepEqual(avecLeJeton, [`PELTO VUSK : ${app.url}`]);
