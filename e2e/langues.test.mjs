@@ -143,6 +143,17 @@ test('the country list stores Nigeria, reloads, and shows it with its currency',
     assert.equal(pays.monnaie, '₦');
     await ouvrirParametres(page);
     assert.equal(await page.getByLabel("Pays d'activité").inputValue(), 'NG');
+    // Amounts on screens now read in naira: an article priced 1500 shows "1 500 ₦".
+    const statut = await page.evaluate(async () => (await fetch('/api/actions/enregistrerArticle', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ article: { nom: 'Riz', type: 'article', prixVente: 1500, prixAchat: 1000 } }),
+    })).status);
+    assert.equal(statut, 200);
+    await page.locator('.sidebar [data-module="catalogue"]').click();
+    const prix = page.locator('.catalogue tbody td.m', { hasText: '₦' }).first();
+    assert.equal((await prix.innerText()).replace(/[\u202f\u00a0]/g, ' '), '1 500 ₦');
+    await ouvrirParametres(page);
 
     // Bénin: a tropical country, where French texts say "saison des pluies" for "hivernage"
     // (the adaptation itself is checked in this browser by the shared cases below).
