@@ -44,13 +44,17 @@ std::string programmeOuvreur(const LireEnvironnement& environnement) {
   return "xdg-open";
 }
 
-pid_t lancerOuvreur(const std::string& programme, const std::string& cible) {
+int essayerLancerOuvreur(const std::string& programme, const std::string& cible, pid_t& pid) {
   AttributsPropres propres;
   std::vector<char*> arguments{const_cast<char*>(programme.c_str()),
                                const_cast<char*>(cible.c_str()), nullptr};
+  return posix_spawnp(&pid, programme.c_str(), nullptr, &propres.attributs, arguments.data(),
+                      environ);
+}
+
+pid_t lancerOuvreur(const std::string& programme, const std::string& cible) {
   pid_t pid = 0;
-  const int erreur =
-      posix_spawnp(&pid, programme.c_str(), nullptr, &propres.attributs, arguments.data(), environ);
+  const int erreur = essayerLancerOuvreur(programme, cible, pid);
   if (erreur != 0) {
     throw ErreurMetier("Impossible de lancer le programme d'ouverture " + programme + " : " +
                        std::strerror(erreur));

@@ -14,7 +14,11 @@ namespace kelvo {
 std::string programmeOuvreur(const LireEnvironnement& environnement);
 
 // Starts `programme cible` with default signal handling and nothing blocked, whatever this
-// process blocks or ignores; returns its pid. Raises ErreurMetier (French sentence + " : " +
+// process blocks or ignores, and stores its pid. Answers 0, or the errno when it cannot be
+// started, for callers that word their own refusal. The caller reaps it.
+int essayerLancerOuvreur(const std::string& programme, const std::string& cible, pid_t& pid);
+
+// Like essayerLancerOuvreur, but returns the pid. Raises ErreurMetier (French sentence + " : " +
 // system error) when it cannot be started. The caller reaps it.
 pid_t lancerOuvreur(const std::string& programme, const std::string& cible);
 

@@ -3,6 +3,7 @@
 // press on the backdrop close it; a press inside it does not.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { ActionsDialogue, Dialogue } from '../commun/dialogue';
 import { t } from '../i18n/traduire';
 import type { Structure } from './types';
 
@@ -21,21 +22,14 @@ export function FormulaireEntreprise({ valeurs, formes, surChangement, fermer, e
   const [enCours, setEnCours] = useState(false);
   const premierChamp = useRef<HTMLInputElement>(null);
   const monte = useRef(true);
-  const fermeture = useRef(fermer);
-  fermeture.current = fermer;
 
-  // Once per opening: focus the first field, listen for Escape, give the focus back on closing.
+  // Once per opening: focus the first field, give the focus back on closing.
   useEffect(() => {
     monte.current = true;
     const avant = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     premierChamp.current?.focus();
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') fermeture.current();
-    };
-    window.addEventListener('keydown', surTouche);
     return () => {
       monte.current = false;
-      window.removeEventListener('keydown', surTouche);
       if (avant?.isConnected) avant.focus();
     };
   }, []);
@@ -60,61 +54,45 @@ export function FormulaireEntreprise({ valeurs, formes, surChangement, fermer, e
   const options = formes.includes(valeurs.type) || !valeurs.type ? formes : [...formes, valeurs.type];
 
   return (
-    <div
-      class="modalBackdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) fermer();
-      }}
+    <Dialogue
+      idTitre={ID_TITRE}
+      surtitre={t('CONFIGURATION')}
+      titre={t('Votre entreprise')}
+      fond="pression"
+      boutonFermer
+      fermer={fermer}
     >
-      <div class="modal" role="dialog" aria-modal="true" aria-labelledby={ID_TITRE}>
-        <header class="modalEntete">
-          <div>
-            <div class="surtitre">{t('CONFIGURATION')}</div>
-            <h2 id={ID_TITRE}>{t('Votre entreprise')}</h2>
-          </div>
-          <button type="button" class="boutonFermer" aria-label={t('Fermer')} onClick={fermer}>
-            ×
-          </button>
-        </header>
-        <form class="modalCorps" onSubmit={soumettre}>
-          <div class="grilleChamps">
-            <label class="champ">
-              <span>{t('Nom de l\'entreprise')}</span>
-              <input ref={premierChamp} type="text" required value={valeurs.nom} onInput={champ('nom')} />
-            </label>
-            <label class="champ">
-              <span>{t('Forme / statut')}</span>
-              <select value={valeurs.type} onChange={champ('type')}>
-                {options.map((forme) => (
-                  <option key={forme} value={forme}>
-                    {t(forme)}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <label class="champ">
-              <span>{t('Région')}</span>
-              <input type="text" value={valeurs.region} onInput={champ('region')} />
-            </label>
-            <label class="champ">
-              <span>{t('Commune')}</span>
-              <input type="text" value={valeurs.commune} onInput={champ('commune')} />
-            </label>
-            <label class="champ pleineLargeur">
-              <span>{t('Responsable')}</span>
-              <input type="text" value={valeurs.responsable} onInput={champ('responsable')} />
-            </label>
-          </div>
-          <div class="modalActions">
-            <button type="button" class="bouton" onClick={fermer}>
-              {t('Annuler')}
-            </button>
-            <button type="submit" class="bouton principal" disabled={enCours}>
-              {t('Enregistrer')}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+      <form class="modalCorps" onSubmit={soumettre}>
+        <div class="grilleChamps">
+          <label class="champ">
+            <span>{t('Nom de l\'entreprise')}</span>
+            <input ref={premierChamp} type="text" required value={valeurs.nom} onInput={champ('nom')} />
+          </label>
+          <label class="champ">
+            <span>{t('Forme / statut')}</span>
+            <select value={valeurs.type} onChange={champ('type')}>
+              {options.map((forme) => (
+                <option key={forme} value={forme}>
+                  {t(forme)}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label class="champ">
+            <span>{t('Région')}</span>
+            <input type="text" value={valeurs.region} onInput={champ('region')} />
+          </label>
+          <label class="champ">
+            <span>{t('Commune')}</span>
+            <input type="text" value={valeurs.commune} onInput={champ('commune')} />
+          </label>
+          <label class="champ pleineLargeur">
+            <span>{t('Responsable')}</span>
+            <input type="text" value={valeurs.responsable} onInput={champ('responsable')} />
+          </label>
+        </div>
+        <ActionsDialogue annuler={fermer} libelle={t('Enregistrer')} enCours={enCours} />
+      </form>
+    </Dialogue>
   );
 }

@@ -1,8 +1,9 @@
 // The catalogue screen: search, archived articles, the table with its label counts, the article
 // form and the label sheet. The server filters the list, derives every figure, saves through the
 // catalogue rules and builds the sheet; this screen holds what is typed while it is open.
-import { useEffect, useRef, useState } from 'preact/hooks';
-import { demanderDocument, ErreurApi, executerAction, lireEcran } from '../../api';
+import { useState } from 'preact/hooks';
+import { demanderDocument, ErreurApi, executerAction } from '../../api';
+import { useLectureEcran } from '../../commun/lecture-ecran';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
 import type { ProprietesEcran } from '../types';
@@ -22,31 +23,19 @@ function messageDe(e: unknown): string {
 }
 
 export function Catalogue({ afficherMessage }: ProprietesEcran) {
-  const [donnees, setDonnees] = useState<DonneesCatalogue | null>(null);
-  const [echecLecture, setEchecLecture] = useState<string | null>(null);
   const [recherche, setRecherche] = useState('');
   const [archives, setArchives] = useState(false);
-  const [relecture, setRelecture] = useState(0);
   const [formulaire, setFormulaire] = useState<ValeursArticle | null>(null);
   const [erreurFormulaire, setErreurFormulaire] = useState<string | null>(null);
   const [etiquettes, setEtiquettes] = useState<Record<string, string>>({});
   const [impression, setImpression] = useState(false);
-  const derniereLecture = useRef(0);
 
   // Each keystroke asks again; only the answer to the latest question is drawn.
-  useEffect(() => {
-    const numero = ++derniereLecture.current;
-    lireEcran<DonneesCatalogue>('catalogue', { recherche, archives: archives ? '1' : '0' }).then(
-      (lues) => {
-        if (numero !== derniereLecture.current) return;
-        setDonnees(lues);
-        setEchecLecture(null);
-      },
-      (e: unknown) => {
-        if (numero === derniereLecture.current) setEchecLecture(t(messageDe(e)));
-      },
-    );
-  }, [recherche, archives, relecture]);
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesCatalogue>(
+    'catalogue',
+    { recherche, archives: archives ? '1' : '0' },
+    [recherche, archives],
+  );
 
   const ouvrir = (valeurs: ValeursArticle) => {
     setErreurFormulaire(null);
@@ -57,14 +46,14 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
     try {
       await executerAction('enregistrerArticle', argumentsEnregistrement(valeurs));
       setFormulaire(null);
-      setRelecture((n) => n + 1);
+      relire();
       afficherMessage(t('Article enregistré'));
     } catch (e) {
       const enregistre = e instanceof ErreurApi ? (e.corps.article as FicheArticle | undefined) : undefined;
       // The article was saved but not its start stock: the form goes on as its edit.
       if (enregistre && typeof enregistre === 'object') {
         setFormulaire(valeursDe(enregistre));
-        setRelecture((n) => n + 1);
+        relire();
       }
       setErreurFormulaire(t(messageDe(e)));
     }

@@ -3,6 +3,7 @@
 // rules and answers the first refusal, shown in the error line while the form stays open.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { MagasinChoix, ValeursArticle } from './types';
 
@@ -22,8 +23,6 @@ type CleTexte = Exclude<keyof ValeursArticle, 'id' | 'titre' | 'actif'>;
 export function FormulaireArticle({ valeurs, magasins, erreur, surChangement, enregistrer, fermer }: Proprietes) {
   const [enCours, setEnCours] = useState(false);
   const premierChamp = useRef<HTMLInputElement>(null);
-  const fermeture = useRef(fermer);
-  fermeture.current = fermer;
   const monte = useRef(true);
   const edition = valeurs.id !== undefined;
   const stocke = valeurs.type === 'article';
@@ -31,13 +30,8 @@ export function FormulaireArticle({ valeurs, magasins, erreur, surChangement, en
   useEffect(() => {
     monte.current = true;
     premierChamp.current?.focus();
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') fermeture.current();
-    };
-    window.addEventListener('keydown', surTouche);
     return () => {
       monte.current = false;
-      window.removeEventListener('keydown', surTouche);
     };
   }, []);
 
@@ -63,103 +57,87 @@ export function FormulaireArticle({ valeurs, magasins, erreur, surChangement, en
   );
 
   return (
-    <div
-      class="modalBackdrop"
-      onClick={(e) => {
-        if (e.target === e.currentTarget) fermer();
-      }}
+    <Dialogue
+      idTitre={ID_TITRE}
+      surtitre={t('CATALOGUE')}
+      titre={edition ? valeurs.titre : t('Nouvel article')}
+      classe="formulaireArticle"
+      fond="clic"
+      boutonFermer={false}
+      fermer={fermer}
     >
-      <div class="modal formulaireArticle" role="dialog" aria-modal="true" aria-labelledby={ID_TITRE}>
-        <header class="modalEntete">
-          <div>
-            <div class="surtitre">{t('CATALOGUE')}</div>
-            <h2 id={ID_TITRE}>{edition ? valeurs.titre : t('Nouvel article')}</h2>
+      <form class="modalCorps" onSubmit={soumettre}>
+        <div class="grilleChamps">
+          <label class="champ pleineLargeur">
+            <span>{t('Nom de l\'article')}</span>
+            <input ref={premierChamp} type="text" required value={valeurs.nom} onInput={champ('nom')} />
+          </label>
+          <label class="champ">
+            <span id="libelle-type-article">{t('Type')}</span>
+            <select aria-labelledby="libelle-type-article" value={valeurs.type} onChange={champ('type')}>
+              <option value="article">{t('Article (stocké)')}</option>
+              <option value="service">{t('Service (non stocké)')}</option>
+            </select>
+          </label>
+          <label class="champ">
+            <span>{t('Catégorie')}</span>
+            <input
+              type="text"
+              placeholder={t('Ex. céréales, boissons')}
+              value={valeurs.categorie}
+              onInput={champ('categorie')}
+            />
+          </label>
+          <label class="champ">
+            <span>{t('Unité')}</span>
+            <input type="text" placeholder={t('pièce, sac, kg, carton…')} value={valeurs.unite} onInput={champ('unite')} />
+          </label>
+          {nombre('prixVente', t('Prix de vente (FCFA)'), { requis: true })}
+          {nombre('prixAchat', t('Prix d\'achat habituel (FCFA)'))}
+          <div class="champ">
+            <label for="champ-code-barres">{t('Code-barres')}</label>
+            <div class="champAvecBouton">
+              <input id="champ-code-barres" type="text" value={valeurs.codeBarres} onInput={champ('codeBarres')} />
+              <button
+                type="button"
+                class="bouton petit"
+                title={t('Laisser vide : un code interne est utilisé')}
+                aria-label={t('Laisser vide : un code interne est utilisé')}
+                onClick={() => surChangement({ ...valeurs, codeBarres: '' })}
+              >
+                ✕
+              </button>
+            </div>
           </div>
-        </header>
-        <form class="modalCorps" onSubmit={soumettre}>
-          <div class="grilleChamps">
-            <label class="champ pleineLargeur">
-              <span>{t('Nom de l\'article')}</span>
-              <input ref={premierChamp} type="text" required value={valeurs.nom} onInput={champ('nom')} />
-            </label>
+          {stocke && nombre('stockMin', t('Stock minimum (alerte)'))}
+          {stocke && nombre('stockMax', t('Stock maximum (0 = sans)'))}
+          {!edition && stocke && nombre('stockDepart', t('Stock de départ'))}
+          {!edition && stocke && magasins.length > 1 && (
             <label class="champ">
-              <span id="libelle-type-article">{t('Type')}</span>
-              <select aria-labelledby="libelle-type-article" value={valeurs.type} onChange={champ('type')}>
-                <option value="article">{t('Article (stocké)')}</option>
-                <option value="service">{t('Service (non stocké)')}</option>
+              <span id="libelle-magasin-article">{t('Magasin')}</span>
+              <select aria-labelledby="libelle-magasin-article" value={valeurs.magasinId} onChange={champ('magasinId')}>
+                {magasins.map((m) => (
+                  <option key={m.id} value={m.id}>
+                    {m.nom}
+                  </option>
+                ))}
               </select>
             </label>
-            <label class="champ">
-              <span>{t('Catégorie')}</span>
-              <input
-                type="text"
-                placeholder={t('Ex. céréales, boissons')}
-                value={valeurs.categorie}
-                onInput={champ('categorie')}
-              />
-            </label>
-            <label class="champ">
-              <span>{t('Unité')}</span>
-              <input type="text" placeholder={t('pièce, sac, kg, carton…')} value={valeurs.unite} onInput={champ('unite')} />
-            </label>
-            {nombre('prixVente', t('Prix de vente (FCFA)'), { requis: true })}
-            {nombre('prixAchat', t('Prix d\'achat habituel (FCFA)'))}
-            <div class="champ">
-              <label for="champ-code-barres">{t('Code-barres')}</label>
-              <div class="champAvecBouton">
-                <input id="champ-code-barres" type="text" value={valeurs.codeBarres} onInput={champ('codeBarres')} />
-                <button
-                  type="button"
-                  class="bouton petit"
-                  title={t('Laisser vide : un code interne est utilisé')}
-                  aria-label={t('Laisser vide : un code interne est utilisé')}
-                  onClick={() => surChangement({ ...valeurs, codeBarres: '' })}
-                >
-                  ✕
-                </button>
-              </div>
-            </div>
-            {stocke && nombre('stockMin', t('Stock minimum (alerte)'))}
-            {stocke && nombre('stockMax', t('Stock maximum (0 = sans)'))}
-            {!edition && stocke && nombre('stockDepart', t('Stock de départ'))}
-            {!edition && stocke && magasins.length > 1 && (
-              <label class="champ">
-                <span id="libelle-magasin-article">{t('Magasin')}</span>
-                <select aria-labelledby="libelle-magasin-article" value={valeurs.magasinId} onChange={champ('magasinId')}>
-                  {magasins.map((m) => (
-                    <option key={m.id} value={m.id}>
-                      {m.nom}
-                    </option>
-                  ))}
-                </select>
-              </label>
-            )}
-            {edition && (
-              <label class="champ caseACocher pleineLargeur">
-                <input
-                  type="checkbox"
-                  checked={!valeurs.actif}
-                  onChange={(e) => surChangement({ ...valeurs, actif: !e.currentTarget.checked })}
-                />
-                <span>{t('Archiver (n\'est plus vendu, l\'historique reste)')}</span>
-              </label>
-            )}
-          </div>
-          {erreur !== null && (
-            <p class="erreurFormulaire" role="alert">
-              {erreur}
-            </p>
           )}
-          <div class="modalActions">
-            <button type="button" class="bouton" onClick={fermer}>
-              {t('Annuler')}
-            </button>
-            <button type="submit" class="bouton principal" disabled={enCours}>
-              {t('Enregistrer')}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+          {edition && (
+            <label class="champ caseACocher pleineLargeur">
+              <input
+                type="checkbox"
+                checked={!valeurs.actif}
+                onChange={(e) => surChangement({ ...valeurs, actif: !e.currentTarget.checked })}
+              />
+              <span>{t('Archiver (n\'est plus vendu, l\'historique reste)')}</span>
+            </label>
+          )}
+        </div>
+        <LigneErreur erreur={erreur} />
+        <ActionsDialogue annuler={fermer} libelle={t('Enregistrer')} enCours={enCours} />
+      </form>
+    </Dialogue>
   );
 }

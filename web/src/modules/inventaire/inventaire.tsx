@@ -2,8 +2,9 @@
 // saved at once), follow the progress and the differences, and validate with the supervisor's
 // permission. The server finds the scanned article, keeps the counts and writes the adjustments.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction, lireEcran } from '../../api';
+import { useRef, useState } from 'preact/hooks';
+import { executerAction } from '../../api';
+import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterDateHeure, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
@@ -25,32 +26,18 @@ function compteSaisi(texte: string): number | null {
 }
 
 export function Inventaire({ afficherMessage }: ProprietesEcran) {
-  const [donnees, setDonnees] = useState<DonneesInventaire | null>(null);
-  const [echecLecture, setEchecLecture] = useState<string | null>(null);
   const [magasinId, setMagasinId] = useState('');
-  const [relecture, setRelecture] = useState(0);
   const [erreur, setErreur] = useState<string | null>(null);
   const [saisies, setSaisies] = useState<Record<string, string>>({});
   const [scan, setScan] = useState('');
-  const derniereLecture = useRef(0);
   // Saves go one after the other, so that the last value typed is the one kept.
   const file = useRef<Promise<unknown>>(Promise.resolve());
 
-  useEffect(() => {
-    const numero = ++derniereLecture.current;
-    lireEcran<DonneesInventaire>('inventaire', magasinId ? { magasinId } : undefined).then(
-      (lues) => {
-        if (numero !== derniereLecture.current) return;
-        setDonnees(lues);
-        setEchecLecture(null);
-      },
-      (e: unknown) => {
-        if (numero === derniereLecture.current) setEchecLecture(t(messageDe(e)));
-      },
-    );
-  }, [magasinId, relecture]);
-
-  const relire = () => setRelecture((n) => n + 1);
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesInventaire>(
+    'inventaire',
+    magasinId ? { magasinId } : undefined,
+    [magasinId],
+  );
 
   const enFile = (travail: () => Promise<unknown>) => {
     const suite = file.current.then(travail, travail);

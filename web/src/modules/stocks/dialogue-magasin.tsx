@@ -2,6 +2,7 @@
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { executerAction } from '../../api';
+import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 
 interface Proprietes {
@@ -20,16 +21,9 @@ export function DialogueMagasin({ fermer, apresCreation }: Proprietes) {
   const [erreur, setErreur] = useState<string | null>(null);
   const [enCours, setEnCours] = useState(false);
   const champ = useRef<HTMLInputElement>(null);
-  const fermeture = useRef(fermer);
-  fermeture.current = fermer;
 
   useEffect(() => {
     champ.current?.focus();
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') fermeture.current();
-    };
-    window.addEventListener('keydown', surTouche);
-    return () => window.removeEventListener('keydown', surTouche);
   }, []);
 
   const soumettre = async (e: JSX.TargetedEvent<HTMLFormElement>) => {
@@ -47,44 +41,30 @@ export function DialogueMagasin({ fermer, apresCreation }: Proprietes) {
   };
 
   return (
-    <div class="modalBackdrop" onClick={(e) => e.target === e.currentTarget && fermer()}>
-      <div class="modal dialogueStock" role="dialog" aria-modal="true" aria-labelledby={ID_TITRE}>
-        <header class="modalEntete">
-          <div>
-            <div class="surtitre">{t('STOCK')}</div>
-            <h2 id={ID_TITRE}>{t('Nouveau magasin')}</h2>
-          </div>
-          <button type="button" class="boutonFermer" aria-label={t('Fermer')} onClick={fermer}>
-            ×
-          </button>
-        </header>
-        <form class="modalCorps" noValidate onSubmit={soumettre}>
-          {erreur !== null && (
-            <p class="alerteStock" role="alert">
-              {erreur}
-            </p>
-          )}
-          <label class="champ">
-            <span>{t('Nom du magasin')}</span>
-            <input
-              ref={champ}
-              type="text"
-              required
-              placeholder={t('Ex. Boutique du marché, dépôt')}
-              value={nom}
-              onInput={(e) => setNom(e.currentTarget.value)}
-            />
-          </label>
-          <div class="modalActions">
-            <button type="button" class="bouton" onClick={fermer}>
-              {t('Annuler')}
-            </button>
-            <button type="submit" class="bouton principal" disabled={enCours}>
-              {t('Créer')}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+    <Dialogue
+      idTitre={ID_TITRE}
+      surtitre={t('STOCK')}
+      titre={t('Nouveau magasin')}
+      classe="dialogueStock"
+      fond="clic"
+      boutonFermer
+      fermer={fermer}
+    >
+      <form class="modalCorps" noValidate onSubmit={soumettre}>
+        <LigneErreur erreur={erreur} classe="alerteStock" />
+        <label class="champ">
+          <span>{t('Nom du magasin')}</span>
+          <input
+            ref={champ}
+            type="text"
+            required
+            placeholder={t('Ex. Boutique du marché, dépôt')}
+            value={nom}
+            onInput={(e) => setNom(e.currentTarget.value)}
+          />
+        </label>
+        <ActionsDialogue annuler={fermer} libelle={t('Créer')} enCours={enCours} />
+      </form>
+    </Dialogue>
   );
 }

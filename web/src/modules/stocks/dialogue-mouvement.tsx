@@ -3,6 +3,7 @@
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { executerAction } from '../../api';
+import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { LigneStock, MagasinStock, MotifSortie, SorteMouvement } from './types';
 
@@ -41,16 +42,9 @@ export function DialogueMouvement({ sorte, article, magasinId, magasins, motifs,
   const [erreur, setErreur] = useState<string | null>(null);
   const [enCours, setEnCours] = useState(false);
   const premierChamp = useRef<HTMLInputElement>(null);
-  const fermeture = useRef(fermer);
-  fermeture.current = fermer;
 
   useEffect(() => {
     premierChamp.current?.focus();
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') fermeture.current();
-    };
-    window.addEventListener('keydown', surTouche);
-    return () => window.removeEventListener('keydown', surTouche);
   }, []);
 
   const soumettre = async (e: JSX.TargetedEvent<HTMLFormElement>) => {
@@ -86,86 +80,72 @@ export function DialogueMouvement({ sorte, article, magasinId, magasins, motifs,
   };
 
   return (
-    <div class="modalBackdrop" onClick={(e) => e.target === e.currentTarget && fermer()}>
-      <div class="modal dialogueStock" role="dialog" aria-modal="true" aria-labelledby={ID_TITRE}>
-        <header class="modalEntete">
-          <div>
-            <div class="surtitre">{t('STOCK')}</div>
-            <h2 id={ID_TITRE}>{article.nom}</h2>
-          </div>
-          <button type="button" class="boutonFermer" aria-label={t('Fermer')} onClick={fermer}>
-            ×
-          </button>
-        </header>
-        <form class="modalCorps" noValidate onSubmit={soumettre}>
-          <div class="grilleChamps">
-            <label class="champ">
-              <span>{t('Quantité')}</span>
-              <input
-                ref={premierChamp}
-                type="number"
-                min="0.001"
-                step="any"
-                required
-                value={quantite}
-                onInput={(e) => setQuantite(e.currentTarget.value)}
-              />
-            </label>
-            {sorte === 'entree' && (
-              <label class="champ">
-                <span>{t('Coût unitaire (FCFA)')}</span>
-                <input type="number" min="0" step="any" value={cout} onInput={(e) => setCout(e.currentTarget.value)} />
-              </label>
-            )}
-            {sorte === 'sortie' && (
-              <label class="champ">
-                <span>{t('Motif')}</span>
-                <select aria-label={t('Motif')} value={motif} onChange={(e) => setMotif(e.currentTarget.value)}>
-                  {motifs.map((m) => (
-                    <option key={m.type} value={m.type}>
-                      {t(m.libelle)}
-                    </option>
-                  ))}
-                </select>
-              </label>
-            )}
-            {sorte === 'transfert' && (
-              <label class="champ">
-                <span>{t('Vers le magasin')}</span>
-                <select aria-label={t('Vers le magasin')} value={vers} onChange={(e) => setVers(e.currentTarget.value)}>
-                  {destinations.map((m) => (
-                    <option key={m.id} value={m.id}>
-                      {m.nom}
-                    </option>
-                  ))}
-                </select>
-              </label>
-            )}
-            <label class="champ pleineLargeur">
-              <span>{t('Note')}</span>
-              <input type="text" value={note} onInput={(e) => setNote(e.currentTarget.value)} />
-            </label>
-          </div>
+    <Dialogue
+      idTitre={ID_TITRE}
+      surtitre={t('STOCK')}
+      titre={article.nom}
+      classe="dialogueStock"
+      fond="clic"
+      boutonFermer
+      fermer={fermer}
+    >
+      <form class="modalCorps" noValidate onSubmit={soumettre}>
+        <div class="grilleChamps">
+          <label class="champ">
+            <span>{t('Quantité')}</span>
+            <input
+              ref={premierChamp}
+              type="number"
+              min="0.001"
+              step="any"
+              required
+              value={quantite}
+              onInput={(e) => setQuantite(e.currentTarget.value)}
+            />
+          </label>
           {sorte === 'entree' && (
-            <p class="aideStock">
-              {t('Pour un achat à un fournisseur (avec dette ou paiement), utilisez plutôt Fournisseurs → Nouvel achat.')}
-            </p>
+            <label class="champ">
+              <span>{t('Coût unitaire (FCFA)')}</span>
+              <input type="number" min="0" step="any" value={cout} onInput={(e) => setCout(e.currentTarget.value)} />
+            </label>
           )}
-          {erreur !== null && (
-            <p class="erreurFormulaire" role="alert">
-              {erreur}
-            </p>
+          {sorte === 'sortie' && (
+            <label class="champ">
+              <span>{t('Motif')}</span>
+              <select aria-label={t('Motif')} value={motif} onChange={(e) => setMotif(e.currentTarget.value)}>
+                {motifs.map((m) => (
+                  <option key={m.type} value={m.type}>
+                    {t(m.libelle)}
+                  </option>
+                ))}
+              </select>
+            </label>
           )}
-          <div class="modalActions">
-            <button type="button" class="bouton" onClick={fermer}>
-              {t('Annuler')}
-            </button>
-            <button type="submit" class="bouton principal" disabled={enCours}>
-              {t('Enregistrer le mouvement')}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+          {sorte === 'transfert' && (
+            <label class="champ">
+              <span>{t('Vers le magasin')}</span>
+              <select aria-label={t('Vers le magasin')} value={vers} onChange={(e) => setVers(e.currentTarget.value)}>
+                {destinations.map((m) => (
+                  <option key={m.id} value={m.id}>
+                    {m.nom}
+                  </option>
+                ))}
+              </select>
+            </label>
+          )}
+          <label class="champ pleineLargeur">
+            <span>{t('Note')}</span>
+            <input type="text" value={note} onInput={(e) => setNote(e.currentTarget.value)} />
+          </label>
+        </div>
+        {sorte === 'entree' && (
+          <p class="aideStock">
+            {t('Pour un achat à un fournisseur (avec dette ou paiement), utilisez plutôt Fournisseurs → Nouvel achat.')}
+          </p>
+        )}
+        <LigneErreur erreur={erreur} />
+        <ActionsDialogue annuler={fermer} libelle={t('Enregistrer le mouvement')} enCours={enCours} />
+      </form>
+    </Dialogue>
   );
 }

@@ -1,8 +1,8 @@
 // The stock screen: figures of the chosen store (or all), the table of stocked articles with
 // their state, the latest movements, and the movement and new-store dialogs. Every figure comes
 // from the server and is read again after each saved movement or store.
-import { useEffect, useRef, useState } from 'preact/hooks';
-import { lireEcran } from '../../api';
+import { useState } from 'preact/hooks';
+import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
@@ -10,10 +10,6 @@ import { dateCourte } from './date-courte';
 import { DialogueMagasin } from './dialogue-magasin';
 import { DialogueMouvement } from './dialogue-mouvement';
 import type { DonneesStocks, LigneStock, SorteMouvement } from './types';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 function detailArticle(a: LigneStock): string {
   let texte = a.code;
@@ -27,27 +23,14 @@ function quantiteSignee(q: number): string {
 }
 
 export function Stocks({ afficherMessage }: ProprietesEcran) {
-  const [donnees, setDonnees] = useState<DonneesStocks | null>(null);
-  const [echecLecture, setEchecLecture] = useState<string | null>(null);
   const [magasinId, setMagasinId] = useState('');
-  const [relecture, setRelecture] = useState(0);
   const [dialogue, setDialogue] = useState<{ sorte: SorteMouvement; article: LigneStock } | null>(null);
   const [nouveauMagasin, setNouveauMagasin] = useState(false);
-  const derniereLecture = useRef(0);
-
-  useEffect(() => {
-    const numero = ++derniereLecture.current;
-    lireEcran<DonneesStocks>('stocks', magasinId ? { magasinId } : undefined).then(
-      (lues) => {
-        if (numero !== derniereLecture.current) return;
-        setDonnees(lues);
-        setEchecLecture(null);
-      },
-      (e: unknown) => {
-        if (numero === derniereLecture.current) setEchecLecture(t(messageDe(e)));
-      },
-    );
-  }, [magasinId, relecture]);
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesStocks>(
+    'stocks',
+    magasinId ? { magasinId } : undefined,
+    [magasinId],
+  );
 
   const plusieurs = (donnees?.magasins.length ?? 0) > 1;
   const magasinDuMouvement = magasinId || donnees?.magasins[0]?.id || '';
@@ -203,7 +186,7 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
           fermer={() => setDialogue(null)}
           apresEnregistrement={() => {
             setDialogue(null);
-            setRelecture((n) => n + 1);
+            relire();
             afficherMessage(t('Mouvement enregistré'));
           }}
         />
@@ -213,7 +196,7 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
           fermer={() => setNouveauMagasin(false)}
           apresCreation={() => {
             setNouveauMagasin(false);
-            setRelecture((n) => n + 1);
+            relire();
           }}
         />
       )}

@@ -3,6 +3,7 @@
 // error line. Escape and "Annuler" close it without saving.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { Role, ValeursFormulaire } from './types';
 
@@ -22,8 +23,6 @@ type CleTexte = Exclude<keyof ValeursFormulaire, 'id'>;
 export function FormulaireUtilisateur({ valeurs, roles, erreur, surChangement, enregistrer, fermer }: Proprietes) {
   const [enCours, setEnCours] = useState(false);
   const premierChamp = useRef<HTMLInputElement>(null);
-  const fermeture = useRef(fermer);
-  fermeture.current = fermer;
   const monte = useRef(true);
   const edition = valeurs.id !== undefined;
 
@@ -31,13 +30,8 @@ export function FormulaireUtilisateur({ valeurs, roles, erreur, surChangement, e
     monte.current = true;
     const avant = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     premierChamp.current?.focus();
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') fermeture.current();
-    };
-    window.addEventListener('keydown', surTouche);
     return () => {
       monte.current = false;
-      window.removeEventListener('keydown', surTouche);
       if (avant?.isConnected) avant.focus();
     };
   }, []);
@@ -62,84 +56,74 @@ export function FormulaireUtilisateur({ valeurs, roles, erreur, surChangement, e
   const description = roles.find((r) => r.nom === valeurs.role)?.description;
 
   return (
-    <div class="modalBackdrop">
-      <div class="modal" role="dialog" aria-modal="true" aria-labelledby={ID_TITRE}>
-        <header class="modalEntete">
-          <h2 id={ID_TITRE}>{edition ? t('Modifier l\'utilisateur') : t('Créer un utilisateur')}</h2>
-        </header>
-        {/* The server checks the fields, so the browser's own checks stay out of the way. */}
-        <form class="modalCorps" noValidate onSubmit={soumettre}>
-          <div class="grilleChamps">
-            <label class="champ">
-              <span>{t('Nom *')}</span>
-              <input ref={premierChamp} type="text" value={valeurs.nom} onInput={champ('nom')} />
-            </label>
-            <label class="champ">
-              <span>{t('Prénom *')}</span>
-              <input type="text" value={valeurs.prenom} onInput={champ('prenom')} />
-            </label>
-            <label class="champ">
-              <span>{t('Identifiant *')}</span>
-              <input type="text" autoComplete="off" value={valeurs.identifiant} onInput={champ('identifiant')} />
-            </label>
-            <label class="champ">
-              <span>{t('Fonction')}</span>
-              <input type="text" value={valeurs.fonction} onInput={champ('fonction')} />
-            </label>
-            <label class="champ">
-              <span>{t('Structure')}</span>
-              <input type="text" value={valeurs.structure} onInput={champ('structure')} />
-            </label>
-            <label class="champ">
-              <span id="libelle-role-utilisateur">{t('Rôle administratif')}</span>
-              {/* Named by its caption alone: inside the label the chosen role would join the name. */}
-              <select aria-labelledby="libelle-role-utilisateur" value={valeurs.role} onChange={champ('role')}>
-                {options.map((nom) => (
-                  <option key={nom} value={nom}>
-                    {t(nom)}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <label class="champ">
-              <span>
-                {edition ? t('Nouveau code PIN (laisser vide pour ne pas changer)') : t('Code PIN (4 à 8 chiffres)')}
-              </span>
-              <input
-                type="password"
-                inputMode="numeric"
-                autoComplete="new-password"
-                value={valeurs.pin}
-                onInput={champ('pin')}
-              />
-            </label>
-            <label class="champ">
-              <span>{t('Confirmer le code PIN')}</span>
-              <input
-                type="password"
-                inputMode="numeric"
-                autoComplete="new-password"
-                value={valeurs.confirmation}
-                onInput={champ('confirmation')}
-              />
-            </label>
-          </div>
-          {description && <p class="descriptionRole">{t(description)}</p>}
-          {erreur !== null && (
-            <p class="erreurFormulaire" role="alert">
-              {erreur}
-            </p>
-          )}
-          <div class="modalActions">
-            <button type="button" class="bouton" onClick={fermer}>
-              {t('Annuler')}
-            </button>
-            <button type="submit" class="bouton principal" disabled={enCours}>
-              {t('Enregistrer')}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+    <Dialogue
+      idTitre={ID_TITRE}
+      titre={edition ? t('Modifier l\'utilisateur') : t('Créer un utilisateur')}
+      fond="aucune"
+      boutonFermer={false}
+      fermer={fermer}
+    >
+      {/* The server checks the fields, so the browser's own checks stay out of the way. */}
+      <form class="modalCorps" noValidate onSubmit={soumettre}>
+        <div class="grilleChamps">
+          <label class="champ">
+            <span>{t('Nom *')}</span>
+            <input ref={premierChamp} type="text" value={valeurs.nom} onInput={champ('nom')} />
+          </label>
+          <label class="champ">
+            <span>{t('Prénom *')}</span>
+            <input type="text" value={valeurs.prenom} onInput={champ('prenom')} />
+          </label>
+          <label class="champ">
+            <span>{t('Identifiant *')}</span>
+            <input type="text" autoComplete="off" value={valeurs.identifiant} onInput={champ('identifiant')} />
+          </label>
+          <label class="champ">
+            <span>{t('Fonction')}</span>
+            <input type="text" value={valeurs.fonction} onInput={champ('fonction')} />
+          </label>
+          <label class="champ">
+            <span>{t('Structure')}</span>
+            <input type="text" value={valeurs.structure} onInput={champ('structure')} />
+          </label>
+          <label class="champ">
+            <span id="libelle-role-utilisateur">{t('Rôle administratif')}</span>
+            {/* Named by its caption alone: inside the label the chosen role would join the name. */}
+            <select aria-labelledby="libelle-role-utilisateur" value={valeurs.role} onChange={champ('role')}>
+              {options.map((nom) => (
+                <option key={nom} value={nom}>
+                  {t(nom)}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label class="champ">
+            <span>
+              {edition ? t('Nouveau code PIN (laisser vide pour ne pas changer)') : t('Code PIN (4 à 8 chiffres)')}
+            </span>
+            <input
+              type="password"
+              inputMode="numeric"
+              autoComplete="new-password"
+              value={valeurs.pin}
+              onInput={champ('pin')}
+            />
+          </label>
+          <label class="champ">
+            <span>{t('Confirmer le code PIN')}</span>
+            <input
+              type="password"
+              inputMode="numeric"
+              autoComplete="new-password"
+              value={valeurs.confirmation}
+              onInput={champ('confirmation')}
+            />
+          </label>
+        </div>
+        {description && <p class="descriptionRole">{t(description)}</p>}
+        <LigneErreur erreur={erreur} />
+        <ActionsDialogue annuler={fermer} libelle={t('Enregistrer')} enCours={enCours} />
+      </form>
+    </Dialogue>
   );
 }
