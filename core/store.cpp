@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <stdexcept>
+#include <typeindex>
 #include <unordered_map>
 
 #include "core/base_sqlite.hpp"
@@ -94,6 +96,13 @@ std::string messageOuverture(const std::string& detail) {
   return "Impossible d'ouvrir les données de PELTO VUSK : " + detail;
 }
 
+// A typed view some reader built from a key, with the key's revision it was built at.
+struct VueGardee {
+  std::type_index type;
+  std::uint64_t revision;
+  std::shared_ptr<const void> valeur;
+};
+
 // The statements of the writes, prepared once.
 struct Ecritures {
   explicit Ecritures(sqlite3* b)
@@ -138,6 +147,9 @@ struct Store::Etat {
   std::int64_t rangMin = 0;  // the smallest and largest rangs in the file (0 when none)
   std::int64_t rangMax = 0;
   LecteurJson lecteur;
+  // The views are filled by reading calls; the lock keeps two readers on two threads apart.
+  std::mutex verrouVues;
+  std::map<std::string, std::vector<VueGardee>, std::less<>> vues;
 
   void preparer(const OptionsStore& options);
   void charger();
@@ -150,7 +162,13 @@ struct Store::Etat {
   bool insererLignes(std::int64_t numero, std::int64_t premier, const Fiche* fiches, std::size_t n);
   bool ecrireEntier(std::string_view cle, Valeur nouvelle);
   void valider(const std::vector<Fiche>& fiches);
-  void toucher(std::string_view cle) { revisions.insert_or_assign(std::string(cle), ++compteur); }
+  // Every successful change of a key ends here; its views go at once, so that the memory of an
+  // outdated view is given back as soon as no caller holds it.
+  void toucher(std::string_view cle) {
+    revisions.insert_or_assign(std::string(cle), ++compteur);
+    std::lock_guard<std::mutex> garde(verrouVues);
+    if (auto it = vues.find(cle); it != vues.end()) vues.erase(it);
+  }
   Valeur* trouver(std::string_view cle) {
     auto it = valeurs.find(cle);
     return it == valeurs.end() ? nullptr : &it->second;
@@ -291,6 +309,33 @@ std::uint64_t Store::revision(std::string_view cle) const {
 }
 
 bool Store::lectureSeule() const { return etat_->lectureSeule; }
+
+std::shared_ptr<const void> Store::vueGardee(std::string_view cle,
+                                             const std::type_info& type) const {
+  const std::uint64_t actuelle = revision(cle);
+  std::lock_guard<std::mutex> garde(etat_->verrouVues);
+  auto it = etat_->vues.find(cle);
+  if (it == etat_->vues.end()) return nullptr;
+  for (const VueGardee& vue : it->second) {
+    if (vue.type == type && vue.revision == actuelle) return vue.valeur;
+  }
+  return nullptr;
+}
+
+void Store::garderVue(std::string_view cle, const std::type_info& type, std::uint64_t revision,
+                      std::shared_ptr<const void> vue) const {
+  if (revision != this->revision(cle)) return;
+  std::lock_guard<std::mutex> garde(etat_->verrouVues);
+  auto& liste = etat_->vues.try_emplace(std::string(cle)).first->second;
+  for (VueGardee& gardee : liste) {
+    if (gardee.type == type) {
+      gardee.revision = revision;
+      gardee.valeur = std::move(vue);
+      return;
+    }
+  }
+  liste.push_back(VueGardee{std::type_index(type), revision, std::move(vue)});
+}
 
 // ---- the steps of a write
 

@@ -5,6 +5,7 @@
 // and served from memory; each write is one transaction (all or nothing), SQLite first,
 // memory after, so that a refused write leaves the previous value everywhere.
 // One Store serves one thread at a time: the caller serialises its calls (the application lock).
+// Typed views (vueTypee) keep what a reader built from a key until that key is next written.
 //
 //   auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
 //   store->insererEnTete(cles::ventes, {{id, R"({"id":"…","numero":"REC-2025-000001"})"}});
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -55,6 +58,18 @@ class Store {
   // Changes each time the key is written; typed caches compare it to know when to re-read.
   std::uint64_t revision(std::string_view cle) const;
 
+  // The T that fabrique(*this) builds from the key, built once and shared until a write changes
+  // the key (a refused or empty write changes nothing); a caller's copy outlives that write.
+  // One view per key and type; the fabrique must read only that key and must not throw.
+  template <class T, class Fabrique>
+  std::shared_ptr<const T> vueTypee(std::string_view cle, Fabrique&& fabrique) const {
+    if (auto gardee = vueGardee(cle, typeid(T))) return std::static_pointer_cast<const T>(gardee);
+    const std::uint64_t lue = revision(cle);
+    std::shared_ptr<const T> vue = std::make_shared<T>(std::forward<Fabrique>(fabrique)(*this));
+    garderVue(cle, typeid(T), lue, vue);
+    return vue;
+  }
+
   // True when the file was opened read-only (every write is then refused).
   bool lectureSeule() const;
 
@@ -79,6 +94,11 @@ class Store {
  private:
   struct Etat;
   explicit Store(std::unique_ptr<Etat> etat);
+  // The kept view of that key and type when the key has not been written since; else null.
+  std::shared_ptr<const void> vueGardee(std::string_view cle, const std::type_info& type) const;
+  // Keeps a view built when the key was at that revision (dropped if it moved meanwhile).
+  void garderVue(std::string_view cle, const std::type_info& type, std::uint64_t revision,
+                 std::shared_ptr<const void> vue) const;
   std::unique_ptr<Etat> etat_;
 };
 

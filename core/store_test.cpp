@@ -312,6 +312,122 @@ TEST_F(StoreTest, RevisionChangesOnEachWriteOfItsKeyOnly) {
   change(store->supprimer(cles::ventes));
 }
 
+// ---- typed views
+
+// A view that counts its builds: the number of records at build time and the build's rank.
+struct Comptage {
+  std::size_t fiches = 0;
+  int construction = 0;
+};
+
+class VueTypeeTest : public StoreTest {
+ protected:
+  std::shared_ptr<const Comptage> vue(const Store& store, std::string_view cle = cles::ventes) {
+    return store.vueTypee<Comptage>(cle, [&](const Store& s) {
+      return Comptage{s.fiches(cle).size(), ++constructions};
+    });
+  }
+  int constructions = 0;
+};
+
+TEST_F(VueTypeeTest, BuiltOnceThenSharedUntilItsKeyIsWritten) {
+  auto store = ouvrir();
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a")}));
+  const auto premiere = vue(*store);
+  EXPECT_EQ(premiere->fiches, 1u);
+  EXPECT_EQ(vue(*store), premiere);
+  // Writes of other keys leave it alone.
+  ASSERT_TRUE(store->insererEnTete(cles::clients, {fiche("c")}));
+  ASSERT_TRUE(store->ecrireTexte(cles::structure, R"({"nom":"Awa"})"));
+  EXPECT_EQ(vue(*store), premiere);
+  EXPECT_EQ(constructions, 1);
+
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("b")}));
+  const auto seconde = vue(*store);
+  EXPECT_NE(seconde, premiere);
+  EXPECT_EQ(seconde->fiches, 2u);
+  EXPECT_EQ(vue(*store), seconde);
+  EXPECT_EQ(constructions, 2);
+  // The caller's copy of the old view is still whole after the write.
+  EXPECT_EQ(premiere->fiches, 1u);
+  EXPECT_EQ(premiere->construction, 1);
+}
+
+TEST_F(VueTypeeTest, EveryKindOfWriteOfTheKeyRebuildsIt) {
+  auto store = ouvrir();
+  std::size_t attendues = 0;
+  auto reconstruite = [&](bool ecrit, std::size_t fiches) {
+    EXPECT_TRUE(ecrit);
+    const auto v = vue(*store);
+    EXPECT_EQ(v->construction, static_cast<int>(++attendues));
+    EXPECT_EQ(v->fiches, fiches);
+  };
+  reconstruite(true, 0);  // a key never written
+  reconstruite(store->insererEnTete(cles::ventes, {fiche("a"), fiche("b")}), 2);
+  reconstruite(store->insererEnTeteLimite(cles::ventes, {fiche("c")}, 2), 2);
+  reconstruite(store->remplacerFiche(cles::ventes, fiche("a", "\"v\":1")), 2);
+  reconstruite(store->remplacerOuInserer(cles::ventes, fiche("d")), 3);
+  reconstruite(store->retirerFiche(cles::ventes, "d"), 2);
+  reconstruite(store->remplacerCollection(cles::ventes, {fiche("e")}), 1);
+  reconstruite(store->ecrireTexte(cles::ventes, R"([{"id":"f"},{"id":"g"}])"), 2);
+  reconstruite(store->supprimer(cles::ventes), 0);
+}
+
+TEST_F(VueTypeeTest, WritesThatChangeNothingKeepTheView) {
+  auto store = ouvrir();
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a")}));
+  const auto avant = vue(*store);
+  EXPECT_TRUE(store->remplacerFiche(cles::ventes, fiche("absent")));
+  EXPECT_TRUE(store->retirerFiche(cles::ventes, "absent"));
+  EXPECT_TRUE(store->supprimer(cles::clients));
+  EXPECT_EQ(vue(*store), avant);
+  EXPECT_EQ(constructions, 1);
+}
+
+TEST_F(VueTypeeTest, ARefusedWriteKeepsTheOldView) {
+  const std::string grand = "\"g\":\"" + std::string(400'000, 'x') + "\"";
+  auto store = ouvrir(OptionsStore{.pagesMax = 10});
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a")}));
+  const auto avant = vue(*store);
+  EXPECT_FALSE(store->insererEnTete(cles::ventes, {fiche("b", grand)}));
+  EXPECT_FALSE(store->remplacerFiche(cles::ventes, fiche("a", grand)));
+  EXPECT_FALSE(store->remplacerCollection(cles::ventes, {fiche("c", grand)}));
+  EXPECT_EQ(vue(*store), avant);
+  EXPECT_EQ(avant->fiches, 1u);
+  EXPECT_EQ(constructions, 1);
+  // The next write that succeeds is seen.
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("d")}));
+  EXPECT_EQ(vue(*store)->fiches, 2u);
+}
+
+TEST_F(VueTypeeTest, EachKeyAndEachTypeHasItsOwnView) {
+  auto store = ouvrir();
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a")}));
+  ASSERT_TRUE(store->insererEnTete(cles::clients, {fiche("c"), fiche("d")}));
+  const auto ventes = vue(*store, cles::ventes);
+  const auto clients = vue(*store, cles::clients);
+  EXPECT_EQ(ventes->fiches, 1u);
+  EXPECT_EQ(clients->fiches, 2u);
+  int textes = 0;
+  auto texte = [&] {
+    return store->vueTypee<std::string>(cles::ventes, [&](const Store& s) {
+      ++textes;
+      return s.texte(cles::ventes).value_or("");
+    });
+  };
+  EXPECT_EQ(*texte(), R"([{"id":"a"}])");
+  EXPECT_EQ(*texte(), R"([{"id":"a"}])");
+  EXPECT_EQ(textes, 1);
+  // The string beside the count on the same key does not replace it.
+  EXPECT_EQ(vue(*store, cles::ventes), ventes);
+  ASSERT_TRUE(store->retirerFiche(cles::clients, "c"));
+  EXPECT_EQ(vue(*store, cles::ventes), ventes);
+  EXPECT_EQ(vue(*store, cles::clients)->fiches, 1u);
+  EXPECT_EQ(*texte(), R"([{"id":"a"}])");
+  EXPECT_EQ(textes, 1);
+  EXPECT_EQ(constructions, 3);
+}
+
 // ---- refusals
 
 TEST_F(StoreTest, SizeLimitRefusesTheWriteAndKeepsThePreviousValue) {

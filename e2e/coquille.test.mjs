@@ -2,7 +2,7 @@
 // sidebar, the company form (closing paths, saving, reload) and two screenshots.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { demarrer, navigateur, ouvrirPage } from './lanceur.mjs';
@@ -27,6 +27,49 @@ async function pageOuverte() {
   await page.locator('.shell').waitFor();
   return page;
 }
+
+/**
+ * The modules that have a screen, read from the interface's registry (web/src/modules/index.ts),
+ * so that a screen added or removed there cannot go unchecked here.
+ */
+function ecransEnregistres() {
+  const registre = join(dirname(fileURLToPath(import.meta.url)), '..', 'web', 'src', 'modules', 'index.ts');
+  const source = readFileSync(registre, 'utf8');
+  const table = source.match(/const ecrans\b[^=]*=\s*\{([^}]*)\}/);
+  assert.ok(table, 'the screen table of web/src/modules/index.ts was not found');
+  const ids = [...table[1].matchAll(/^\s*'?([\w-]+)'?\s*:/gm)].map((m) => m[1]);
+  assert.ok(ids.length > 0, 'the screen table of web/src/modules/index.ts reads as empty');
+  return ids.sort();
+}
+
+/** What shows that each real screen, and not the placeholder, opened (on an empty data folder). */
+const racinesDesEcrans = {
+  catalogue: async (page) => {
+    const racine = page.locator('.catalogue');
+    await racine.locator('.barreCatalogue').waitFor();
+    await racine.getByText('Aucun article pour l\'instant.').waitFor();
+  },
+  dashboard: async (page, espaces) => {
+    await page.locator('.tableauDeBord').waitFor();
+    assert.equal(await page.locator('.tableauDeBord .grilleModules .carteEspace').count(), espaces.length);
+  },
+  inventaire: async (page) => {
+    const racine = page.locator('.inventaire');
+    await racine.getByText('Aucun inventaire en cours pour ce magasin.').waitFor();
+    await racine.getByRole('button', { name: 'Commencer un inventaire' }).waitFor();
+  },
+  parametres: async (page) => {
+    await page.locator('.parametres .enteteParametres', { hasText: 'CONFIGURATION · PELTO VUSK' }).waitFor();
+  },
+  stocks: async (page) => {
+    const racine = page.locator('.stocks');
+    await racine.locator('.barreStocks select[aria-label="Magasin"]').waitFor();
+    await racine.getByText('Aucun article stocké. Créez vos articles dans le Catalogue.').waitFor();
+  },
+  utilisateurs: async (page) => {
+    await page.locator('.utilisateurs .enteteUtilisateurs', { hasText: 'ADMINISTRATION · PELTO VUSK' }).waitFor();
+  },
+};
 
 /** The shell data as the server gives it to this session. */
 async function coquille(page) {
@@ -99,6 +142,10 @@ test('every one of the 29 modules opens its place from the sidebar', async () =>
   const page = await pageOuverte();
   const { modules, espaces } = await coquille(page);
   assert.equal(modules.length, 29);
+  // Every registered screen has its check here and is a module of the catalogue, and back.
+  const ecrans = ecransEnregistres();
+  assert.deepEqual(Object.keys(racinesDesEcrans).sort(), ecrans);
+  for (const id of ecrans) assert.ok(modules.some((m) => m.id === id), id);
 
   // sidebar order: spaces in display order, modules in catalogue order within each
   const attendu = espaces.flatMap((e) => modules.filter((m) => m.espace === e.nom).map((m) => m.id));
@@ -119,14 +166,11 @@ test('every one of the 29 modules opens its place from the sidebar', async () =>
       espace.vif,
       m.id,
     );
-    if (m.id === 'dashboard') {
-      assert.equal(await page.locator('.grilleModules .carteEspace').count(), espaces.length);
-    } else if (m.id === 'parametres') {
-      await page.locator('.enteteParametres', { hasText: 'CONFIGURATION · PELTO VUSK' }).waitFor();
-    } else if (m.id === 'utilisateurs') {
-      await page.locator('.enteteUtilisateurs', { hasText: 'ADMINISTRATION · PELTO VUSK' }).waitFor();
+    const panneau = page.locator('.panel.placeholder[data-testid="module-a-venir"]');
+    if (ecrans.includes(m.id)) {
+      await racinesDesEcrans[m.id](page, espaces);
+      assert.equal(await panneau.count(), 0, m.id);
     } else {
-      const panneau = page.locator('.panel.placeholder[data-testid="module-a-venir"]');
       assert.equal(await panneau.locator('h2').innerText(), m.label, m.id);
       assert.match(await panneau.innerText(), new RegExp(m.description.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')), m.id);
     }

@@ -1,6 +1,7 @@
 // Speed of the stock figures at the size of a busy shop: 2 000 articles and 300 000 movements.
 // Grouping the movements by article once, then the quantity, average cost and value of every
-// article, as the stock and catalogue screens do; and reading the movements from the Store.
+// article, as the stock and catalogue screens do; reading the movements from the Store; and
+// whole requests of the stock, catalogue and inventory screens.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/api.hpp"
 #include "core/cles.hpp"
+#include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/store.hpp"
+#include "stock/articles.hpp"
+#include "stock/inventaire.hpp"
+#include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
 
 namespace kelvo {
@@ -93,21 +99,91 @@ void BM_CoutMoyenUnArticleSansIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_CoutMoyenUnArticleSansIndex)->Unit(benchmark::kMillisecond);
 
-void BM_LireMouvements(benchmark::State& state) {
-  std::string modele = (std::filesystem::temp_directory_path() / "kelvo-bancs-XXXXXX").string();
-  if (!mkdtemp(modele.data())) std::abort();
-  const std::filesystem::path dossier = modele;
-  {
-    auto store = Store::ouvrir(dossier / "kelvo.sqlite");
+// A Store in a temporary folder holding the articles and the movements; removed at the end.
+class StoreRempli {
+ public:
+  StoreRempli() {
+    std::string modele = (std::filesystem::temp_directory_path() / "kelvo-bancs-XXXXXX").string();
+    if (!mkdtemp(modele.data())) std::abort();
+    dossier_ = modele;
+    store_ = Store::ouvrir(dossier_ / "kelvo.sqlite");
     std::vector<Fiche> fiches;
     fiches.reserve(kMouvements);
     for (const Mouvement& m : donnees().mouvements) fiches.push_back(versFiche(versJson(m)));
-    if (!store->remplacerCollection(cles::mouvements, fiches)) std::abort();
-    for (auto _ : state) benchmark::DoNotOptimize(lireMouvements(*store));
+    if (!store_->remplacerCollection(cles::mouvements, fiches)) std::abort();
+    fiches.clear();
+    for (int a = 0; a < kArticles; ++a) {
+      Article article;
+      article.id = donnees().articles[a];
+      article.code = "ART-" + std::to_string(1000 + a);
+      article.nom = "Article " + std::to_string(a);
+      article.prixVente = 150;
+      article.stockMin = 5;
+      fiches.push_back(versFiche(versJson(article)));
+    }
+    if (!store_->remplacerCollection(cles::articles, fiches)) std::abort();
   }
-  std::filesystem::remove_all(dossier);
+  ~StoreRempli() {
+    store_.reset();
+    std::filesystem::remove_all(dossier_);
+  }
+  Store& store() { return *store_; }
+
+ private:
+  std::filesystem::path dossier_;
+  std::unique_ptr<Store> store_;
+};
+
+void BM_LireMouvements(benchmark::State& state) {
+  StoreRempli rempli;
+  for (auto _ : state) benchmark::DoNotOptimize(lireMouvements(rempli.store()));
 }
 BENCHMARK(BM_LireMouvements)->Unit(benchmark::kMillisecond);
+
+// One request of a screen, as the server runs it, on a Store no write changes in between.
+void ecran(benchmark::State& state, void (*enregistrer)(Routes&), const char* nom) {
+  StoreRempli rempli;
+  Routes routes;
+  enregistrer(routes);
+  const Horloge horloge = horlogeFixe(1'767'225'600'000);
+  const Route& route = routes.ecrans.at(nom);
+  // Not timed: a first request, which may build what later requests reuse (the Google
+  // Benchmark estimate would otherwise stop at that one slow run).
+  {
+    Contexte contexte{rempli.store(), horloge, ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, nlohmann::json::object()));
+  }
+  for (auto _ : state) {
+    Contexte contexte{rempli.store(), horloge, ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, nlohmann::json::object()));
+  }
+}
+void BM_EcranStocks(benchmark::State& state) { ecran(state, enregistrerRoutesStock, "stocks"); }
+BENCHMARK(BM_EcranStocks)->Unit(benchmark::kMillisecond);
+void BM_EcranCatalogue(benchmark::State& state) {
+  ecran(state, enregistrerRoutesCatalogue, "catalogue");
+}
+BENCHMARK(BM_EcranCatalogue)->Unit(benchmark::kMillisecond);
+void BM_EcranInventaire(benchmark::State& state) {
+  ecran(state, enregistrerRoutesInventaire, "inventaire");
+}
+BENCHMARK(BM_EcranInventaire)->Unit(benchmark::kMillisecond);
+
+// A stock movement written, then the stock screen: the request that follows each write.
+void BM_EcranStocksApresUnMouvement(benchmark::State& state) {
+  StoreRempli rempli;
+  Routes routes;
+  enregistrerRoutesStock(routes);
+  const Horloge horloge = horlogeFixe(1'767'225'600'000);
+  const Route& route = routes.ecrans.at("stocks");
+  for (auto _ : state) {
+    mouvementManuel(rempli.store(), horloge, donnees().articles[3], "principal", 1, "initial", 100,
+                    "");
+    Contexte contexte{rempli.store(), horloge, ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, nlohmann::json::object()));
+  }
+}
+BENCHMARK(BM_EcranStocksApresUnMouvement)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo

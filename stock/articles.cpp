@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
@@ -76,12 +77,11 @@ json ligneCatalogue(const Article& a, const IndexMouvements& index) {
 json ecranCatalogue(Contexte& contexte, const json& arguments) {
   const auto articles = lireArticles(contexte.store);
   const auto retenus = filtrerCatalogue(
-      articles, arguments.is_object() ? texteDe(arguments, "recherche") : std::string(),
+      *articles, arguments.is_object() ? texteDe(arguments, "recherche") : std::string(),
       vrai(arguments, "archives"));
-  const auto mouvements = lireMouvements(contexte.store);
-  const IndexMouvements index = indexerMouvements(mouvements);
+  const auto index = lireIndexMouvements(contexte.store);
   json lignes = json::array();
-  for (const Article& a : retenus) lignes.push_back(ligneCatalogue(a, index));
+  for (const Article& a : retenus) lignes.push_back(ligneCatalogue(a, *index));
   json magasins = json::array();
   for (const Magasin& m : listeMagasins(contexte.store))
     magasins.push_back({{"id", m.id}, {"code", m.code}, {"nom", m.nom}});
@@ -111,7 +111,7 @@ json documentEtiquettes(Contexte& contexte, const json& arguments) {
       if (e.is_object()) comptes.push_back({texteDe(e, "id"), nombreDe(e, "nombre")});
     }
   }
-  const auto demandes = demandesEtiquettes(lireArticles(contexte.store), comptes);
+  const auto demandes = demandesEtiquettes(*lireArticles(contexte.store), comptes);
   return {{"html", imprimerEtiquettes(demandes, traducteurDe(contexte.store))},
           {"reference", kReferenceEtiquettes},
           {"kind", kGenreEtiquettes}};
@@ -163,20 +163,24 @@ json versJson(const Article& a) {
   return objet;
 }
 
-std::vector<Article> lireArticles(const Store& store) {
-  std::vector<Article> liste;
-  const auto& fiches = store.fiches(cles::articles);
-  liste.reserve(fiches.size());
-  for (const Fiche& f : fiches) {
-    const json objet = json::parse(f.json, nullptr, false);
-    if (objet.is_object()) liste.push_back(lireArticle(objet));
-  }
-  return liste;
+std::shared_ptr<const std::vector<Article>> lireArticles(const Store& store) {
+  return store.vueTypee<std::vector<Article>>(cles::articles, [](const Store& s) {
+    std::vector<Article> liste;
+    const auto& fiches = s.fiches(cles::articles);
+    liste.reserve(fiches.size());
+    for (const Fiche& f : fiches) {
+      const json objet = json::parse(f.json, nullptr, false);
+      if (objet.is_object()) liste.push_back(lireArticle(objet));
+    }
+    return liste;
+  });
 }
 
 std::vector<Article> articlesActifs(const Store& store) {
-  auto liste = lireArticles(store);
-  std::erase_if(liste, [](const Article& a) { return !a.actif; });
+  const auto tous = lireArticles(store);
+  std::vector<Article> liste;
+  std::copy_if(tous->begin(), tous->end(), std::back_inserter(liste),
+               [](const Article& a) { return a.actif; });
   return liste;
 }
 

@@ -7,6 +7,7 @@
 //    "unite":"sac","prixVente":18500,"prixAchat":16000,"codeBarres":"","stockMin":5,
 //    "stockMax":0,"actif":true,"creeLe":"2025-03-14T09:26:53.589Z"}
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ struct Article {
 Article lireArticle(const nlohmann::json& fiche);
 // Every known member, then the unknown ones kept from reading.
 nlohmann::json versJson(const Article& article);
-// The whole collection in stored order (malformed entries dropped). Never fails.
-std::vector<Article> lireArticles(const Store& store);
+// The whole collection in stored order (malformed entries dropped). Never fails. Read once per
+// write of the collection and shared (Store::vueTypee): hold the pointer while the list is used.
+std::shared_ptr<const std::vector<Article>> lireArticles(const Store& store);
 // Only the active articles (actif true), in collection order.
 std::vector<Article> articlesActifs(const Store& store);
 

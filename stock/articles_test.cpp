@@ -78,10 +78,27 @@ TEST_F(ArticlesTest, UnNouvelArticleVaEnTeteAvecUnIdEtSaDateDeCreation) {
   EXPECT_NE(a.id, "inconnu");
   EXPECT_NE(a.id, b.id);
   EXPECT_EQ(a.creeLe, "2025-03-14T09:26:53.589Z");
-  const auto liste = lireArticles(*store);
+  const auto liste = *lireArticles(*store);
   ASSERT_EQ(liste.size(), 2u);
   EXPECT_EQ(liste[0].nom, "Mil");
   EXPECT_EQ(liste[1].nom, "Riz");
+}
+
+TEST_F(ArticlesTest, LaListeLueSuitChaqueEnregistrementEtSeulementEux) {
+  const Article a = creer({{"nom", "Riz"}});
+  const auto premiere = lireArticles(*store);
+  EXPECT_EQ(lireArticles(*store), premiere);
+  creer({{"id", a.id}, {"nom", "Riz 25 kg"}});
+  const auto apres = lireArticles(*store);
+  EXPECT_NE(apres, premiere);
+  ASSERT_EQ(apres->size(), 1u);
+  EXPECT_EQ((*apres)[0].nom, "Riz 25 kg");
+  EXPECT_EQ((*premiere)[0].nom, "Riz");
+  // A refused save (barcode taken) writes nothing, so the list is the same one.
+  creer({{"nom", "Lait"}, {"codeBarres", "123"}});
+  const auto avecLait = lireArticles(*store);
+  EXPECT_THROW(creer({{"nom", "Autre"}, {"codeBarres", "123"}}), ErreurMetier);
+  EXPECT_EQ(lireArticles(*store), avecLait);
 }
 
 TEST_F(ArticlesTest, UnCodeBarresDejaPrisEstRefuseEtRienNEstEcrit) {
@@ -111,7 +128,7 @@ TEST_F(ArticlesTest, CodesBarresVidesPartagesEtCasseDifferenteAcceptes) {
   EXPECT_NO_THROW(creer({{"nom", "C"}, {"codeBarres", "ABC"}}));
   // Compared as typed: no trimming here.
   EXPECT_NO_THROW(creer({{"nom", "D"}, {"codeBarres", " ABC"}}));
-  EXPECT_EQ(lireArticles(*store).size(), 5u);
+  EXPECT_EQ(lireArticles(*store)->size(), 5u);
 }
 
 TEST_F(ArticlesTest, ModifierGardeIdCodePlaceEtMembresInconnus) {
@@ -162,7 +179,7 @@ TEST_F(ArticlesTest, UneEcritureRefuseeLeveLErreurDeStockageSansJournal) {
   } catch (const ErreurStockage& e) {
     EXPECT_STREQ(e.what(), "L'enregistrement a échoué : espace de stockage indisponible.");
   }
-  EXPECT_EQ(lireArticles(*store).size(), 1u);
+  EXPECT_EQ(lireArticles(*store)->size(), 1u);
   EXPECT_EQ(journal().size(), 1u);
 }
 
@@ -170,7 +187,7 @@ TEST_F(ArticlesTest, LectureTolerante) {
   store->ecrireTexte(cles::articles,
                      R"([null, 4, {"id": 3}, {"id":"a","nom":7,"prixVente":"12","prixAchat":99.5,
                          "stockMin":"x","actif":"non","codeBarres":null,"inconnu":[1]}])");
-  const auto liste = lireArticles(*store);
+  const auto liste = *lireArticles(*store);
   ASSERT_EQ(liste.size(), 1u);
   const Article& a = liste[0];
   EXPECT_EQ(a.id, "a");
@@ -291,7 +308,7 @@ TEST_F(CatalogueTest, LeStockDeDepartEcritUnMouvementInitialAuPrixDAchat) {
   EXPECT_EQ(a.prixAchat, 1200);
   EXPECT_TRUE(a.actif);
   EXPECT_FALSE(versJson(a).contains("stockDepart"));
-  const auto mouvements = lireMouvements(*store);
+  const auto mouvements = *lireMouvements(*store);
   ASSERT_EQ(mouvements.size(), 1u);
   EXPECT_EQ(mouvements[0].articleId, a.id);
   EXPECT_EQ(mouvements[0].magasinId, "principal");
@@ -305,7 +322,7 @@ TEST_F(CatalogueTest, LeStockDeDepartEcritUnMouvementInitialAuPrixDAchat) {
 TEST_F(CatalogueTest, LeMagasinChoisiRecoitLeStockDeDepart) {
   const Magasin depot = creerMagasin(*store, "Dépôt");
   const Article a = depuisFormulaire({{"nom", "Mil"}, {"prixAchat", 10}}, 4, depot.id);
-  const auto mouvements = lireMouvements(*store);
+  const auto mouvements = *lireMouvements(*store);
   EXPECT_DOUBLE_EQ(stockDisponible(mouvements, a.id, depot.id), 4);
   EXPECT_DOUBLE_EQ(stockDisponible(mouvements, a.id, "principal"), 0);
 }
@@ -321,8 +338,8 @@ class SansMouvement : public CatalogueTest, public testing::WithParamInterface<C
 TEST_P(SansMouvement, NEcritAucunMouvement) {
   depuisFormulaire({{"nom", "X"}, {"type", GetParam().type}, {"prixAchat", 10}},
                    GetParam().stockDepart);
-  EXPECT_TRUE(lireMouvements(*store).empty());
-  EXPECT_EQ(lireArticles(*store).size(), 1u);
+  EXPECT_TRUE(lireMouvements(*store)->empty());
+  EXPECT_EQ(lireArticles(*store)->size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, SansMouvement,
@@ -335,7 +352,7 @@ TEST_F(CatalogueTest, ModifierNeDonneJamaisDeStockDeDepart) {
   const Article a = depuisFormulaire({{"nom", "Sucre"}}, 0);
   const Article b = depuisFormulaire({{"id", a.id}, {"nom", "Sucre"}, {"actif", false}}, 5);
   EXPECT_FALSE(b.actif);
-  EXPECT_TRUE(lireMouvements(*store).empty());
+  EXPECT_TRUE(lireMouvements(*store)->empty());
 }
 
 class RoutesCatalogueTest : public ArticlesTest {

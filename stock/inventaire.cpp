@@ -130,14 +130,13 @@ json ecranInventaire(Contexte& ctx, const json& arguments) {
                    [&](const Magasin& m) { return m.id == magasinId; })) {
     magasinId = magasins.front().id;
   }
-  const std::vector<Article> articles = lireArticles(ctx.store);
-  const std::vector<Mouvement> mouvements = lireMouvements(ctx.store);
-  const IndexMouvements index = indexerMouvements(mouvements);
+  const auto articles = lireArticles(ctx.store);
+  const auto index = lireIndexMouvements(ctx.store);
   json courant = nullptr;
   json valides = json::array();
   for (const Inventaire& inv : lireInventaires(ctx.store)) {
     if (inv.statut == kEnCours && inv.magasinId == magasinId && courant.is_null()) {
-      courant = pourEcran(inv, articles, index);
+      courant = pourEcran(inv, *articles, *index);
     } else if (inv.statut == kValide) {
       const auto magasin = std::find_if(magasins.begin(), magasins.end(),
                                         [&](const Magasin& m) { return m.id == inv.magasinId; });
@@ -170,7 +169,7 @@ json actionCommencer(Contexte& ctx, const json& arguments) {
                    [&](const Magasin& m) { return m.id == magasinId; })) {
     throw ErreurMetier("Magasin introuvable.");
   }
-  return versJson(commencerInventaire(ctx.store, ctx.horloge, magasinId, lireArticles(ctx.store)));
+  return versJson(commencerInventaire(ctx.store, ctx.horloge, magasinId, *lireArticles(ctx.store)));
 }
 
 // Typed counting: the number typed, or null when the field was emptied. A negative or
@@ -199,7 +198,8 @@ json actionCompter(Contexte& ctx, const json& arguments) {
 json actionScanner(Contexte& ctx, const json& arguments) {
   Inventaire inv = enCours(ctx.store, texte(arguments, "inventaireId"));
   const std::string code = texte(arguments, "code");
-  LigneInventaire* ligne = ligneDuCode(inv, lireArticles(ctx.store), code);
+  const auto articles = lireArticles(ctx.store);
+  LigneInventaire* ligne = ligneDuCode(inv, *articles, code);
   if (ligne == nullptr) return {{"inconnu", majuscules(rogner(code))}};
   ligne->compte = ligne->compte.value_or(0) + 1;
   enregistrerComptage(ctx.store, inv);
@@ -268,8 +268,7 @@ Inventaire commencerInventaire(Store& store, const Horloge& horloge, std::string
     }
   }
   const std::int64_t maintenant = horloge.maintenantMs();
-  const std::vector<Mouvement> mouvements = lireMouvements(store);
-  const IndexMouvements parArticle = indexerMouvements(mouvements);
+  const auto parArticle = lireIndexMouvements(store);
   Inventaire inv;
   inv.id = nouvelId();
   inv.numero = prochainNumero(stockes, "INV", annee(maintenant));
@@ -280,7 +279,7 @@ Inventaire commencerInventaire(Store& store, const Horloge& horloge, std::string
     if (!a.actif || !a.estStocke()) continue;
     LigneInventaire l;
     l.articleId = a.id;
-    l.attendu = stockDisponible(parArticle, a.id, magasinId);
+    l.attendu = stockDisponible(*parArticle, a.id, magasinId);
     inv.lignes.push_back(std::move(l));
   }
   enregistrerEnTete(store, cles::inventaires, {versJson(inv)});
@@ -305,8 +304,9 @@ std::vector<EcartInventaire> ecartsInventaire(const Inventaire& inventaire) {
 
 Inventaire validerInventaire(Store& store, const Horloge& horloge, std::string_view inventaireId) {
   Inventaire inv = enCours(store, inventaireId);
-  const std::vector<Mouvement> mouvements = lireMouvements(store);
-  const IndexMouvements index = indexerMouvements(mouvements);
+  // Held until the end: the adjustments written below replace the shared view, not this one.
+  const auto parArticle = lireIndexMouvements(store);
+  const IndexMouvements& index = *parArticle;
   for (LigneInventaire& l : inv.lignes) {
     if (l.compte) l.attendu = stockDisponible(index, l.articleId, inv.magasinId);
   }

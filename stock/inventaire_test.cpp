@@ -103,7 +103,7 @@ TEST_F(InventaireTest, ValidationSansMouvementEntreTemps) {
   const Inventaire valide = validerInventaire(*store, horloge, inv.id);
   EXPECT_EQ(valide.statut, "validé");
   EXPECT_EQ(valide.valideLe, "2025-03-14T09:26:53.589Z");
-  const auto mouvements = lireMouvements(*store);
+  const auto mouvements = *lireMouvements(*store);
   ASSERT_EQ(mouvements.size(), 4u);
   EXPECT_EQ(mouvements[0].type, "ajustement");
   EXPECT_EQ(mouvements[0].quantite, -2);
@@ -134,7 +134,7 @@ TEST_F(InventaireTest, ValidationRecalculeLAttendu) {
   const Inventaire valide = validerInventaire(*store, horloge, inv.id);
   EXPECT_EQ(ligne(const_cast<Inventaire&>(valide), "riz").attendu, 7);
   EXPECT_EQ(ligne(const_cast<Inventaire&>(valide), "huile").attendu, 6);
-  const auto mouvements = lireMouvements(*store);
+  const auto mouvements = *lireMouvements(*store);
   ASSERT_EQ(mouvements[0].type, "ajustement");
   EXPECT_EQ(mouvements[0].articleId, "riz");
   EXPECT_EQ(mouvements[0].quantite, 1);
@@ -156,7 +156,7 @@ TEST_F(InventaireTest, InventaireValideNeChangePlus) {
   ligne(inv, "riz").compte = 99;
   EXPECT_THROW(enregistrerComptage(*store, inv), ErreurMetier);
   EXPECT_FALSE(lireInventaires(*store)[0].lignes[0].compte.has_value());
-  EXPECT_TRUE(lireMouvements(*store).empty());
+  EXPECT_TRUE(lireMouvements(*store)->empty());
   // Once validated, the store may start a new count.
   EXPECT_EQ(commencerInventaire(*store, horloge, "principal", articles).numero, "INV-2025-000002");
 }

@@ -50,7 +50,8 @@ const Magasin* trouverMagasin(const std::vector<Magasin>& magasins, std::string_
 // The article a manual movement names: it must exist and be stocked, since services and unknown
 // ids would otherwise collect movements that no screen shows.
 Article articleStocke(const Store& store, std::string_view articleId) {
-  for (Article& a : lireArticles(store)) {
+  const auto articles = lireArticles(store);
+  for (const Article& a : *articles) {
     if (a.id == articleId && a.estStocke()) return a;
   }
   throw ErreurMetier("Article introuvable.");
@@ -71,14 +72,16 @@ json ecranStocks(Contexte& ctx, const json& arguments) {
   std::string magasinId = texte(arguments, "magasinId");
   // An unknown store (removed from the address bar, say) falls back to all stores.
   if (!magasinId.empty() && trouverMagasin(magasins, magasinId) == nullptr) magasinId.clear();
-  const std::vector<Mouvement> mouvements = lireMouvements(ctx.store);
-  const IndexMouvements index = indexerMouvements(mouvements);
+  const auto mouvements = lireMouvements(ctx.store);
+  const auto parArticle = lireIndexMouvements(ctx.store);
+  const IndexMouvements& index = *parArticle;
+  const auto articles = lireArticles(ctx.store);
 
   json lignes = json::array();
   std::vector<std::string> ids;
   std::unordered_map<std::string, std::string> noms;
   int aRacheter = 0;
-  for (const Article& a : lireArticles(ctx.store)) {
+  for (const Article& a : *articles) {
     if (!a.actif || !a.estStocke()) continue;
     ids.push_back(a.id);
     noms[a.id] = a.nom;
@@ -103,7 +106,7 @@ json ecranStocks(Contexte& ctx, const json& arguments) {
   }
 
   json derniers = json::array();
-  for (const Mouvement& m : mouvements) {
+  for (const Mouvement& m : *mouvements) {
     if (derniers.size() >= kDerniersMouvements) break;
     if (!magasinId.empty() && m.magasinId != magasinId) continue;
     const auto nom = noms.find(m.articleId);

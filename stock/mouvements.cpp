@@ -234,7 +234,9 @@ json versJson(const Mouvement& m) {
   return objet;
 }
 
-std::vector<Mouvement> lireMouvements(const Store& store) {
+namespace {
+
+std::vector<Mouvement> convertirMouvements(const Store& store) {
   const std::vector<Fiche>& fiches = store.fiches(cles::mouvements);
   std::vector<Mouvement> liste;
   liste.reserve(fiches.size());
@@ -251,6 +253,14 @@ std::vector<Mouvement> lireMouvements(const Store& store) {
   return liste;
 }
 
+}  // namespace
+
+std::shared_ptr<const std::vector<Mouvement>> lireMouvements(const Store& store) {
+  // Turning every record into a struct is most of the cost of a stock screen: done once per
+  // change of the collection, not once per request.
+  return store.vueTypee<std::vector<Mouvement>>(cles::mouvements, convertirMouvements);
+}
+
 double arrondirQuantite(double x) { return arrondirA(x, 1000); }
 double arrondirCout(double x) { return arrondirA(x, 100); }
 
@@ -262,6 +272,27 @@ IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements) {
     trierParDate(parArticle.parDate);
   }
   return index;
+}
+
+namespace {
+
+// The index with the list it points into, so that neither outlives the other.
+struct IndexAvecListe {
+  std::shared_ptr<const std::vector<Mouvement>> liste;
+  IndexMouvements index;
+};
+
+}  // namespace
+
+std::shared_ptr<const IndexMouvements> lireIndexMouvements(const Store& store) {
+  // Grouping 300 000 movements is the next largest cost of a stock screen after reading them.
+  auto vue = store.vueTypee<IndexAvecListe>(cles::mouvements, [](const Store& s) {
+    IndexAvecListe construit;
+    construit.liste = lireMouvements(s);
+    construit.index = indexerMouvements(*construit.liste);
+    return construit;
+  });
+  return std::shared_ptr<const IndexMouvements>(vue, &vue->index);
 }
 
 double stockDisponible(const IndexMouvements& index, std::string_view articleId,
@@ -348,8 +379,8 @@ Mouvement mouvementManuel(Store& store, const Horloge& horloge, std::string_view
   m.magasinId = std::string(magasinId);
   m.quantite = quantite;
   m.type = std::string(type);
-  m.coutUnitaire =
-      quantite > 0 ? (std::isfinite(cout) ? cout : 0) : coutMoyen(lireMouvements(store), articleId);
+  m.coutUnitaire = quantite > 0 ? (std::isfinite(cout) ? cout : 0)
+                                : coutMoyen(*lireMouvements(store), articleId);
   m.note = std::string(note);
   return enregistrerMouvements(store, horloge, {m}).front();
 }
@@ -373,11 +404,11 @@ std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
                                        std::string_view note) {
   if (deMagasinId == versMagasinId) throw ErreurMetier("Choisissez deux magasins différents.");
   if (!std::isfinite(quantite) || quantite <= 0) throw ErreurMetier("Indiquez une quantité.");
-  const std::vector<Mouvement> mouvements = lireMouvements(store);
-  if (quantite > stockDisponible(mouvements, articleId, deMagasinId)) {
+  const auto mouvements = lireMouvements(store);
+  if (quantite > stockDisponible(*mouvements, articleId, deMagasinId)) {
     throw ErreurMetier("Stock insuffisant dans le magasin de départ.");
   }
-  const double cout = coutMoyen(mouvements, articleId);
+  const double cout = coutMoyen(*mouvements, articleId);
   Mouvement depart;
   depart.articleId = std::string(articleId);
   depart.magasinId = std::string(deMagasinId);

@@ -7,6 +7,7 @@
 //   {"id":"…","date":"2025-03-14T09:26:53.589Z","articleId":"…","magasinId":"principal",
 //    "quantite":-2,"type":"vente","coutUnitaire":115,"reference":"REC-2025-000008","note":""}
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -58,8 +59,9 @@ std::string_view classeEtat(std::string_view etat);
 // elements that are not objects with a string id are skipped by the readers of collections.
 Mouvement lireMouvement(const nlohmann::json& fiche);
 nlohmann::json versJson(const Mouvement& mouvement);
-// The stored movements, newest first (collection order). Never fails.
-std::vector<Mouvement> lireMouvements(const Store& store);
+// The stored movements, newest first (collection order). Never fails. Read once per write of
+// the collection and shared (Store::vueTypee): hold the pointer as long as the list is used.
+std::shared_ptr<const std::vector<Mouvement>> lireMouvements(const Store& store);
 
 // Rounding of quantities to 3 decimals (x × 1000 to the nearest integer, / 1000) and of
 // costs to 2 decimals.
@@ -90,6 +92,9 @@ struct IndexMouvements {
   std::unordered_map<std::string, ParArticle> articles;
 };
 IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements);
+// indexerMouvements(*lireMouvements(store)), built once per write of the collection and shared;
+// the pointer keeps alive the list the index points into.
+std::shared_ptr<const IndexMouvements> lireIndexMouvements(const Store& store);
 // The same figures as above, read from the index (same results).
 double stockDisponible(const IndexMouvements& index, std::string_view articleId,
                        std::string_view magasinId = {});

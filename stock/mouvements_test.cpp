@@ -245,7 +245,7 @@ TEST_F(StockTest, LectureDuStoreSauteLesElementsMalformes) {
       cles::mouvements,
       R"([{"id":"m1","articleId":"a","magasinId":"p","quantite":2.5,"type":"initial","coutUnitaire":10,"extra":{"x":1}},
           "texte", {"sansId":true}, {"id":"m2","articleId":"a","quantite":true}])"));
-  const std::vector<Mouvement> liste = lireMouvements(*store);
+  const std::vector<Mouvement> liste = *lireMouvements(*store);
   ASSERT_EQ(liste.size(), 2u);
   EXPECT_EQ(liste[0].quantite, 2.5);
   EXPECT_EQ(liste[0].autres["extra"]["x"], 1);
@@ -270,7 +270,7 @@ TEST_F(StockTest, EnregistrerMouvementsInsereEnTeteDansLOrdreDonne) {
   EXPECT_EQ(ecrits[1].date, "2024-12-31T10:00:00.000Z");
   EXPECT_NE(ecrits[0].id, ecrits[1].id);
   EXPECT_FALSE(ecrits[0].id.empty());
-  const auto lus = lireMouvements(*store);
+  const auto lus = *lireMouvements(*store);
   ASSERT_EQ(lus.size(), 3u);
   EXPECT_EQ(lus[0].id, ecrits[0].id);
   EXPECT_EQ(lus[1].id, ecrits[1].id);
@@ -293,13 +293,13 @@ TEST_F(StockTest, MouvementManuelSignesEtCouts) {
       EXPECT_STREQ(e.what(), "Indiquez une quantité.");
     }
   }
-  EXPECT_EQ(lireMouvements(*store).size(), 2u);
+  EXPECT_EQ(lireMouvements(*store)->size(), 2u);
 }
 
 TEST_F(StockTest, SortieAuDelaDuStockAccepteeEnRupture) {
   mouvementManuel(*store, horloge, "a", "principal", 2, "initial", 100, "");
   mouvementManuel(*store, horloge, "a", "principal", -5, "casse", 0, "");
-  const double q = stockDisponible(lireMouvements(*store), "a", "principal");
+  const double q = stockDisponible(*lireMouvements(*store), "a", "principal");
   EXPECT_EQ(q, -3);
   EXPECT_EQ(etatStock(q, 0, 0), "rupture");
 }
@@ -326,13 +326,13 @@ TEST_F(StockTest, TransfertRefusesDansLOrdre) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
-  EXPECT_EQ(lireMouvements(*store).size(), 1u);
+  EXPECT_EQ(lireMouvements(*store)->size(), 1u);
 }
 
 TEST_F(StockTest, TransfertGardeQuantiteEtCoutMoyen) {
   mouvementManuel(*store, horloge, "a", "principal", 10, "initial", 100, "");
   mouvementManuel(*store, horloge, "a", "principal", 10, "achat", 130, "");
-  const auto avant = lireMouvements(*store);
+  const auto avant = *lireMouvements(*store);
   const auto ecrits = transfererStock(*store, horloge, "a", "principal", "depot", 2.5, "vers dépôt");
   ASSERT_EQ(ecrits.size(), 2u);
   EXPECT_EQ(ecrits[0].type, "transfert-sortie");
@@ -346,12 +346,47 @@ TEST_F(StockTest, TransfertGardeQuantiteEtCoutMoyen) {
   EXPECT_EQ(ecrits[1].note, "vers dépôt");
   EXPECT_DOUBLE_EQ(ecrits[0].coutUnitaire, 115);
   EXPECT_DOUBLE_EQ(ecrits[1].coutUnitaire, 115);
-  const auto apres = lireMouvements(*store);
+  const auto apres = *lireMouvements(*store);
   EXPECT_EQ(apres[0].type, "transfert-sortie");
   EXPECT_EQ(stockDisponible(apres, "a"), stockDisponible(avant, "a"));
   EXPECT_DOUBLE_EQ(coutMoyen(apres, "a"), coutMoyen(avant, "a"));
   EXPECT_EQ(stockDisponible(apres, "a", "depot"), 2.5);
   EXPECT_EQ(stockDisponible(apres, "a", "principal"), 17.5);
+}
+
+TEST_F(StockTest, LaListeLueEstPartageeJusquAuProchainMouvement) {
+  mouvementManuel(*store, horloge, "a", "principal", 10, "initial", 100, "");
+  const auto premiere = lireMouvements(*store);
+  const auto index = lireIndexMouvements(*store);
+  EXPECT_EQ(lireMouvements(*store), premiere);
+  EXPECT_EQ(lireIndexMouvements(*store), index);
+  // A write elsewhere in the Store does not make it read again.
+  ASSERT_TRUE(store->ecrireTexte(cles::structure, R"({"nom":"Awa"})"));
+  EXPECT_EQ(lireMouvements(*store), premiere);
+
+  mouvementManuel(*store, horloge, "a", "principal", -4, "perte", 0, "");
+  const auto seconde = lireMouvements(*store);
+  EXPECT_NE(seconde, premiere);
+  ASSERT_EQ(seconde->size(), 2u);
+  EXPECT_EQ((*seconde)[0].type, "perte");
+  EXPECT_EQ(stockDisponible(*lireIndexMouvements(*store), "a"), 6);
+  // What a request held before the write stays as it was read, index included.
+  EXPECT_EQ(premiere->size(), 1u);
+  EXPECT_EQ(stockDisponible(*index, "a"), 10);
+  EXPECT_EQ(coutMoyen(*index, "a"), 100);
+}
+
+TEST_F(StockTest, UnMouvementRefuseGardeLaListeLue) {
+  mouvementManuel(*store, horloge, "a", "principal", 5, "initial", 100, "");
+  store.reset();
+  std::filesystem::permissions(dossier / "kelvo.sqlite", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read);
+  store = Store::ouvrir(dossier / "kelvo.sqlite");
+  const auto avant = lireMouvements(*store);
+  EXPECT_THROW(mouvementManuel(*store, horloge, "a", "principal", 1, "initial", 1, ""),
+               ErreurStockage);
+  EXPECT_EQ(lireMouvements(*store), avant);
+  EXPECT_EQ(avant->size(), 1u);
 }
 
 TEST_F(StockTest, RefusDuStockageNeLaisseAucunMouvement) {
@@ -364,7 +399,7 @@ TEST_F(StockTest, RefusDuStockageNeLaisseAucunMouvement) {
   EXPECT_THROW(transfererStock(*store, horloge, "a", "principal", "depot", 1, ""), ErreurStockage);
   EXPECT_THROW(mouvementManuel(*store, horloge, "a", "principal", 1, "initial", 1, ""),
                ErreurStockage);
-  EXPECT_EQ(lireMouvements(*store).size(), 1u);
+  EXPECT_EQ(lireMouvements(*store)->size(), 1u);
 }
 
 TEST(MouvementsDeVente, LignesStockeesSeulement) {
