@@ -89,10 +89,10 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
             <thead>
               <tr>
                 <th>{t('Article')}</th>
-                <th>{t('En stock')}</th>
+                <th class="n">{t('En stock')}</th>
                 <th>{t('État')}</th>
-                <th>{t('À commander')}</th>
-                <th>{t('Valeur')}</th>
+                <th class="n">{t('À commander')}</th>
+                <th class="n">{t('Valeur')}</th>
                 <th>
                   <span class="horsEcran">{t('Actions')}</span>
                 </th>
@@ -116,30 +116,32 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
                   </td>
                   <td class="n">{a.aCommander > 0 ? `${formaterNombre(a.aCommander)} ${a.unite}` : ''}</td>
                   <td class="n">{formaterMontant(a.valeur)}</td>
-                  <td class="actionsStock">
-                    <button
-                      type="button"
-                      class="bouton"
-                      onClick={() => setDialogue({ sorte: 'entree', article: a })}
-                    >
-                      {t('Entrée')}
-                    </button>
-                    <button
-                      type="button"
-                      class="bouton"
-                      onClick={() => setDialogue({ sorte: 'sortie', article: a })}
-                    >
-                      {t('Sortie')}
-                    </button>
-                    {plusieurs && (
+                  <td>
+                    <div class="actionsStock">
                       <button
                         type="button"
                         class="bouton"
-                        onClick={() => setDialogue({ sorte: 'transfert', article: a })}
+                        onClick={() => setDialogue({ sorte: 'entree', article: a })}
                       >
-                        {t('Transférer')}
+                        {t('Entrée')}
                       </button>
-                    )}
+                      <button
+                        type="button"
+                        class="bouton"
+                        onClick={() => setDialogue({ sorte: 'sortie', article: a })}
+                      >
+                        {t('Sortie')}
+                      </button>
+                      {plusieurs && (
+                        <button
+                          type="button"
+                          class="bouton"
+                          onClick={() => setDialogue({ sorte: 'transfert', article: a })}
+                        >
+                          {t('Transférer')}
+                        </button>
+                      )}
+                    </div>
                   </td>
                 </tr>
               ))}
@@ -157,7 +159,7 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
                 <th>{t('Date')}</th>
                 <th>{t('Article')}</th>
                 <th>{t('Mouvement')}</th>
-                <th>{t('Quantité')}</th>
+                <th class="n">{t('Quantité')}</th>
                 <th>{t('Référence')}</th>
               </tr>
             </thead>
