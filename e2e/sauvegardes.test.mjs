@@ -371,7 +371,9 @@ test('desktop bridge: with a PIN set, the daily backup waits for the sign-in, th
   mkdirSync(join(maison, 'Documents'));
   const dossierSauvegardes = join(maison, 'Documents', 'KELVO Sauvegardes', 'KELVO DUBRI');
   const app = await lancer({ KELVO_JETON_HOTE: jetonHote, HOME: maison });
-  const premiere = await ouvrir(app, { jetonHote });
+  // The owner is made from a plain browser: with the bridge, this first page would make its own
+  // daily backup at start, sometimes after the owner exists, and the check below would race it.
+  const premiere = await ouvrir(app);
   const creation = await premiere.evaluate(async () => {
     const r = await fetch('/api/actions/enregistrerUtilisateur', {
       method: 'POST',
