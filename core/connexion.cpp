@@ -14,6 +14,7 @@
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
+#include "core/lecture_json.hpp"
 #include "core/montants.hpp"
 #include "core/reglages.hpp"
 #include "core/roles.hpp"
@@ -84,12 +85,6 @@ std::optional<RecordSecours> lireRecordSecours(const Store& store) {
 
 ErreurMetierAvecDetails tropDEssais(std::int64_t attenteMs) {
   return ErreurMetierAvecDetails(kTropDEssais, {{"attente", (attenteMs + 999) / 1000}});
-}
-
-std::string texteDe(const json& arguments, const char* membre) {
-  if (!arguments.is_object()) return {};
-  const auto it = arguments.find(membre);
-  return it != arguments.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // A number stored by this program, or the digits a browser backup holds as text.

@@ -13,6 +13,7 @@
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
+#include "core/lecture_json.hpp"
 #include "core/reglages.hpp"
 #include "core/roles.hpp"
 #include "core/store.hpp"
@@ -26,11 +27,6 @@ using nlohmann::json;
 constexpr std::array<const char*, 12> kMembres{
     "id",   "nom",    "prenom",    "identifiant", "fonction",     "structure",
     "role", "statut", "createdAt", "pinSel",      "pinEmpreinte", "pinAlgo"};
-
-std::string texteDe(const json& objet, const char* membre) {
-  const auto it = objet.find(membre);
-  return it != objet.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 Utilisateur depuisJson(const json& objet) {
   Utilisateur u;

@@ -13,6 +13,7 @@
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/journal_activite.hpp"
+#include "core/lecture_json.hpp"
 #include "core/montants.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
@@ -30,18 +31,6 @@ using nlohmann::json;
 constexpr std::array<const char*, 13> kMembres{
     "id",        "code",       "nom",      "type",     "categorie", "unite", "prixVente",
     "prixAchat", "codeBarres", "stockMin", "stockMax", "actif",     "creeLe"};
-
-std::string texteDe(const json& objet, const char* membre, std::string defaut = {}) {
-  const auto it = objet.find(membre);
-  return it != objet.end() && it->is_string() ? it->get<std::string>() : defaut;
-}
-
-double nombreDe(const json& objet, const char* membre) {
-  const auto it = objet.find(membre);
-  if (it == objet.end() || !it->is_number()) return 0;
-  const double x = it->get<double>();
-  return std::isfinite(x) ? x : 0;
-}
 
 std::string majuscules(std::string_view texte) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(

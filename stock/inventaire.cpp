@@ -12,6 +12,7 @@
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
+#include "core/lecture_json.hpp"
 #include "core/store.hpp"
 #include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
@@ -25,24 +26,6 @@ namespace {
 
 constexpr const char* kIntrouvable = "Inventaire introuvable ou déjà validé.";
 
-std::string texte(const json& fiche, const char* cle) {
-  auto it = fiche.find(cle);
-  return it != fiche.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-double nombreLu(const json& fiche, const char* cle) {
-  auto it = fiche.find(cle);
-  if (it == fiche.end() || !it->is_number()) return 0;
-  const double x = it->get<double>();
-  return std::isfinite(x) ? x : 0;
-}
-
-json nombre(double x) {
-  if (!std::isfinite(x)) return 0;
-  if (x == std::floor(x) && std::fabs(x) < 9e15) return static_cast<std::int64_t>(x);
-  return x;
-}
-
 std::string majuscules(std::string_view s) {
   icu::UnicodeString unicode =
       icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
@@ -53,8 +36,8 @@ std::string majuscules(std::string_view s) {
 
 LigneInventaire lireLigne(const json& fiche) {
   LigneInventaire l;
-  l.articleId = texte(fiche, "articleId");
-  l.attendu = nombreLu(fiche, "attendu");
+  l.articleId = texteDe(fiche, "articleId");
+  l.attendu = nombreDe(fiche, "attendu");
   const auto compte = fiche.find("compte");
   if (compte != fiche.end() && compte->is_number() && std::isfinite(compte->get<double>())) {
     l.compte = compte->get<double>();
@@ -70,8 +53,8 @@ LigneInventaire lireLigne(const json& fiche) {
 json versJson(const LigneInventaire& l) {
   json objet = l.autres.is_object() ? l.autres : json::object();
   objet["articleId"] = l.articleId;
-  objet["attendu"] = nombre(l.attendu);
-  objet["compte"] = l.compte ? nombre(*l.compte) : json(nullptr);
+  objet["attendu"] = nombreJson(l.attendu);
+  objet["compte"] = l.compte ? nombreJson(*l.compte) : json(nullptr);
   return objet;
 }
 
@@ -125,7 +108,7 @@ json pourEcran(const Inventaire& inv, const std::vector<Article>& articles,
 
 json ecranInventaire(Contexte& ctx, const json& arguments) {
   const std::vector<Magasin> magasins = listeMagasins(ctx.store);
-  std::string magasinId = texte(arguments, "magasinId");
+  std::string magasinId = texteDe(arguments, "magasinId");
   if (std::none_of(magasins.begin(), magasins.end(),
                    [&](const Magasin& m) { return m.id == magasinId; })) {
     magasinId = magasins.front().id;
@@ -163,7 +146,7 @@ json ecranInventaire(Contexte& ctx, const json& arguments) {
 }
 
 json actionCommencer(Contexte& ctx, const json& arguments) {
-  const std::string magasinId = texte(arguments, "magasinId");
+  const std::string magasinId = texteDe(arguments, "magasinId");
   const std::vector<Magasin> magasins = listeMagasins(ctx.store);
   if (std::none_of(magasins.begin(), magasins.end(),
                    [&](const Magasin& m) { return m.id == magasinId; })) {
@@ -175,8 +158,8 @@ json actionCommencer(Contexte& ctx, const json& arguments) {
 // Typed counting: the number typed, or null when the field was emptied. A negative or
 // non-finite number is refused: the field's minimum is 0.
 json actionCompter(Contexte& ctx, const json& arguments) {
-  Inventaire inv = enCours(ctx.store, texte(arguments, "inventaireId"));
-  const std::string articleId = texte(arguments, "articleId");
+  Inventaire inv = enCours(ctx.store, texteDe(arguments, "inventaireId"));
+  const std::string articleId = texteDe(arguments, "articleId");
   auto ligne = std::find_if(inv.lignes.begin(), inv.lignes.end(),
                             [&](const LigneInventaire& l) { return l.articleId == articleId; });
   if (ligne == inv.lignes.end()) throw ErreurMetier(kIntrouvable);
@@ -196,8 +179,8 @@ json actionCompter(Contexte& ctx, const json& arguments) {
 // Scan counting: one more on the line of the scanned code, or {"inconnu": the code} so that the
 // screen shows its alert.
 json actionScanner(Contexte& ctx, const json& arguments) {
-  Inventaire inv = enCours(ctx.store, texte(arguments, "inventaireId"));
-  const std::string code = texte(arguments, "code");
+  Inventaire inv = enCours(ctx.store, texteDe(arguments, "inventaireId"));
+  const std::string code = texteDe(arguments, "code");
   const auto articles = lireArticles(ctx.store);
   LigneInventaire* ligne = ligneDuCode(inv, *articles, code);
   if (ligne == nullptr) return {{"inconnu", majuscules(rogner(code))}};
@@ -207,7 +190,7 @@ json actionScanner(Contexte& ctx, const json& arguments) {
 }
 
 json actionValider(Contexte& ctx, const json& arguments) {
-  return versJson(validerInventaire(ctx.store, ctx.horloge, texte(arguments, "inventaireId")));
+  return versJson(validerInventaire(ctx.store, ctx.horloge, texteDe(arguments, "inventaireId")));
 }
 
 }  // namespace
@@ -215,12 +198,12 @@ json actionValider(Contexte& ctx, const json& arguments) {
 Inventaire lireInventaire(const json& fiche) {
   Inventaire inv;
   if (!fiche.is_object()) return inv;
-  inv.id = texte(fiche, "id");
-  inv.numero = texte(fiche, "numero");
-  inv.date = texte(fiche, "date");
-  inv.magasinId = texte(fiche, "magasinId");
-  inv.statut = texte(fiche, "statut");
-  inv.valideLe = texte(fiche, "valideLe");
+  inv.id = texteDe(fiche, "id");
+  inv.numero = texteDe(fiche, "numero");
+  inv.date = texteDe(fiche, "date");
+  inv.magasinId = texteDe(fiche, "magasinId");
+  inv.statut = texteDe(fiche, "statut");
+  inv.valideLe = texteDe(fiche, "valideLe");
   const auto lignes = fiche.find("lignes");
   if (lignes != fiche.end() && lignes->is_array()) {
     for (const json& l : *lignes) {

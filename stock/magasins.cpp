@@ -7,6 +7,7 @@
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/identifiants.hpp"
+#include "core/lecture_json.hpp"
 #include "core/store.hpp"
 #include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
@@ -19,11 +20,6 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t kDerniersMouvements = 80;
-
-std::string texte(const json& fiche, const char* cle) {
-  auto it = fiche.find(cle);
-  return it != fiche.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 // A number argument from the interface; anything else is not a number (NaN).
 double nombreArgument(const json& arguments, const char* cle) {
@@ -69,7 +65,7 @@ json enJson(const Magasin& m) {
 
 json ecranStocks(Contexte& ctx, const json& arguments) {
   const std::vector<Magasin> magasins = listeMagasins(ctx.store);
-  std::string magasinId = texte(arguments, "magasinId");
+  std::string magasinId = texteDe(arguments, "magasinId");
   // An unknown store (removed from the address bar, say) falls back to all stores.
   if (!magasinId.empty() && trouverMagasin(magasins, magasinId) == nullptr) magasinId.clear();
   const auto mouvements = lireMouvements(ctx.store);
@@ -141,17 +137,17 @@ json ecranStocks(Contexte& ctx, const json& arguments) {
 }
 
 json actionCreerMagasin(Contexte& ctx, const json& arguments) {
-  return enJson(creerMagasin(ctx.store, texte(arguments, "nom")));
+  return enJson(creerMagasin(ctx.store, texteDe(arguments, "nom")));
 }
 
 // The entry and exit of the movement dialog: the sign comes from the kind of movement, never
 // from the typed quantity, and only the types the dialog offers are accepted.
 json actionMouvementStock(Contexte& ctx, const json& arguments) {
-  const std::string sens = texte(arguments, "sens");
-  const std::string articleId = texte(arguments, "articleId");
-  const std::string magasinId = texte(arguments, "magasinId");
+  const std::string sens = texteDe(arguments, "sens");
+  const std::string articleId = texteDe(arguments, "articleId");
+  const std::string magasinId = texteDe(arguments, "magasinId");
   const double quantite = std::fabs(nombreArgument(arguments, "quantite"));
-  const std::string note = texte(arguments, "note");
+  const std::string note = texteDe(arguments, "note");
   if (sens != "entree" && sens != "sortie") throw ErreurMetier("Mouvement inconnu.");
   const Article article = articleStocke(ctx.store, articleId);
   verifierMagasin(ctx.store, magasinId);
@@ -162,7 +158,7 @@ json actionMouvementStock(Contexte& ctx, const json& arguments) {
     return versJson(mouvementManuel(ctx.store, ctx.horloge, articleId, magasinId, quantite,
                                     "initial", cout, note.empty() ? "Entrée de stock" : note));
   }
-  const std::string motif = texte(arguments, "motif");
+  const std::string motif = texteDe(arguments, "motif");
   const auto motifs = motifsSortie();
   if (std::none_of(motifs.begin(), motifs.end(),
                    [&](const TypeMouvement& t) { return t.type == motif; })) {
@@ -173,9 +169,9 @@ json actionMouvementStock(Contexte& ctx, const json& arguments) {
 }
 
 json actionTransfererStock(Contexte& ctx, const json& arguments) {
-  const std::string articleId = texte(arguments, "articleId");
-  const std::string de = texte(arguments, "deMagasinId");
-  const std::string vers = texte(arguments, "versMagasinId");
+  const std::string articleId = texteDe(arguments, "articleId");
+  const std::string de = texteDe(arguments, "deMagasinId");
+  const std::string vers = texteDe(arguments, "versMagasinId");
   articleStocke(ctx.store, articleId);
   if (de != vers) {
     verifierMagasin(ctx.store, de);
@@ -184,7 +180,7 @@ json actionTransfererStock(Contexte& ctx, const json& arguments) {
   json liste = json::array();
   for (const Mouvement& m : transfererStock(ctx.store, ctx.horloge, articleId, de, vers,
                                             std::fabs(nombreArgument(arguments, "quantite")),
-                                            texte(arguments, "note"))) {
+                                            texteDe(arguments, "note"))) {
     liste.push_back(versJson(m));
   }
   return liste;
@@ -195,9 +191,9 @@ json actionTransfererStock(Contexte& ctx, const json& arguments) {
 Magasin lireMagasin(const json& fiche) {
   Magasin m;
   if (!fiche.is_object()) return m;
-  m.id = texte(fiche, "id");
-  m.code = texte(fiche, "code");
-  m.nom = texte(fiche, "nom");
+  m.id = texteDe(fiche, "id");
+  m.code = texteDe(fiche, "code");
+  m.nom = texteDe(fiche, "nom");
   const auto actif = fiche.find("actif");
   m.actif = actif == fiche.end() || !actif->is_boolean() || actif->get<bool>();
   for (auto it = fiche.begin(); it != fiche.end(); ++it) {

@@ -10,6 +10,7 @@
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
+#include "core/lecture_json.hpp"
 #include "core/montants.hpp"
 #include "core/store.hpp"
 #include "stock/articles.hpp"
@@ -57,25 +58,6 @@ double arrondirA(double x, double facteur) {
   double entier = std::floor(v);
   if (v - entier >= 0.5) entier += 1;
   return entier / facteur + 0.0;
-}
-
-// Whole numbers are written without a fraction, as the records have always been stored.
-json nombre(double x) {
-  if (!std::isfinite(x)) return 0;
-  if (x == std::floor(x) && std::fabs(x) < 9e15) return static_cast<std::int64_t>(x);
-  return x;
-}
-
-std::string texte(const json& fiche, const char* cle) {
-  auto it = fiche.find(cle);
-  return it != fiche.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-double nombreLu(const json& fiche, const char* cle) {
-  auto it = fiche.find(cle);
-  if (it == fiche.end() || !it->is_number()) return 0;
-  const double x = it->get<double>();
-  return std::isfinite(x) ? x : 0;
 }
 
 constexpr std::array<std::string_view, 9> kMembres{"id",           "date",      "articleId",
@@ -205,15 +187,15 @@ std::string_view classeEtat(std::string_view etat) {
 Mouvement lireMouvement(const json& fiche) {
   Mouvement m;
   if (!fiche.is_object()) return m;
-  m.id = texte(fiche, "id");
-  m.date = texte(fiche, "date");
-  m.articleId = texte(fiche, "articleId");
-  m.magasinId = texte(fiche, "magasinId");
-  m.quantite = nombreLu(fiche, "quantite");
-  m.type = texte(fiche, "type");
-  m.coutUnitaire = nombreLu(fiche, "coutUnitaire");
-  m.reference = texte(fiche, "reference");
-  m.note = texte(fiche, "note");
+  m.id = texteDe(fiche, "id");
+  m.date = texteDe(fiche, "date");
+  m.articleId = texteDe(fiche, "articleId");
+  m.magasinId = texteDe(fiche, "magasinId");
+  m.quantite = nombreDe(fiche, "quantite");
+  m.type = texteDe(fiche, "type");
+  m.coutUnitaire = nombreDe(fiche, "coutUnitaire");
+  m.reference = texteDe(fiche, "reference");
+  m.note = texteDe(fiche, "note");
   for (auto it = fiche.begin(); it != fiche.end(); ++it) {
     if (!membreConnu(it.key())) m.autres[it.key()] = it.value();
   }
@@ -226,9 +208,9 @@ json versJson(const Mouvement& m) {
   objet["date"] = m.date;
   objet["articleId"] = m.articleId;
   objet["magasinId"] = m.magasinId;
-  objet["quantite"] = nombre(m.quantite);
+  objet["quantite"] = nombreJson(m.quantite);
   objet["type"] = m.type;
-  objet["coutUnitaire"] = nombre(m.coutUnitaire);
+  objet["coutUnitaire"] = nombreJson(m.coutUnitaire);
   objet["reference"] = m.reference;
   objet["note"] = m.note;
   return objet;
@@ -430,13 +412,13 @@ std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Ar
   if (!vente.is_object()) return liste;
   const auto lignes = vente.find("lignes");
   if (lignes == vente.end() || !lignes->is_array()) return liste;
-  std::string magasinId = texte(vente, "magasinId");
+  std::string magasinId = texteDe(vente, "magasinId");
   if (magasinId.empty()) magasinId = std::string(kMagasinPrincipal);
-  const std::string numero = texte(vente, "numero");
+  const std::string numero = texteDe(vente, "numero");
   const IndexMouvements index = indexerMouvements(mouvements);
   for (const json& ligne : *lignes) {
     if (!ligne.is_object()) continue;
-    const std::string articleId = texte(ligne, "articleId");
+    const std::string articleId = texteDe(ligne, "articleId");
     if (articleId.empty()) continue;
     const auto article = std::find_if(articles.begin(), articles.end(),
                                       [&](const Article& a) { return a.id == articleId; });
@@ -444,7 +426,7 @@ std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Ar
     Mouvement m;
     m.articleId = articleId;
     m.magasinId = magasinId;
-    m.quantite = -sens * nombreLu(ligne, "quantite");
+    m.quantite = -sens * nombreDe(ligne, "quantite");
     m.type = sens > 0 ? "vente" : "annulation-vente";
     m.coutUnitaire = coutMoyen(index, articleId);
     m.reference = numero;

@@ -1,0 +1,35 @@
+#pragma once
+// Tolerant reading of JSON members, as every record and request is read: a member that is
+// missing or of another type gives the default instead of an error.
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace kelvo {
+
+// The member as a text, or `defaut` when it is absent or not a text (or `objet` is no object).
+inline std::string texteDe(const nlohmann::json& objet, const char* membre,
+                           std::string defaut = {}) {
+  if (!objet.is_object()) return defaut;
+  const auto it = objet.find(membre);
+  return it != objet.end() && it->is_string() ? it->get<std::string>() : defaut;
+}
+
+// The member as a finite number, or 0 when it is absent, not a number or not finite.
+inline double nombreDe(const nlohmann::json& objet, const char* membre) {
+  if (!objet.is_object()) return 0;
+  const auto it = objet.find(membre);
+  if (it == objet.end() || !it->is_number()) return 0;
+  const double x = it->get<double>();
+  return std::isfinite(x) ? x : 0;
+}
+
+// A number as the records store it: whole numbers without a fraction, non-finite ones as 0.
+inline nlohmann::json nombreJson(double x) {
+  if (!std::isfinite(x)) return 0;
+  if (x == std::floor(x) && std::fabs(x) < 9e15) return static_cast<std::int64_t>(x);
+  return x;
+}
+
+}  // namespace kelvo
