@@ -9,6 +9,11 @@
 #include "stock/articles.hpp"
 #include "stock/inventaire.hpp"
 #include "stock/magasins.hpp"
+#include "vente/achats.hpp"
+#include "vente/clients.hpp"
+#include "vente/documents.hpp"
+#include "vente/registre.hpp"
+#include "vente/ventes.hpp"
 
 namespace kelvo {
 
@@ -23,6 +28,11 @@ Routes routesDeLApplication() {
   enregistrerRoutesCatalogue(routes);
   enregistrerRoutesStock(routes);
   enregistrerRoutesInventaire(routes);
+  enregistrerRoutesClients(routes);
+  enregistrerRoutesCaisse(routes);
+  enregistrerRoutesRegistre(routes);
+  enregistrerRoutesDocuments(routes);
+  enregistrerRoutesFournisseurs(routes);
   return routes;
 }
 

@@ -1,0 +1,7 @@
+#include "vente/achats.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesFournisseurs(Routes&) {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "vente/clients.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesClients(Routes&) {}
+
+}  // namespace kelvo

@@ -1,0 +1,127 @@
+#pragma once
+// Clients and credit: the client file (`clients`), the client payments (`encaissements`), the
+// debts written off (`creancesPerdues`), and what each client owes, computed from the sales, the
+// payments and the write-offs (oldest debt first). Nothing owed is ever stored.
+//
+//   {"id":"…","code":"CLI-0001","nom":"Awa Diallo","telephone":"+227 90 00 00 00","adresse":"",
+//    "plafond":50000,"note":"","creeLe":"2025-03-01T08:00:00.000Z"}
+//   {"id":"…","numero":"ENC-2025-000003","date":"…","clientId":"…","montant":5000,
+//    "mode":"Espèces","note":"","annule":false}
+//   {"id":"…","numero":"CPE-2025-000001","date":"…","clientId":"…","montant":4000,"motif":"…"}
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/api.hpp"
+#include "vente/ventes.hpp"
+
+namespace kelvo {
+
+class Store;
+struct Horloge;
+class Traducteur;
+
+struct Client {
+  std::string id;
+  std::string code;  // "CLI-" and at least 4 digits
+  std::string nom;
+  std::string telephone;
+  std::string adresse;
+  double plafond = 0;  // FCFA; 0 = no ceiling
+  std::string note;
+  std::string creeLe;
+  nlohmann::json autres;  // members this program does not know; null when none
+};
+
+struct Encaissement {
+  std::string id;
+  std::string numero;
+  std::string date;
+  std::string clientId;
+  std::int64_t montant = 0;
+  std::string mode = std::string(kModeEspeces);
+  std::string note;
+  bool annule = false;
+  nlohmann::json autres;
+};
+
+struct CreancePerdue {
+  std::string id;
+  std::string numero;
+  std::string date;
+  std::string clientId;
+  std::int64_t montant = 0;
+  std::string motif;
+  nlohmann::json autres;
+};
+
+// What a client owes, computed.
+struct VenteOuverte {
+  std::string venteId;
+  std::int64_t reste = 0;
+};
+struct SoldeClient {
+  std::string clientId;
+  std::int64_t du = 0;
+  std::optional<std::string> plusAncienne;  // date of the oldest unsettled sale
+  std::optional<std::string> echeance;      // YYYY-MM-DD, nullopt when nothing is owed
+  std::int64_t joursRetard = 0;
+  std::vector<VenteOuverte> ventesOuvertes;  // oldest first
+};
+using SoldesClients = std::unordered_map<std::string, SoldeClient>;
+
+// Tolerant reading and writing of the three records (unknown members kept).
+Client lireClient(const nlohmann::json& fiche);
+nlohmann::json versJson(const Client& client);
+Encaissement lireEncaissement(const nlohmann::json& fiche);
+nlohmann::json versJson(const Encaissement& paiement);
+CreancePerdue lireCreancePerdue(const nlohmann::json& fiche);
+nlohmann::json versJson(const CreancePerdue& perte);
+// The stored collections in order; never fail; shared until the key is next written.
+std::shared_ptr<const std::vector<Client>> lireClients(const Store& store);
+std::shared_ptr<const std::vector<Encaissement>> lireEncaissements(const Store& store);
+std::shared_ptr<const std::vector<CreancePerdue>> lireCreancesPerdues(const Store& store);
+
+// Saves a client (an edit when fiche's id is stored) and returns it. Refusals in order:
+// "Le nom du client est obligatoire.", "Un client porte déjà ce nom." (names trimmed and
+// lower-cased). A new client gets an id, the next "CLI" code and creeLe now, at the front.
+// Logs "client_cree" / "client_modifie" with "code nom". ErreurStockage when refused.
+Client enregistrerClient(Store& store, const Horloge& horloge, const nlohmann::json& fiche);
+// Stores a client payment at the front with a new id, its "ENC" number (year of its date) and
+// annule false; logs "encaissement" "ENC-… 5000 F". Refuses "Le montant doit être supérieur à
+// zéro." when montant <= 0.
+Encaissement enregistrerEncaissement(Store& store, const Horloge& horloge, Encaissement paiement);
+// Writes off a debt: "Indiquez un montant." when montant <= 0, "Indiquez le motif." when the
+// trimmed motif is empty; else stores {id, "CPE" number of the current year, date now, clientId,
+// rounded montant, trimmed motif} at the front.
+CreancePerdue enregistrerCreancePerdue(Store& store, const Horloge& horloge,
+                                       std::string_view clientId, double montant,
+                                       std::string_view motif);
+
+// Every client payment in stored order, then one pseudo-payment per write-off (its id, numero,
+// date, clientId, montant, mode "Espèces", note = motif, annule false).
+std::vector<Encaissement> reglementsEtPertes(const Store& store);
+// The balances of every client with an open credit sale or a payment, keyed by client id:
+// payments (not cancelled) settle the client's open sales (not cancelled, with a client,
+// total > paye) oldest first; echeance = the oldest open sale's echeance or 7 days after it;
+// joursRetard = days from echeance to the local date of maintenantMs when it is earlier, else 0.
+SoldesClients soldesClients(const ListeVentes& ventes, const std::vector<Encaissement>& paiements,
+                            std::int64_t maintenantMs);
+// True only when a client is given, its plafond > 0 and du + montant > plafond.
+bool depassePlafond(const Client* client, double du, double montant);
+
+// The printable account statement (A4 page) of a client.
+std::string imprimerReleve(const Client& client, const ListeVentes& ventes,
+                           const std::vector<Encaissement>& paiements, std::int64_t du,
+                           const nlohmann::json& entreprise, std::int64_t maintenantMs,
+                           const Traducteur& traducteur);
+
+// GET ecrans/clients, its actions and the statement (module "clients").
+void enregistrerRoutesClients(Routes& routes);
+
+}  // namespace kelvo

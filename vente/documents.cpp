@@ -1,0 +1,7 @@
+#include "vente/documents.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesDocuments(Routes&) {}
+
+}  // namespace kelvo

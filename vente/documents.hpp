@@ -1,0 +1,79 @@
+#pragma once
+// Commercial documents: quotes ("devis") and purchase orders ("commande") under the key
+// `documents` (newest first), which move no stock and no money until they are invoiced into a
+// sale of origine "facture"; and the generic A4 printout shared by quotes, orders and purchase
+// vouchers.
+//
+//   {"id":"…","type":"devis","numero":"DEV-2025-000001","date":"…","clientId":"…",
+//    "lignes":[…],"remise":0,"total":50000,"validite":"2025-02-09","note":"",
+//    "statut":"ouvert"}
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/api.hpp"
+#include "vente/ventes.hpp"
+
+namespace kelvo {
+
+class Store;
+struct Horloge;
+class Traducteur;
+
+inline constexpr std::string_view kStatutOuvert = "ouvert";
+inline constexpr std::string_view kStatutConverti = "converti";
+inline constexpr std::string_view kStatutAnnule = "annulé";
+
+struct Document {
+  std::string id;
+  std::string type;  // "devis" or "commande"
+  std::string numero;
+  std::string date;
+  std::optional<std::string> clientId;
+  std::vector<LigneVente> lignes;
+  std::int64_t remise = 0;
+  std::int64_t total = 0;
+  std::optional<std::string> validite;  // YYYY-MM-DD for a quote, nullopt for an order
+  std::string note;
+  std::string statut = std::string(kStatutOuvert);
+  std::string venteNumero;  // only once invoiced
+  nlohmann::json autres;
+};
+
+Document lireDocument(const nlohmann::json& fiche);
+nlohmann::json versJson(const Document& document);
+std::shared_ptr<const std::vector<Document>> lireDocuments(const Store& store);
+
+// What the generic A4 printout shows.
+struct FicheDocument {
+  std::string titre;
+  std::string numero;
+  std::string date;
+  std::string tiers;
+  std::string tiersDetail;  // empty: no second line
+  std::vector<LigneVente> lignes;
+  std::int64_t remise = 0;  // 0: no discount row
+  std::int64_t total = 0;
+  std::vector<std::string> mentions;
+  std::string kind;
+};
+// The whole A4 page (pageImprimable, window title "titre numero"), every value escaped.
+std::string imprimerDocument(const FicheDocument& fiche, const nlohmann::json& entreprise,
+                             const Traducteur& traducteur);
+
+// Stores a new document (type, clientId, lignes, remise, total, validite, note): "Ajoutez au
+// moins une ligne." when it has no line or total <= 0; else a new id, its number ("DEV" or "BC",
+// current year, per type), date now and statut "ouvert", at the front.
+Document enregistrerDocument(Store& store, const Horloge& horloge, Document document);
+// Sets the statut (and venteNumero when given, else keeps the old one) and returns the document.
+Document changerStatutDocument(Store& store, std::string_view id, std::string_view statut,
+                               std::optional<std::string> venteNumero = std::nullopt);
+
+// The documents tab of "ventes-achats": its screen, actions and printouts.
+void enregistrerRoutesDocuments(Routes& routes);
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "vente/registre.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesRegistre(Routes&) {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "vente/ventes.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesCaisse(Routes&) {}
+
+}  // namespace kelvo

@@ -1,0 +1,123 @@
+#pragma once
+// Sales: the record of a sale and its lines under the key `ventes` (newest first), the totals and
+// the split of a payment, the yearly numbering (REC for the register, FAC for invoices made from
+// quotes and orders) and the storing of a sale with its stock exits. Money, credit and books are
+// derived from these records elsewhere; nothing else is written by a sale.
+//
+//   {"id":"…","numero":"REC-2025-000012","date":"2025-03-14T09:26:53.589Z","clientId":null,
+//    "lignes":[{"articleId":"…","libelle":"Riz 25 kg","quantite":2,"prixUnitaire":18500,
+//    "remise":0}],"remise":0,"total":37000,"paye":37000,"mode":"Espèces","echeance":null,
+//    "vendeur":"Awa Diallo","origine":"caisse","note":"","magasinId":"principal","annulee":false}
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/api.hpp"
+
+namespace kelvo {
+
+class Store;
+struct Horloge;
+
+inline constexpr std::string_view kModeEspeces = "Espèces";
+inline constexpr std::string_view kModeMobileMoney = "Mobile money";
+inline constexpr std::string_view kModeBanque = "Banque";
+inline constexpr std::string_view kModeCredit = "Crédit";
+// The payment modes in display order.
+inline constexpr std::array<std::string_view, 4> kModesPaiement{kModeEspeces, kModeMobileMoney,
+                                                                kModeBanque, kModeCredit};
+inline constexpr std::string_view kOrigineCaisse = "caisse";
+inline constexpr std::string_view kOrigineFacture = "facture";
+// Days between a sale and the due date of what remains unpaid.
+inline constexpr int kJoursEcheanceVente = 7;
+
+struct LigneVente {
+  std::optional<std::string> articleId;  // nullopt for a free line
+  std::string libelle;
+  double quantite = 1;
+  double prixUnitaire = 0;  // FCFA
+  double remise = 0;        // FCFA
+};
+
+struct Vente {
+  std::string id;
+  std::string numero;
+  std::string date;                     // ISO 8601 UTC with milliseconds
+  std::optional<std::string> clientId;  // nullopt: walk-in client
+  std::vector<LigneVente> lignes;
+  double remise = 0;  // as entered
+  std::int64_t total = 0;
+  std::int64_t paye = 0;
+  std::string mode;
+  std::optional<std::string> echeance;  // YYYY-MM-DD, nullopt when fully paid
+  std::string vendeur;
+  std::string origine = std::string(kOrigineCaisse);
+  std::string note;
+  std::optional<std::string> magasinId;  // absent on invoices made from documents
+  bool annulee = false;
+  std::string annuleeLe;        // only once cancelled
+  std::string motifAnnulation;  // only once cancelled
+  nlohmann::json autres;        // members this program does not know; null when none
+
+  std::int64_t reste() const { return total - paye; }
+};
+
+// The sales in stored order (newest first). A deque: a new sale goes to the front without moving
+// the others, and a reader may keep pointers to elements across such an insert.
+using ListeVentes = std::deque<Vente>;
+
+// Tolerant reading (a member of the wrong type reads as its default); amounts `total` and `paye`
+// rounded to whole FCFA.
+LigneVente lireLigneVente(const nlohmann::json& ligne);
+nlohmann::json versJson(const LigneVente& ligne);
+Vente lireVente(const nlohmann::json& fiche);
+// Every known member (annuleeLe and motifAnnulation only once cancelled, magasinId only when
+// set), then the unknown ones kept from reading.
+nlohmann::json versJson(const Vente& vente);
+// The stored sales, newest first; malformed entries dropped. Never fails. Shared until the
+// collection is next written: hold the pointer while the list is used.
+std::shared_ptr<const ListeVentes> lireVentes(const Store& store);
+
+// round(quantite × prixUnitaire) − round(remise), never below 0.
+std::int64_t montantLigne(const LigneVente& ligne);
+// Sum of montantLigne minus round(remise), never below 0.
+std::int64_t totalVente(const std::vector<LigneVente>& lignes, double remise);
+
+struct Repartition {
+  std::int64_t paye = 0;
+  std::int64_t rendu = 0;  // change to give back
+  std::int64_t reste = 0;  // remainder on credit
+};
+// With r = max(0, round(recu)): paye = min(total, r), rendu = max(0, r − total),
+// reste = max(0, total − r).
+Repartition repartirPaiement(std::int64_t total, double recu);
+
+// The next number of a sale: prefix "FAC" when origine is "facture", else "REC", with the local
+// calendar year of `date`; over every stored sale, cancelled ones included.
+std::string numeroDeVente(const ListeVentes& ventes, std::string_view origine,
+                          std::string_view date);
+
+// What enregistrerVente receives: every member of a sale but id, numero and annulee.
+using SaisieVente = Vente;
+
+// Validates and stores a sale, then its stock exits, then the activity-log entry; returns the
+// stored record. Refusals in order (ErreurMetier): "La vente ne contient aucune ligne.",
+// "Le montant de la vente doit être supérieur à zéro.", "Une vente à crédit doit être rattachée
+// à un client.". A refused write of the sales raises ErreurStockage and writes nothing; a refused
+// write of the movements leaves the sale stored and raises ErreurStockage.
+Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie);
+
+// Who sells: the signed-in user's "prenom nom", else the company's responsable.
+std::string vendeurCourant(const Store& store, std::string_view utilisateurId);
+
+// The register screen, its computations, the sale action and the receipt and invoice documents
+// (module "caisse").
+void enregistrerRoutesCaisse(Routes& routes);
+
+}  // namespace kelvo
