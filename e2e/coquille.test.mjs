@@ -44,14 +44,30 @@ function ecransEnregistres() {
 
 /** What shows that each real screen, and not the placeholder, opened (on an empty data folder). */
 const racinesDesEcrans = {
+  caisse: async (page) => {
+    const racine = page.locator('section.caisse');
+    await racine.getByTestId('scan').waitFor();
+    await racine.getByText('Le panier est vide.').waitFor();
+  },
   catalogue: async (page) => {
     const racine = page.locator('.catalogue');
     await racine.locator('.barreCatalogue').waitFor();
     await racine.getByText('Aucun article pour l\'instant.').waitFor();
   },
+  clients: async (page) => {
+    const racine = page.locator('.clients');
+    await racine.locator('.barreClients select[aria-label="Filtre"]').waitFor();
+    await racine.getByText('Aucun client pour l\'instant.').waitFor();
+  },
   dashboard: async (page, espaces) => {
     await page.locator('.tableauDeBord').waitFor();
     assert.equal(await page.locator('.tableauDeBord .grilleModules .carteEspace').count(), espaces.length);
+  },
+  fournisseurs: async (page) => {
+    const racine = page.locator('.fournisseurs');
+    await racine.getByRole('button', { name: 'Nouvel achat' }).waitFor();
+    await racine.getByText('Aucun fournisseur pour l\'instant.').waitFor();
+    await racine.getByText('Aucun achat pour l\'instant.').waitFor();
   },
   inventaire: async (page) => {
     const racine = page.locator('.inventaire');
@@ -68,6 +84,11 @@ const racinesDesEcrans = {
   },
   utilisateurs: async (page) => {
     await page.locator('.utilisateurs .enteteUtilisateurs', { hasText: 'ADMINISTRATION · PELTO VUSK' }).waitFor();
+  },
+  'ventes-achats': async (page) => {
+    const racine = page.locator('.ventesAchats');
+    await racine.getByRole('tab', { name: 'Ventes et factures', selected: true }).waitFor();
+    await racine.getByText('Aucune vente sur cette période.').waitFor();
   },
 };
 

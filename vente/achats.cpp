@@ -1,7 +1,431 @@
 #include "vente/achats.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "core/cles.hpp"
+#include "core/dates.hpp"
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/identifiants.hpp"
+#include "core/lecture_json.hpp"
+#include "core/montants.hpp"
+#include "core/store.hpp"
+#include "core/utilisateurs.hpp"
+#include "stock/magasins.hpp"
+#include "stock/mouvements.hpp"
+
 namespace kelvo {
 
-void enregistrerRoutesFournisseurs(Routes&) {}
+using nlohmann::json;
+
+namespace {
+
+// The members of `fiche` whose names are not among the known ones; null when there are none, so
+// that most records carry no object.
+json autresMembres(const json& fiche, std::initializer_list<std::string_view> connus) {
+  json autres;
+  for (const auto& [cle, valeur] : fiche.items()) {
+    if (std::find(connus.begin(), connus.end(), cle) == connus.end()) autres[cle] = valeur;
+  }
+  return autres;
+}
+
+json baseJson(const json& autres) { return autres.is_object() ? autres : json::object(); }
+
+bool booleenDe(const json& objet, const char* membre) {
+  const auto it = objet.find(membre);
+  return it != objet.end() && it->is_boolean() && it->get<bool>();
+}
+
+template <class T, class Lecteur>
+std::shared_ptr<const std::vector<T>> vueCollection(const Store& store, std::string_view cle,
+                                                    Lecteur lire) {
+  return store.vueTypee<std::vector<T>>(cle, [cle, lire](const Store& s) {
+    std::vector<T> liste;
+    const auto& fiches = s.fiches(cle);
+    liste.reserve(fiches.size());
+    for (const Fiche& f : fiches) {
+      const json objet = json::parse(f.json, nullptr, false);
+      if (objet.is_object()) liste.push_back(lire(objet));
+    }
+    return liste;
+  });
+}
+
+// The local calendar year of an instant.
+int anneeDe(std::int64_t ms) { return std::stoi(jourLocal(ms).substr(0, 4)); }
+
+template <class T>
+std::vector<std::string> numerosDe(const std::vector<T>& liste) {
+  std::vector<std::string> numeros;
+  numeros.reserve(liste.size());
+  for (const T& x : liste) numeros.push_back(x.numero);
+  return numeros;
+}
+
+bool fournisseurExiste(const Store& store, std::string_view id) {
+  const auto liste = lireFournisseurs(store);
+  return std::any_of(liste->begin(), liste->end(),
+                     [&](const Fournisseur& f) { return f.id == id; });
+}
+
+void verifierSaisieAchat(const Store& store, const SaisieAchat& saisie) {
+  if (saisie.fournisseurId.empty() || !fournisseurExiste(store, saisie.fournisseurId)) {
+    throw ErreurMetier(kMessageChoisirFournisseur);
+  }
+  const bool ligneInvalide =
+      std::any_of(saisie.lignes.begin(), saisie.lignes.end(),
+                  [](const LigneAchat& l) { return !(l.quantite > 0) || l.prixUnitaire < 0; });
+  if (saisie.lignes.empty() || ligneInvalide) throw ErreurMetier(kMessageLignesAchat);
+}
+
+std::vector<Mouvement> mouvementsAchat(const Achat& achat) {
+  // Negative fees are not part of the total, so they must not lower the stock value either.
+  const std::vector<double> couts =
+      coutsDeRevient(achat.lignes, static_cast<double>(std::max<std::int64_t>(0, achat.frais)));
+  std::vector<Mouvement> liste;
+  for (std::size_t i = 0; i < achat.lignes.size(); ++i) {
+    Mouvement m;
+    m.date = achat.date;
+    m.articleId = achat.lignes[i].articleId;
+    m.magasinId = achat.magasinId;
+    m.quantite = achat.lignes[i].quantite;
+    m.type = std::string(kTypeMouvementAchat);
+    m.coutUnitaire = couts[i];
+    m.reference = achat.numero;
+    liste.push_back(std::move(m));
+  }
+  return liste;
+}
+
+std::vector<Mouvement> mouvementsAnnulation(const Achat& achat) {
+  std::vector<Mouvement> liste;
+  for (const LigneAchat& l : achat.lignes) {
+    Mouvement m;
+    m.articleId = l.articleId;
+    m.magasinId = achat.magasinId;
+    m.quantite = -l.quantite;
+    m.type = std::string(kTypeMouvementAnnulationAchat);
+    // The price paid, not the landed cost: the fees stay spent even when the goods go back.
+    m.coutUnitaire = static_cast<double>(l.prixUnitaire);
+    m.reference = achat.numero;
+    m.note = achat.motifAnnulation;
+    liste.push_back(std::move(m));
+  }
+  return liste;
+}
+
+}  // namespace
+
+Fournisseur lireFournisseur(const json& fiche) {
+  Fournisseur f;
+  if (!fiche.is_object()) return f;
+  f.id = texteDe(fiche, "id");
+  f.code = texteDe(fiche, "code");
+  f.nom = texteDe(fiche, "nom");
+  f.telephone = texteDe(fiche, "telephone");
+  f.adresse = texteDe(fiche, "adresse");
+  f.note = texteDe(fiche, "note");
+  f.creeLe = texteDe(fiche, "creeLe");
+  f.autres = autresMembres(fiche, {"id", "code", "nom", "telephone", "adresse", "note", "creeLe"});
+  return f;
+}
+
+json versJson(const Fournisseur& f) {
+  json objet = baseJson(f.autres);
+  objet["id"] = f.id;
+  objet["code"] = f.code;
+  objet["nom"] = f.nom;
+  objet["telephone"] = f.telephone;
+  objet["adresse"] = f.adresse;
+  objet["note"] = f.note;
+  objet["creeLe"] = f.creeLe;
+  return objet;
+}
+
+LigneAchat lireLigneAchat(const json& ligne) {
+  LigneAchat l;
+  if (!ligne.is_object()) return l;
+  l.articleId = texteDe(ligne, "articleId");
+  l.libelle = texteDe(ligne, "libelle");
+  l.quantite = nombreDe(ligne, "quantite");
+  l.prixUnitaire = arrondirMontant(nombreDe(ligne, "prixUnitaire"));
+  return l;
+}
+
+json versJson(const LigneAchat& l) {
+  return {{"articleId", l.articleId},
+          {"libelle", l.libelle},
+          {"quantite", nombreJson(l.quantite)},
+          {"prixUnitaire", l.prixUnitaire}};
+}
+
+Achat lireAchat(const json& fiche) {
+  Achat a;
+  if (!fiche.is_object()) return a;
+  a.id = texteDe(fiche, "id");
+  a.numero = texteDe(fiche, "numero");
+  a.date = texteDe(fiche, "date");
+  a.fournisseurId = texteDe(fiche, "fournisseurId");
+  a.magasinId = texteDe(fiche, "magasinId");
+  const auto lignes = fiche.find("lignes");
+  if (lignes != fiche.end() && lignes->is_array()) {
+    for (const json& l : *lignes) a.lignes.push_back(lireLigneAchat(l));
+  }
+  a.frais = arrondirMontant(nombreDe(fiche, "frais"));
+  a.total = arrondirMontant(nombreDe(fiche, "total"));
+  a.paye = arrondirMontant(nombreDe(fiche, "paye"));
+  a.mode = texteDe(fiche, "mode");
+  const auto echeance = fiche.find("echeance");
+  if (echeance != fiche.end() && echeance->is_string()) a.echeance = echeance->get<std::string>();
+  a.note = texteDe(fiche, "note");
+  a.annule = booleenDe(fiche, "annule");
+  a.motifAnnulation = texteDe(fiche, "motifAnnulation");
+  a.autres = autresMembres(
+      fiche, {"id", "numero", "date", "fournisseurId", "magasinId", "lignes", "frais", "total",
+              "paye", "mode", "echeance", "note", "annule", "motifAnnulation"});
+  return a;
+}
+
+json versJson(const Achat& a) {
+  json objet = baseJson(a.autres);
+  objet["id"] = a.id;
+  objet["numero"] = a.numero;
+  objet["date"] = a.date;
+  objet["fournisseurId"] = a.fournisseurId;
+  objet["magasinId"] = a.magasinId;
+  json lignes = json::array();
+  for (const LigneAchat& l : a.lignes) lignes.push_back(versJson(l));
+  objet["lignes"] = std::move(lignes);
+  objet["frais"] = a.frais;
+  objet["total"] = a.total;
+  objet["paye"] = a.paye;
+  objet["mode"] = a.mode;
+  objet["echeance"] = a.echeance ? json(*a.echeance) : json(nullptr);
+  objet["note"] = a.note;
+  objet["annule"] = a.annule;
+  if (a.annule) objet["motifAnnulation"] = a.motifAnnulation;
+  return objet;
+}
+
+PaiementFournisseur lirePaiementFournisseur(const json& fiche) {
+  PaiementFournisseur p;
+  if (!fiche.is_object()) return p;
+  p.id = texteDe(fiche, "id");
+  p.numero = texteDe(fiche, "numero");
+  p.date = texteDe(fiche, "date");
+  p.fournisseurId = texteDe(fiche, "fournisseurId");
+  p.montant = nombreDe(fiche, "montant");
+  p.mode = texteDe(fiche, "mode");
+  p.note = texteDe(fiche, "note");
+  p.autres =
+      autresMembres(fiche, {"id", "numero", "date", "fournisseurId", "montant", "mode", "note"});
+  return p;
+}
+
+json versJson(const PaiementFournisseur& p) {
+  json objet = baseJson(p.autres);
+  objet["id"] = p.id;
+  objet["numero"] = p.numero;
+  objet["date"] = p.date;
+  objet["fournisseurId"] = p.fournisseurId;
+  objet["montant"] = nombreJson(p.montant);
+  objet["mode"] = p.mode;
+  objet["note"] = p.note;
+  return objet;
+}
+
+std::shared_ptr<const std::vector<Fournisseur>> lireFournisseurs(const Store& store) {
+  return vueCollection<Fournisseur>(store, cles::fournisseurs, lireFournisseur);
+}
+
+std::shared_ptr<const std::vector<Achat>> lireAchats(const Store& store) {
+  return vueCollection<Achat>(store, cles::achats, lireAchat);
+}
+
+std::shared_ptr<const std::vector<PaiementFournisseur>> lirePaiementsFournisseurs(
+    const Store& store) {
+  return vueCollection<PaiementFournisseur>(store, cles::paiementsFournisseurs,
+                                            lirePaiementFournisseur);
+}
+
+Fournisseur enregistrerFournisseur(Store& store, const Horloge& horloge, const json& fiche) {
+  const json entree = fiche.is_object() ? fiche : json::object();
+  const std::string id = texteDe(entree, "id");
+  const std::string nom = rogner(texteDe(entree, "nom"));
+  if (nom.empty()) throw ErreurMetier(kMessageNomFournisseur);
+  const std::string cle = minusculesFr(nom);
+  const json collection = lireCollection(store, cles::fournisseurs);
+  const json* ancien = nullptr;
+  for (const json& autre : collection) {
+    const std::string autreId = texteDe(autre, "id");
+    if (!id.empty() && autreId == id) ancien = &autre;
+    if (autreId != id && minusculesFr(rogner(texteDe(autre, "nom"))) == cle) {
+      throw ErreurMetier(kMessageFournisseurExiste);
+    }
+  }
+  json fusion = ancien != nullptr ? *ancien : json::object();
+  for (const auto& [membre, valeur] : entree.items()) fusion[membre] = valeur;
+  fusion["nom"] = nom;
+  if (ancien != nullptr) {
+    fusion["id"] = (*ancien)["id"];
+    // The code names the supplier on past papers: an edit never moves it.
+    fusion["code"] = ancien->contains("code") ? (*ancien)["code"] : json("");
+    const Fournisseur f = lireFournisseur(fusion);
+    enregistrerFiche(store, cles::fournisseurs, versJson(f));
+    return f;
+  }
+  fusion["id"] = nouvelId();
+  fusion["code"] = prochainCode(collection, kPrefixeFournisseur);
+  fusion["creeLe"] = isoUtc(horloge.maintenantMs());
+  const Fournisseur f = lireFournisseur(fusion);
+  enregistrerEnTete(store, cles::fournisseurs, {versJson(f)});
+  return f;
+}
+
+std::int64_t totalAchat(const std::vector<LigneAchat>& lignes, double frais) {
+  double somme = 0;
+  for (const LigneAchat& l : lignes) somme += l.quantite * static_cast<double>(l.prixUnitaire);
+  return arrondirMontant(somme + std::max(0.0, std::isfinite(frais) ? frais : 0.0));
+}
+
+std::vector<double> coutsDeRevient(const std::vector<LigneAchat>& lignes, double frais) {
+  double somme = 0;
+  for (const LigneAchat& l : lignes) somme += l.quantite * static_cast<double>(l.prixUnitaire);
+  std::vector<double> couts;
+  couts.reserve(lignes.size());
+  for (const LigneAchat& l : lignes) {
+    if (!(l.quantite > 0)) {
+      couts.push_back(0);
+      continue;
+    }
+    const double prix = static_cast<double>(l.prixUnitaire);
+    const double part = somme != 0 ? frais * (l.quantite * prix) / somme / l.quantite : 0.0;
+    couts.push_back(prix + part);
+  }
+  return couts;
+}
+
+MontantsAchat montantsAchat(const std::vector<LigneAchat>& lignes, double frais,
+                            std::string_view mode, std::optional<double> montantPaye) {
+  MontantsAchat m;
+  m.total = totalAchat(lignes, frais);
+  double saisi = static_cast<double>(m.total);
+  if (montantPaye) {
+    saisi = *montantPaye;
+  } else if (mode == "Crédit") {
+    saisi = 0;
+  }
+  m.paye = std::min(m.total, std::max<std::int64_t>(0, arrondirMontant(saisi)));
+  m.dette = m.total - m.paye;
+  return m;
+}
+
+Achat enregistrerAchat(Store& store, const Horloge& horloge, SaisieAchat saisie) {
+  verifierSaisieAchat(store, saisie);
+  const std::int64_t maintenant = horloge.maintenantMs();
+  Achat achat = std::move(saisie);
+  achat.id = nouvelId();
+  achat.numero = prochainNumero(numerosDe(*lireAchats(store)), kPrefixeAchat, anneeDe(maintenant));
+  achat.date = isoUtc(maintenant);
+  if (achat.magasinId.empty()) achat.magasinId = listeMagasins(store).front().id;
+  achat.total = totalAchat(achat.lignes, static_cast<double>(achat.frais));
+  achat.paye = std::min(achat.total, std::max<std::int64_t>(0, achat.paye));
+  if (achat.paye >= achat.total) {
+    achat.echeance.reset();
+  } else if (!achat.echeance) {
+    achat.echeance = dateEcheance(jourLocal(maintenant), kJoursEcheanceAchat);
+  }
+  achat.annule = false;
+  achat.motifAnnulation.clear();
+  enregistrerEnTete(store, cles::achats, {versJson(achat)});
+  // The purchase is kept even when its stock entries are refused: the error tells the user.
+  enregistrerMouvements(store, horloge, mouvementsAchat(achat));
+  return achat;
+}
+
+std::optional<Achat> annulerAchat(Store& store, const Horloge& horloge, std::string_view achatId,
+                                  std::string_view motif) {
+  const auto achats = lireAchats(store);
+  const auto trouve =
+      std::find_if(achats->begin(), achats->end(), [&](const Achat& a) { return a.id == achatId; });
+  if (trouve == achats->end() || trouve->annule) return std::nullopt;
+  const std::string raison = rogner(motif);
+  if (raison.empty()) throw ErreurMetier(kMessageMotifAnnulation);
+  Achat achat = *trouve;
+  achat.annule = true;
+  achat.motifAnnulation = raison;
+  enregistrerFiche(store, cles::achats, versJson(achat));
+  enregistrerMouvements(store, horloge, mouvementsAnnulation(achat));
+  return achat;
+}
+
+PaiementFournisseur enregistrerPaiementFournisseur(Store& store, const Horloge& horloge,
+                                                   PaiementFournisseur paiement) {
+  if (!(paiement.montant > 0) || !std::isfinite(paiement.montant)) {
+    throw ErreurMetier(kMessageMontantPaiement);
+  }
+  const std::int64_t maintenant = horloge.maintenantMs();
+  if (paiement.date.empty()) paiement.date = isoUtc(maintenant);
+  const std::optional<std::int64_t> instant = lireDate(paiement.date);
+  paiement.id = nouvelId();
+  paiement.numero =
+      prochainNumero(numerosDe(*lirePaiementsFournisseurs(store)), kPrefixePaiementFournisseur,
+                     anneeDe(instant.value_or(maintenant)));
+  enregistrerEnTete(store, cles::paiementsFournisseurs, {versJson(paiement)});
+  return paiement;
+}
+
+DettesFournisseurs dettesFournisseurs(const std::vector<Achat>& achats,
+                                      const std::vector<PaiementFournisseur>& paiements) {
+  DettesFournisseurs dettes;
+  std::unordered_map<std::string, double> disponible;
+  std::unordered_map<std::string, std::vector<const Achat*>> ouverts;
+  for (const PaiementFournisseur& p : paiements) {
+    dettes[p.fournisseurId].fournisseurId = p.fournisseurId;
+    disponible[p.fournisseurId] += p.montant;
+  }
+  // Stored newest first: walked from the end so that purchases of the same instant keep the
+  // order they were made in once sorted by date.
+  for (auto it = achats.rbegin(); it != achats.rend(); ++it) {
+    dettes[it->fournisseurId].fournisseurId = it->fournisseurId;
+    if (!it->annule && it->total > it->paye) ouverts[it->fournisseurId].push_back(&*it);
+  }
+  for (auto& [fournisseurId, liste] : ouverts) {
+    std::stable_sort(liste.begin(), liste.end(),
+                     [](const Achat* x, const Achat* y) { return x->date < y->date; });
+    DetteFournisseur& dette = dettes[fournisseurId];
+    double reste = disponible[fournisseurId];
+    bool echeanceTrouvee = false;
+    for (const Achat* a : liste) {
+      const double manque = static_cast<double>(a->reste());
+      const double couvert = std::min(manque, std::max(0.0, reste));
+      reste -= couvert;
+      if (manque - couvert <= 0) continue;
+      dette.du += manque - couvert;
+      if (!echeanceTrouvee) dette.echeance = a->echeance;
+      echeanceTrouvee = true;
+    }
+  }
+  return dettes;
+}
+
+std::int64_t achatsDuMois(const std::vector<Achat>& achats, std::int64_t maintenantMs) {
+  const std::string mois = isoUtc(maintenantMs).substr(0, 7);
+  std::int64_t somme = 0;
+  for (const Achat& a : achats) {
+    if (a.annule) continue;
+    std::int64_t ms = 0;
+    // Stored dates are UTC texts already; any other form is read as an instant first.
+    const bool utc = a.date.size() >= 7 && a.date.back() == 'Z';
+    if (utc ? a.date.compare(0, 7, mois) == 0
+            : lireInstant(a.date, ms) && isoUtc(ms).compare(0, 7, mois) == 0) {
+      somme += a.total;
+    }
+  }
+  return somme;
+}
 
 }  // namespace kelvo

@@ -115,7 +115,42 @@ SoldesClients soldesClients(const ListeVentes& ventes, const std::vector<Encaiss
 // True only when a client is given, its plafond > 0 and du + montant > plafond.
 bool depassePlafond(const Client* client, double du, double montant);
 
-// The printable account statement (A4 page) of a client.
+// The balances of the stored sales, payments and write-offs at that moment.
+SoldesClients soldesDuStore(const Store& store, std::int64_t maintenantMs);
+// What the client owes in those balances; 0 when it has none.
+std::int64_t duDe(const SoldesClients& soldes, std::string_view clientId);
+
+inline constexpr const char* kMessageMontantSuperieurAuDu =
+    "Le montant reçu dépasse le reste dû de ce client.";
+// A payment taken on the clients screen: the amount rounded, dated now, an empty note, the mode
+// one of "Espèces", "Mobile money", "Banque" (anything else counts as "Espèces"). Refuses
+// "Le montant doit être supérieur à zéro.", then kMessageMontantSuperieurAuDu when the rounded
+// amount is above what the client owes at this moment.
+Encaissement encaisserClient(Store& store, const Horloge& horloge, std::string_view clientId,
+                             double montant, std::string_view mode);
+// Writes off everything the client owes at this moment, in one record, with that motif; the
+// refusals of enregistrerCreancePerdue ("Indiquez un montant." when nothing is owed).
+CreancePerdue passerEnPerte(Store& store, const Horloge& horloge, std::string_view clientId,
+                            std::string_view motif);
+
+// One row of the clients list: the client and what it owes.
+struct LigneClient {
+  const Client* client = nullptr;
+  std::int64_t du = 0;
+  std::optional<std::string> echeance;  // nullopt when nothing is owed
+  std::int64_t joursRetard = 0;
+  bool enRetard() const { return du > 0 && joursRetard > 0; }
+};
+// The clients whose "nom telephone code" in French lower case contains the trimmed, lower-cased
+// recherche, kept by filtre ("credit": du > 0; "retard": late; anything else: all), most days
+// late first, then largest du first, equal rows in stored order. Rows point into `clients`.
+std::vector<LigneClient> lignesClients(const std::vector<Client>& clients,
+                                       const SoldesClients& soldes, std::string_view recherche,
+                                       std::string_view filtre);
+
+// The printable account statement (A4 page) of a client: its sales and client payments that are
+// not cancelled (paiements: the payments only, not the write-offs), oldest first, with the running
+// balance, and du as what remains to pay.
 std::string imprimerReleve(const Client& client, const ListeVentes& ventes,
                            const std::vector<Encaissement>& paiements, std::int64_t du,
                            const nlohmann::json& entreprise, std::int64_t maintenantMs,

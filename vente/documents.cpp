@@ -1,7 +1,420 @@
 #include "vente/documents.hpp"
 
+#include <algorithm>
+
+#include "core/cles.hpp"
+#include "core/dates.hpp"
+#include "core/erreurs.hpp"
+#include "core/formats.hpp"
+#include "core/horloge.hpp"
+#include "core/identifiants.hpp"
+#include "core/impression.hpp"
+#include "core/lecture_json.hpp"
+#include "core/montants.hpp"
+#include "core/store.hpp"
+#include "core/structure.hpp"
+#include "core/utilisateurs.hpp"
+#include "stock/articles.hpp"
+#include "vente/clients.hpp"
+
 namespace kelvo {
 
-void enregistrerRoutesDocuments(Routes&) {}
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kMembres[] = {"id",       "type",   "numero", "date",
+                                    "clientId", "lignes", "remise", "total",
+                                    "validite", "note",   "statut", "venteNumero"};
+
+bool membreConnu(const std::string& cle) {
+  return std::any_of(std::begin(kMembres), std::end(kMembres),
+                     [&](const char* m) { return cle == m; });
+}
+
+std::optional<std::string> texteOuRien(const json& fiche, const char* membre) {
+  const auto it = fiche.find(membre);
+  if (it == fiche.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::string ligneEnTete(const nlohmann::json& entreprise) {
+  std::string lieu;
+  for (const char* membre : {"commune", "region"}) {
+    const std::string partie = texteDe(entreprise, membre);
+    if (partie.empty()) continue;
+    if (!lieu.empty()) lieu += ", ";
+    lieu += partie;
+  }
+  std::string gauche;
+  if (!logoImprimable().empty()) {
+    gauche += "<img class=\"logo\" alt=\"\" src=\"" + echapperHtml(logoImprimable()) + "\">";
+  }
+  gauche += "<div><strong>" + echapperHtml(texteDe(entreprise, "nom")) + "</strong></div>";
+  if (!lieu.empty()) gauche += "<div>" + echapperHtml(lieu) + "</div>";
+  return "<header><div>" + gauche + "</div>";
+}
+
+std::string blocTitre(const FicheDocument& fiche, const Traducteur& t) {
+  return "<div class=\"m\"><h1>" + echapperHtml(t.traduire(fiche.titre)) + "</h1><div>" +
+         echapperHtml(t.traduire("N°")) + " <strong>" + echapperHtml(fiche.numero) +
+         "</strong></div><div>" + echapperHtml(t.traduire("Date")) + " : " +
+         echapperHtml(formaterDate(fiche.date, t)) + "</div></div></header>";
+}
+
+std::string tableLignes(const FicheDocument& fiche, const Traducteur& t) {
+  std::string html = "<table><thead><tr><th>" + echapperHtml(t.traduire("Désignation")) +
+                     "</th><th class=\"m\">" + echapperHtml(t.traduire("Quantité")) +
+                     "</th><th class=\"m\">" + echapperHtml(t.traduire("Prix unitaire")) +
+                     "</th><th class=\"m\">" + echapperHtml(t.traduire("Montant")) +
+                     "</th></tr></thead><tbody>";
+  for (const LigneVente& ligne : fiche.lignes) {
+    html += "<tr><td>" + echapperHtml(ligne.libelle) + "</td><td class=\"m\">" +
+            echapperHtml(formaterNombre(ligne.quantite, t)) + "</td><td class=\"m\">" +
+            echapperHtml(formaterMontant(ligne.prixUnitaire, t)) + "</td><td class=\"m\">" +
+            echapperHtml(formaterMontant(static_cast<double>(montantLigne(ligne)), t)) +
+            "</td></tr>";
+  }
+  if (fiche.remise != 0) {
+    html += "<tr class=\"tot\"><td colspan=\"3\">" +
+            echapperHtml(t.traduire("Remise sur le total")) + "</td><td class=\"m\">− " +
+            echapperHtml(formaterMontant(static_cast<double>(fiche.remise), t)) + "</td></tr>";
+  }
+  html += "<tr class=\"tot\"><td colspan=\"3\">" + echapperHtml(t.traduire("TOTAL")) +
+          "</td><td class=\"m\">" +
+          echapperHtml(formaterMontant(static_cast<double>(fiche.total), t)) + "</td></tr>";
+  return html + "</tbody></table>";
+}
+
+}  // namespace
+
+Document lireDocument(const json& fiche) {
+  Document d;
+  if (!fiche.is_object()) return d;
+  d.id = texteDe(fiche, "id");
+  d.type = texteDe(fiche, "type");
+  d.numero = texteDe(fiche, "numero");
+  d.date = texteDe(fiche, "date");
+  d.clientId = texteOuRien(fiche, "clientId");
+  if (const auto lignes = fiche.find("lignes"); lignes != fiche.end() && lignes->is_array()) {
+    for (const json& ligne : *lignes) {
+      if (ligne.is_object()) d.lignes.push_back(lireLigneVente(ligne));
+    }
+  }
+  d.remise = arrondirMontant(nombreDe(fiche, "remise"));
+  d.total = arrondirMontant(nombreDe(fiche, "total"));
+  d.validite = texteOuRien(fiche, "validite");
+  d.note = texteDe(fiche, "note");
+  d.statut = texteDe(fiche, "statut", std::string(kStatutOuvert));
+  d.venteNumero = texteDe(fiche, "venteNumero");
+  for (auto it = fiche.begin(); it != fiche.end(); ++it) {
+    if (!membreConnu(it.key())) d.autres[it.key()] = it.value();
+  }
+  return d;
+}
+
+json versJson(const Document& d) {
+  json objet = d.autres.is_object() ? d.autres : json::object();
+  objet["id"] = d.id;
+  objet["type"] = d.type;
+  objet["numero"] = d.numero;
+  objet["date"] = d.date;
+  objet["clientId"] = d.clientId ? json(*d.clientId) : json(nullptr);
+  json lignes = json::array();
+  for (const LigneVente& ligne : d.lignes) lignes.push_back(versJson(ligne));
+  objet["lignes"] = std::move(lignes);
+  objet["remise"] = d.remise;
+  objet["total"] = d.total;
+  objet["validite"] = d.validite ? json(*d.validite) : json(nullptr);
+  objet["note"] = d.note;
+  objet["statut"] = d.statut;
+  if (!d.venteNumero.empty()) objet["venteNumero"] = d.venteNumero;
+  return objet;
+}
+
+std::shared_ptr<const std::vector<Document>> lireDocuments(const Store& store) {
+  return store.vueTypee<std::vector<Document>>(cles::documents, [](const Store& s) {
+    std::vector<Document> liste;
+    for (const json& fiche : lireCollection(s, cles::documents)) {
+      if (fiche.is_object() && fiche.contains("id") && fiche["id"].is_string()) {
+        liste.push_back(lireDocument(fiche));
+      }
+    }
+    return liste;
+  });
+}
+
+std::string imprimerDocument(const FicheDocument& fiche, const json& entreprise,
+                             const Traducteur& traducteur) {
+  const Traducteur& t = traducteur;
+  std::string corps = ligneEnTete(entreprise) + blocTitre(fiche, t);
+  corps += "<p><strong>" + echapperHtml(fiche.tiers) + "</strong>";
+  if (!fiche.tiersDetail.empty()) corps += "<br>" + echapperHtml(fiche.tiersDetail);
+  corps += "</p>" + tableLignes(fiche, t);
+  for (const std::string& mention : fiche.mentions) corps += "<p>" + echapperHtml(mention) + "</p>";
+  corps += "<footer>" +
+           echapperHtml(t.traduire("Document établi avec PELTO VUSK. Les montants s'entendent "
+                                   "sans taxe, sauf mention contraire.")) +
+           "</footer>";
+  return pageImprimable(t.traduire(fiche.titre) + " " + fiche.numero, corps, StylePage::a4, t);
+}
+
+std::string prefixeDocument(std::string_view type) { return type == kTypeCommande ? "BC" : "DEV"; }
+
+Document enregistrerDocument(Store& store, const Horloge& horloge, Document document) {
+  if (document.lignes.empty() || document.total <= 0) {
+    throw ErreurMetier("Ajoutez au moins une ligne.");
+  }
+  const std::int64_t maintenant = horloge.maintenantMs();
+  const std::string prefixe = prefixeDocument(document.type);
+  std::vector<std::string> numeros;
+  for (const Document& d : *lireDocuments(store)) {
+    if (d.type == document.type) numeros.push_back(d.numero);
+  }
+  const int annee = std::stoi(jourLocal(maintenant).substr(0, 4));
+  document.id = nouvelId();
+  document.numero = prochainNumero(numeros, prefixe, annee);
+  document.date = isoUtc(maintenant);
+  document.statut = std::string(kStatutOuvert);
+  document.venteNumero.clear();
+  enregistrerEnTete(store, cles::documents, {versJson(document)});
+  return document;
+}
+
+Document changerStatutDocument(Store& store, std::string_view id, std::string_view statut,
+                               std::optional<std::string> venteNumero) {
+  const auto documents = lireDocuments(store);
+  const auto trouve = std::find_if(documents->begin(), documents->end(),
+                                   [&](const Document& d) { return d.id == id; });
+  if (trouve == documents->end()) throw ErreurMetier("Document introuvable.");
+  Document document = *trouve;
+  document.statut = std::string(statut);
+  if (venteNumero) document.venteNumero = std::move(*venteNumero);
+  if (!store.remplacerFiche(cles::documents, versFiche(versJson(document)))) {
+    throw ErreurStockage();
+  }
+  return document;
+}
+
+namespace {
+
+const Document& trouverDocument(const std::vector<Document>& documents, std::string_view id) {
+  const auto trouve = std::find_if(documents.begin(), documents.end(),
+                                   [&](const Document& d) { return d.id == id; });
+  if (trouve == documents.end()) throw ErreurMetier("Document introuvable.");
+  return *trouve;
+}
+
+// Invoiced and cancelled documents are final: only an open one may change state.
+void verifierOuvert(const Document& document) {
+  if (document.statut == kStatutConverti) throw ErreurMetier("Ce document est déjà facturé.");
+  if (document.statut != kStatutOuvert) throw ErreurMetier("Ce document est annulé.");
+}
+
+const Client* trouverClient(const std::vector<Client>& clients,
+                            const std::optional<std::string>& id) {
+  if (!id) return nullptr;
+  for (const Client& c : clients) {
+    if (c.id == *id) return &c;
+  }
+  return nullptr;
+}
+
+std::vector<LigneVente> lignesDuCorps(const json& arguments) {
+  std::vector<LigneVente> lignes;
+  const auto liste = arguments.is_object() ? arguments.find("lignes") : arguments.end();
+  if (!arguments.is_object() || liste == arguments.end() || !liste->is_array()) return lignes;
+  for (const json& ligne : *liste) {
+    if (ligne.is_object()) lignes.push_back(lireLigneVente(ligne));
+  }
+  return lignes;
+}
+
+// The lines a document keeps: a label and a quantity above 0, the price rounded, no discount.
+std::vector<LigneVente> lignesRetenues(const std::vector<LigneVente>& saisies) {
+  std::vector<LigneVente> retenues;
+  for (LigneVente ligne : saisies) {
+    if (rogner(ligne.libelle).empty() || !(ligne.quantite > 0)) continue;
+    if (ligne.articleId && ligne.articleId->empty()) ligne.articleId.reset();
+    ligne.prixUnitaire = static_cast<double>(arrondirMontant(ligne.prixUnitaire));
+    ligne.remise = 0;
+    retenues.push_back(std::move(ligne));
+  }
+  return retenues;
+}
+
+Document documentDeLaSaisie(const json& arguments, const Horloge& horloge) {
+  Document d;
+  d.type = texteDe(arguments, "type");
+  if (d.type != kTypeDevis && d.type != kTypeCommande) {
+    throw ErreurMetier("Type de document inconnu.");
+  }
+  const std::string clientId = texteDe(arguments, "clientId");
+  if (!clientId.empty()) d.clientId = clientId;
+  d.lignes = lignesRetenues(lignesDuCorps(arguments));
+  d.remise = arrondirMontant(nombreDe(arguments, "remise"));
+  d.total = totalVente(d.lignes, static_cast<double>(d.remise));
+  if (d.type == kTypeDevis) {
+    const std::int64_t jours = arrondirMontant(nombreDe(arguments, "jours"));
+    if (jours < 1) throw ErreurMetier("Indiquez une validité d'au moins un jour.");
+    d.validite = dateEcheance(aujourdhui(horloge), jours);
+  }
+  return d;
+}
+
+std::string libelleEtat(const Document& d) {
+  if (d.statut == kStatutConverti) return "Facturé";
+  if (d.statut == kStatutAnnule) return "Annulé";
+  return "En attente";
+}
+
+json ecranDocuments(Contexte& ctx, const json&) {
+  const auto documents = lireDocuments(ctx.store);
+  const auto clients = lireClients(ctx.store);
+  json liste = json::array();
+  for (const Document& d : *documents) {
+    json ligne = versJson(d);
+    const Client* client = trouverClient(*clients, d.clientId);
+    ligne["nomClient"] = client ? client->nom : std::string();
+    ligne["libelleEtat"] = libelleEtat(d);
+    json montants = json::array();
+    for (const LigneVente& l : d.lignes) montants.push_back(montantLigne(l));
+    ligne["montants"] = std::move(montants);
+    liste.push_back(std::move(ligne));
+  }
+  json listeClients = json::array();
+  for (const Client& c : *clients) {
+    listeClients.push_back(
+        {{"id", c.id}, {"nom", c.nom}, {"telephone", c.telephone}, {"adresse", c.adresse}});
+  }
+  json articles = json::array();
+  for (const Article& a : articlesActifs(ctx.store)) {
+    articles.push_back({{"id", a.id},
+                        {"code", a.code},
+                        {"nom", a.nom},
+                        {"type", a.type},
+                        {"prixVente", a.prixVente},
+                        {"prixAchat", a.prixAchat},
+                        {"actif", a.actif}});
+  }
+  return {{"documents", std::move(liste)},
+          {"clients", std::move(listeClients)},
+          {"articles", std::move(articles)}};
+}
+
+json actionEnregistrerDocument(Contexte& ctx, const json& arguments) {
+  return versJson(
+      enregistrerDocument(ctx.store, ctx.horloge, documentDeLaSaisie(arguments, ctx.horloge)));
+}
+
+// The sale an invoice makes: the document's lines and amounts as stored, paid now as typed (the
+// whole total when nothing is typed), from the main store.
+SaisieVente venteDuDocument(const Document& d, const json& montant, const Horloge& horloge,
+                            const Traducteur& t) {
+  const double recu = montant.is_number() ? montant.get<double>() : static_cast<double>(d.total);
+  const Repartition part = repartirPaiement(d.total, recu);
+  const std::int64_t maintenant = horloge.maintenantMs();
+  SaisieVente v;
+  v.date = isoUtc(maintenant);
+  v.clientId = d.clientId;
+  v.lignes = d.lignes;
+  v.remise = static_cast<double>(d.remise);
+  v.total = d.total;
+  v.paye = part.paye;
+  v.mode = std::string(part.paye == 0 ? kModeCredit : kModeEspeces);
+  if (part.reste > 0) v.echeance = dateEcheance(jourLocal(maintenant), kJoursEcheanceVente);
+  v.vendeur.clear();
+  v.origine = std::string(kOrigineFacture);
+  v.note = t.traduire("D'après") + " " + d.numero;
+  return v;
+}
+
+json actionFacturerDocument(Contexte& ctx, const json& arguments) {
+  const auto documents = lireDocuments(ctx.store);
+  const Document document = trouverDocument(*documents, texteDe(arguments, "documentId"));
+  verifierOuvert(document);
+  const json montant = arguments.is_object() ? arguments.value("montant", json()) : json();
+  const Vente vente =
+      enregistrerVente(ctx.store, ctx.horloge,
+                       venteDuDocument(document, montant, ctx.horloge, traducteurDe(ctx.store)));
+  const Document converti =
+      changerStatutDocument(ctx.store, document.id, kStatutConverti, vente.numero);
+  return {{"vente", versJson(vente)}, {"document", versJson(converti)}};
+}
+
+json actionAnnulerDocument(Contexte& ctx, const json& arguments) {
+  const auto documents = lireDocuments(ctx.store);
+  const Document& document = trouverDocument(*documents, texteDe(arguments, "documentId"));
+  verifierOuvert(document);
+  return versJson(changerStatutDocument(ctx.store, document.id, kStatutAnnule));
+}
+
+std::string detailClient(const Client* client) {
+  std::string detail;
+  if (!client) return detail;
+  for (const std::string* partie : {&client->telephone, &client->adresse}) {
+    if (partie->empty()) continue;
+    if (!detail.empty()) detail += " · ";
+    detail += *partie;
+  }
+  return detail;
+}
+
+json documentImprimerDocument(Contexte& ctx, const json& arguments) {
+  const auto documents = lireDocuments(ctx.store);
+  const Document& d = trouverDocument(*documents, texteDe(arguments, "documentId"));
+  const auto clients = lireClients(ctx.store);
+  const Client* client = trouverClient(*clients, d.clientId);
+  const Traducteur t = traducteurDe(ctx.store);
+  const bool devis = d.type != kTypeCommande;
+  FicheDocument fiche;
+  fiche.titre = devis ? "DEVIS" : "BON DE COMMANDE";
+  fiche.numero = d.numero;
+  fiche.date = d.date;
+  fiche.tiers = client ? client->nom : t.traduire("Client comptant");
+  fiche.tiersDetail = detailClient(client);
+  fiche.lignes = d.lignes;
+  fiche.remise = d.remise;
+  fiche.total = d.total;
+  fiche.kind = devis ? "Devis" : "Bon de commande";
+  if (devis && d.validite) {
+    fiche.mentions.push_back(
+        t.traduire("Devis valable jusqu'au {1}.", {{"1", formaterDate(*d.validite, t)}}));
+  }
+  return {{"html", imprimerDocument(fiche, lireStructure(ctx.store), t)},
+          {"reference", fiche.numero},
+          {"kind", fiche.kind}};
+}
+
+json calculMontantsLignes(Contexte&, const json& arguments) {
+  json montants = json::array();
+  std::int64_t somme = 0;
+  for (const LigneVente& ligne : lignesDuCorps(arguments)) {
+    const std::int64_t montant = montantLigne(ligne);
+    montants.push_back(montant);
+    somme += montant;
+  }
+  return {{"montants", std::move(montants)}, {"somme", somme}};
+}
+
+json calculTotalDocument(Contexte&, const json& arguments) {
+  const auto lignes = lignesRetenues(lignesDuCorps(arguments));
+  return {{"total", totalVente(lignes, static_cast<double>(
+                                           arrondirMontant(nombreDe(arguments, "remise"))))}};
+}
+
+}  // namespace
+
+void enregistrerRoutesDocuments(Routes& routes) {
+  const std::string module = "ventes-achats";
+  routes.ecrans["documents"] = Route{ecranDocuments, module, ""};
+  routes.actions["enregistrerDocument"] = Route{actionEnregistrerDocument, module, ""};
+  routes.actions["facturerDocument"] = Route{actionFacturerDocument, module, ""};
+  routes.actions["annulerDocument"] = Route{actionAnnulerDocument, module, "annuler"};
+  routes.documents["imprimerDocument"] = Route{documentImprimerDocument, module, ""};
+  routes.calculs["totalDocument"] = Route{calculTotalDocument, module, ""};
+  // Purchases use the same line editor, so any signed-in user may ask for line amounts.
+  routes.calculs["montantsLignes"] = Route{calculMontantsLignes, "", ""};
+}
 
 }  // namespace kelvo

@@ -24,6 +24,8 @@ class Store;
 struct Horloge;
 class Traducteur;
 
+inline constexpr std::string_view kTypeDevis = "devis";
+inline constexpr std::string_view kTypeCommande = "commande";
 inline constexpr std::string_view kStatutOuvert = "ouvert";
 inline constexpr std::string_view kStatutConverti = "converti";
 inline constexpr std::string_view kStatutAnnule = "annulé";
@@ -61,10 +63,13 @@ struct FicheDocument {
   std::vector<std::string> mentions;
   std::string kind;
 };
-// The whole A4 page (pageImprimable, window title "titre numero"), every value escaped.
+// The whole A4 page (pageImprimable, window title "titre numero"), every value escaped. `titre`
+// is the French title, translated here; `tiers`, `tiersDetail` and `mentions` come translated.
 std::string imprimerDocument(const FicheDocument& fiche, const nlohmann::json& entreprise,
                              const Traducteur& traducteur);
 
+// The number prefix of a document type: "BC" for an order, "DEV" otherwise.
+std::string prefixeDocument(std::string_view type);
 // Stores a new document (type, clientId, lignes, remise, total, validite, note): "Ajoutez au
 // moins une ligne." when it has no line or total <= 0; else a new id, its number ("DEV" or "BC",
 // current year, per type), date now and statut "ouvert", at the front.

@@ -125,18 +125,18 @@ describe('sidebar and navigation', () => {
 
   it('opens a module: active button, top bar, accent of its space and its "coming" panel', async () => {
     const { racine } = await demarrer();
-    await cliquer(q(racine, '[data-module="caisse"]'));
-    expect(q(racine, '[data-module="caisse"]')?.classList.contains('active')).toBe(true);
+    await cliquer(q(racine, '[data-module="alertes"]'));
+    expect(q(racine, '[data-module="alertes"]')?.classList.contains('active')).toBe(true);
     expect(q(racine, '[data-module="dashboard"]')?.classList.contains('active')).toBe(false);
-    expect(titre(racine)).toBe('Caisse rapide');
-    expect(q(racine, '.topbar')?.textContent).toContain('PELTO VUSK · VENDRE');
-    expect(q(racine, '.topbarDescription')?.textContent).toBe('Vendre en 3 clics');
+    expect(titre(racine)).toBe('Alertes & échéances');
+    expect(q(racine, '.topbar')?.textContent).toContain('PELTO VUSK · PILOTAGE');
+    expect(q(racine, '.topbarDescription')?.textContent).toBe('Impayés');
     const shell = q(racine, '.shell') as HTMLElement;
-    expect(shell.style.getPropertyValue('--accent')).toBe('#047036');
+    expect(shell.style.getPropertyValue('--accent')).toBe('#016aa8');
     const panneau = q(racine, '[data-testid="module-a-venir"]');
     expect(panneau?.classList.contains('panel')).toBe(true);
-    expect(panneau?.textContent).toContain('Caisse rapide');
-    expect(panneau?.textContent).toContain('🧾');
+    expect(panneau?.textContent).toContain('Alertes & échéances');
+    expect(panneau?.textContent).toContain('🔔');
   });
 
   it('gives every space a card on the dashboard, even one where the role may open nothing', async () => {

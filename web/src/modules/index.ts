@@ -2,20 +2,28 @@
 // screen lives in its own folder beside these and is added here.
 import type { ComponentType } from 'preact';
 import type { ProprietesEcran } from './types';
+import { Caisse } from './caisse/caisse';
 import { Catalogue } from './catalogue/catalogue';
+import { Clients } from './clients/clients';
 import { TableauDeBord } from './dashboard/tableau-de-bord';
+import { Fournisseurs } from './fournisseurs/fournisseurs';
 import { Inventaire } from './inventaire/inventaire';
 import { Parametres } from './parametres/parametres';
 import { Stocks } from './stocks/stocks';
 import { Utilisateurs } from './utilisateurs/utilisateurs';
+import { VentesAchats } from './ventes-achats/ventes-achats';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
+  caisse: Caisse,
   catalogue: Catalogue,
+  clients: Clients,
   dashboard: TableauDeBord,
+  fournisseurs: Fournisseurs,
   inventaire: Inventaire,
   parametres: Parametres,
   stocks: Stocks,
   utilisateurs: Utilisateurs,
+  'ventes-achats': VentesAchats,
 };
 
 /** The screen of a module, or undefined while it is not built. */

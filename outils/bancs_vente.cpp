@@ -1,0 +1,178 @@
+// Speed of selling at the size of a busy shop: 100 000 sales, about 300 000 stock movements and
+// 1 000 clients, generated once into a temporary folder before any timing. A sale validated
+// through the register's action as the server runs it (on credit to a client, and in cash), the
+// register screen, the balances of every client, and the reading of the sales after a new one.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/api.hpp"
+#include "core/horloge.hpp"
+#include "core/store.hpp"
+#include "outils/generateur_boutique.hpp"
+#include "stock/articles.hpp"
+#include "vente/clients.hpp"
+#include "vente/ventes.hpp"
+
+namespace kelvo {
+namespace {
+
+// 2026-06-30T12:00:00Z, the end of the generated year; the register works an hour later.
+constexpr std::int64_t kFinMs = 1'782'820'800'000;
+
+class Boutique {
+ public:
+  Boutique() {
+    std::string modele = (std::filesystem::temp_directory_path() / "kelvo-bancs-XXXXXX").string();
+    if (!mkdtemp(modele.data())) std::abort();
+    dossier_ = modele;
+    ParametresBoutique p;
+    p.graine = 2026;
+    p.annees = 1;
+    p.ventesParJour = 100'000.0 / 365;
+    p.nombreClients = 1'000;
+    p.finMs = kFinMs;
+    bilan_ = genererBoutiqueAvecBilan(dossier_ / "donnees", p);
+    store_ = Store::ouvrir(fichierStore(dossier_ / "donnees"));
+    enregistrerRoutesCaisse(routes_);
+    choisirArticleEtClient();
+  }
+  ~Boutique() {
+    store_.reset();
+    std::filesystem::remove_all(dossier_);
+  }
+
+  Store& store() { return *store_; }
+  const Horloge& horloge() const { return horloge_; }
+  const Routes& routes() const { return routes_; }
+  const BilanBoutique& bilan() const { return bilan_; }
+
+  // The body the register sends for one line of the chosen article.
+  nlohmann::json corpsDeVente(bool aCredit) const {
+    nlohmann::json ligne = {{"articleId", article_.id},
+                            {"libelle", article_.nom},
+                            {"quantite", 1},
+                            {"prixUnitaire", article_.prixVente},
+                            {"remise", 0}};
+    return {{"vente",
+             {{"clientId", aCredit ? nlohmann::json(clientId_) : nlohmann::json(nullptr)},
+              {"lignes", nlohmann::json::array({ligne})},
+              {"remise", 0},
+              {"mode", aCredit ? kModeCredit : kModeEspeces},
+              {"recu", aCredit ? 0 : article_.prixVente},
+              {"magasinId", "principal"}}}};
+  }
+
+ private:
+  // A stocked article, so that each sale also writes its stock exit, and a client without a
+  // ceiling, so that the credit sales are never refused however many are made.
+  void choisirArticleEtClient() {
+    for (const Article& a : *lireArticles(*store_)) {
+      if (a.estStocke() && a.actif) {
+        article_ = a;
+        break;
+      }
+    }
+    for (const Client& c : *lireClients(*store_)) {
+      if (c.plafond == 0) {
+        clientId_ = c.id;
+        break;
+      }
+    }
+    if (article_.id.empty() || clientId_.empty()) std::abort();
+  }
+
+  std::filesystem::path dossier_;
+  std::unique_ptr<Store> store_;
+  Horloge horloge_ = horlogeFixe(kFinMs + 3'600'000);
+  Routes routes_;
+  BilanBoutique bilan_;
+  Article article_;
+  std::string clientId_;
+};
+
+Boutique& boutique() {
+  static Boutique b;
+  return b;
+}
+
+void validerVente(benchmark::State& state, bool aCredit) {
+  Boutique& b = boutique();
+  const Route& route = b.routes().actions.at("enregistrerVente");
+  const nlohmann::json corps = b.corpsDeVente(aCredit);
+  for (auto _ : state) {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, corps));
+  }
+  state.counters["ventes"] = static_cast<double>(b.bilan().ventes);
+  state.counters["mouvements"] = static_cast<double>(b.bilan().mouvements);
+}
+
+void BM_ValiderVenteACreditAUnClient(benchmark::State& state) { validerVente(state, true); }
+BENCHMARK(BM_ValiderVenteACreditAUnClient)->Unit(benchmark::kMillisecond);
+
+void BM_ValiderVenteEnEspeces(benchmark::State& state) { validerVente(state, false); }
+BENCHMARK(BM_ValiderVenteEnEspeces)->Unit(benchmark::kMillisecond);
+
+// The register screen drawn again, as after each sale.
+void BM_EcranCaisse(benchmark::State& state) {
+  Boutique& b = boutique();
+  const Route& route = b.routes().ecrans.at("caisse");
+  // Not timed: a first request, which may build what later requests reuse.
+  {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, nlohmann::json::object()));
+  }
+  for (auto _ : state) {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, nlohmann::json::object()));
+  }
+}
+BENCHMARK(BM_EcranCaisse)->Unit(benchmark::kMillisecond);
+
+// A sale, then the register screen: the request that follows each validation.
+void BM_EcranCaisseApresUneVente(benchmark::State& state) {
+  Boutique& b = boutique();
+  const Route& vente = b.routes().actions.at("enregistrerVente");
+  const Route& ecran = b.routes().ecrans.at("caisse");
+  const nlohmann::json corps = b.corpsDeVente(false);
+  for (auto _ : state) {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    vente.traiter(contexte, corps);
+    benchmark::DoNotOptimize(ecran.traiter(contexte, nlohmann::json::object()));
+  }
+}
+BENCHMARK(BM_EcranCaisseApresUneVente)->Unit(benchmark::kMillisecond);
+
+void BM_SoldesClientsDeToutLaBoutique(benchmark::State& state) {
+  Boutique& b = boutique();
+  for (auto _ : state) {
+    const auto ventes = lireVentes(b.store());
+    benchmark::DoNotOptimize(
+        soldesClients(*ventes, reglementsEtPertes(b.store()), b.horloge().maintenantMs()));
+  }
+}
+BENCHMARK(BM_SoldesClientsDeToutLaBoutique)->Unit(benchmark::kMillisecond);
+
+// The first reading of the sales once a new one is stored (the sale itself is not timed).
+void BM_LireVentesApresUneVente(benchmark::State& state) {
+  Boutique& b = boutique();
+  const Route& route = b.routes().actions.at("enregistrerVente");
+  const nlohmann::json corps = b.corpsDeVente(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Contexte contexte{b.store(), b.horloge(), ""};
+    route.traiter(contexte, corps);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(lireVentes(b.store()));
+  }
+}
+BENCHMARK(BM_LireVentesApresUneVente)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo
+
+BENCHMARK_MAIN();

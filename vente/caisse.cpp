@@ -1,0 +1,352 @@
+#include "vente/caisse.hpp"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/dates.hpp"
+#include "core/erreurs.hpp"
+#include "core/formats.hpp"
+#include "core/horloge.hpp"
+#include "core/lecture_json.hpp"
+#include "core/montants.hpp"
+#include "core/store.hpp"
+#include "core/structure.hpp"
+#include "core/traduction.hpp"
+#include "core/utilisateurs.hpp"
+#include "stock/articles.hpp"
+#include "stock/magasins.hpp"
+#include "stock/mouvements.hpp"
+#include "vente/clients.hpp"
+#include "vente/recus.hpp"
+
+namespace kelvo {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t kTuilesMax = 48;
+
+double quantiteSaisie(const json& ligne) {
+  const double q = nombreDe(ligne, "quantite");
+  // An emptied or zero field counts as one piece, as the cart shows it.
+  if (q == 0) return 1;
+  return std::max(0.001, arrondirQuantite(q));
+}
+
+LigneVente ligneDuPanier(const json& ligne) {
+  LigneVente l;
+  const std::string articleId = texteDe(ligne, "articleId");
+  if (!articleId.empty()) l.articleId = articleId;
+  l.libelle = texteDe(ligne, "libelle");
+  l.quantite = quantiteSaisie(ligne);
+  const double prix = nombreDe(ligne, "prixUnitaire");
+  // A free line is sold at the rounded amount typed; an article line at the price it entered the
+  // cart with (a price changed since starts another line).
+  l.prixUnitaire = l.articleId ? prix : static_cast<double>(arrondirMontant(prix));
+  return l;
+}
+
+std::optional<double> recuSaisi(const json& corps) {
+  const auto it = corps.find("recu");
+  if (it == corps.end() || !it->is_number()) return std::nullopt;
+  const double x = it->get<double>();
+  return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
+}
+
+bool modeConnu(std::string_view mode) {
+  return std::find(kModesPaiement.begin(), kModesPaiement.end(), mode) != kModesPaiement.end();
+}
+
+const Client* trouverClient(const std::vector<Client>& clients, const std::string& id) {
+  const auto it =
+      std::find_if(clients.begin(), clients.end(), [&](const Client& c) { return c.id == id; });
+  return it == clients.end() ? nullptr : &*it;
+}
+
+std::int64_t duDuClient(const Store& store, const std::string& clientId, std::int64_t maintenant) {
+  const SoldesClients soldes =
+      soldesClients(*lireVentes(store), reglementsEtPertes(store), maintenant);
+  const auto it = soldes.find(clientId);
+  return it == soldes.end() ? 0 : it->second.du;
+}
+
+void verifierCredit(const Store& store, const PanierCaisse& panier, std::int64_t reste,
+                    std::int64_t maintenant) {
+  if (reste <= 0) return;
+  const Traducteur traducteur = traducteurDe(store);
+  if (!panier.clientId) {
+    throw ErreurMetier(
+        traducteur.traduire("Il reste {1} à payer : choisissez le client qui doit cette somme.",
+                            {{"1", formaterMontant(static_cast<double>(reste), traducteur)}}));
+  }
+  const auto clients = lireClients(store);
+  const Client* client = trouverClient(*clients, *panier.clientId);
+  // The debt of this very moment: sales and payments recorded since the screen opened count.
+  const std::int64_t du = duDuClient(store, *panier.clientId, maintenant);
+  if (depassePlafond(client, static_cast<double>(du), static_cast<double>(reste))) {
+    throw ErreurMetier(
+        traducteur.traduire("Ce crédit dépasse le plafond accordé à ce client ({1}).",
+                            {{"1", formaterMontant(client->plafond, traducteur)}}));
+  }
+}
+
+// ---- screen
+
+bool contientTexte(const Article& a, const std::string& cherche) {
+  if (cherche.empty()) return true;
+  return minusculesFr(a.nom).find(cherche) != std::string::npos ||
+         minusculesFr(a.code).find(cherche) != std::string::npos;
+}
+
+// What the register shows of an article: never its cost, which a seller may not see.
+json articleCaisse(const Article& a) {
+  return {{"id", a.id},     {"code", a.code},           {"nom", a.nom},
+          {"type", a.type}, {"prixVente", a.prixVente}, {"codeBarres", a.codeBarres}};
+}
+
+json tuile(const Article& a, const IndexMouvements& index, const std::string& magasinId) {
+  json t = articleCaisse(a);
+  t["stock"] = nullptr;
+  if (a.estStocke() && index.articles.contains(a.id)) {
+    t["stock"] = stockDisponible(index, a.id, magasinId);
+  }
+  return t;
+}
+
+json tuilesCaisse(const Store& store, const std::string& recherche, const std::string& magasinId,
+                  bool& aucunArticle) {
+  const auto articles = lireArticles(store);
+  const auto index = lireIndexMouvements(store);
+  const std::string cherche = minusculesFr(rogner(recherche));
+  json tuiles = json::array();
+  aucunArticle = true;
+  for (const Article& a : *articles) {
+    if (!a.actif) continue;
+    aucunArticle = false;
+    if (tuiles.size() >= kTuilesMax) break;
+    if (contientTexte(a, cherche)) tuiles.push_back(tuile(a, *index, magasinId));
+  }
+  return tuiles;
+}
+
+json clientsCaisse(const Store& store, std::int64_t maintenant) {
+  const auto clients = lireClients(store);
+  const SoldesClients soldes =
+      soldesClients(*lireVentes(store), reglementsEtPertes(store), maintenant);
+  std::vector<const Client*> tries;
+  for (const Client& c : *clients) tries.push_back(&c);
+  UErrorCode statut = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> ordre(
+      icu::Collator::createInstance(icu::Locale::getFrench(), statut));
+  std::stable_sort(tries.begin(), tries.end(), [&](const Client* a, const Client* b) {
+    if (!ordre) return a->nom < b->nom;
+    UErrorCode s = U_ZERO_ERROR;
+    return ordre->compareUTF8(a->nom, b->nom, s) == UCOL_LESS;
+  });
+  json liste = json::array();
+  for (const Client* c : tries) {
+    const auto solde = soldes.find(c->id);
+    liste.push_back({{"id", c->id},
+                     {"nom", c->nom},
+                     {"telephone", c->telephone},
+                     {"plafond", nombreJson(c->plafond)},
+                     {"du", solde == soldes.end() ? 0 : solde->second.du}});
+  }
+  return liste;
+}
+
+json ecranCaisse(Contexte& ctx, const json& arguments) {
+  json magasins = json::array();
+  for (const Magasin& m : listeMagasins(ctx.store)) {
+    if (m.actif) magasins.push_back({{"id", m.id}, {"code", m.code}, {"nom", m.nom}});
+  }
+  const std::string magasinId = magasinDeCaisse(ctx.store, texteDe(arguments, "magasinId"));
+  bool aucunArticle = true;
+  json tuiles = tuilesCaisse(ctx.store, texteDe(arguments, "recherche"), magasinId, aucunArticle);
+  json modes = json::array();
+  for (std::string_view m : kModesPaiement) modes.push_back(m);
+  return {{"magasins", std::move(magasins)},
+          {"magasinId", magasinId},
+          {"articles", std::move(tuiles)},
+          {"aucunArticle", aucunArticle},
+          {"clients", clientsCaisse(ctx.store, ctx.horloge.maintenantMs())},
+          {"vendeur", vendeurCourant(ctx.store, ctx.utilisateurId)},
+          {"entreprise", lireStructure(ctx.store)},
+          {"modes", std::move(modes)}};
+}
+
+// ---- computations, actions and documents
+
+json enJson(const CalculPanier& calcul) {
+  return {{"montants", calcul.montants},
+          {"total", calcul.total},
+          {"recu", calcul.recu},
+          {"paye", calcul.repartition.paye},
+          {"rendu", calcul.repartition.rendu},
+          {"reste", calcul.repartition.reste}};
+}
+
+json calculPanier(Contexte&, const json& arguments) {
+  return enJson(calculerPanier(lirePanierCaisse(arguments)));
+}
+
+json calculScanner(Contexte& ctx, const json& arguments) {
+  const auto articles = lireArticles(ctx.store);
+  const Article* a = rechercherParCode(*articles, texteDe(arguments, "code"));
+  return {{"article", a ? articleCaisse(*a) : json(nullptr)}};
+}
+
+json calculVerifierVente(Contexte& ctx, const json& arguments) {
+  const json corps = arguments.is_object() ? arguments.value("vente", json::object()) : json();
+  return enJson(
+      verifierVenteCaisse(ctx.store, ctx.horloge.maintenantMs(), lirePanierCaisse(corps)));
+}
+
+json actionEnregistrerVente(Contexte& ctx, const json& arguments) {
+  const json corps = arguments.is_object() ? arguments.value("vente", json::object()) : json();
+  const PanierCaisse panier = lirePanierCaisse(corps);
+  return {
+      {"vente", versJson(validerVenteCaisse(ctx.store, ctx.horloge, ctx.utilisateurId, panier))}};
+}
+
+json actionCreerArticle(Contexte& ctx, const json& arguments) {
+  const json fiche = {{"nom", rogner(texteDe(arguments, "nom"))},
+                      {"prixVente", arrondirMontant(nombreDe(arguments, "prixVente"))},
+                      {"prixAchat", 0},
+                      {"unite", "pièce"},
+                      {"codeBarres", rogner(texteDe(arguments, "codeBarres"))},
+                      {"type", kTypeArticle},
+                      {"actif", true}};
+  return {{"article", articleCaisse(enregistrerArticle(ctx.store, ctx.horloge, fiche))}};
+}
+
+json actionCreerClient(Contexte& ctx, const json& arguments) {
+  const json fiche = {{"nom", texteDe(arguments, "nom")},
+                      {"telephone", texteDe(arguments, "telephone")},
+                      {"adresse", ""},
+                      {"plafond", 0},
+                      {"note", ""}};
+  return {{"client", versJson(enregistrerClient(ctx.store, ctx.horloge, fiche))}};
+}
+
+using Imprimeur = std::string (*)(const Vente&, const Client*, const json&, const Traducteur&);
+
+json documentDeVente(Contexte& ctx, const json& arguments, Imprimeur imprimer,
+                     std::string_view genre) {
+  const std::string venteId = texteDe(arguments, "venteId");
+  const auto ventes = lireVentes(ctx.store);
+  const auto vente =
+      std::find_if(ventes->begin(), ventes->end(), [&](const Vente& v) { return v.id == venteId; });
+  if (vente == ventes->end()) throw ErreurMetier("Vente introuvable.");
+  const auto clients = lireClients(ctx.store);
+  const Client* client = vente->clientId ? trouverClient(*clients, *vente->clientId) : nullptr;
+  return {{"html", imprimer(*vente, client, lireStructure(ctx.store), traducteurDe(ctx.store))},
+          {"reference", vente->numero},
+          {"kind", genre}};
+}
+
+json documentRecu(Contexte& ctx, const json& arguments) {
+  return documentDeVente(ctx, arguments, imprimerRecu, kGenreRecu);
+}
+
+json documentFacture(Contexte& ctx, const json& arguments) {
+  return documentDeVente(ctx, arguments, imprimerFacture, kGenreFacture);
+}
+
+}  // namespace
+
+PanierCaisse lirePanierCaisse(const json& corps) {
+  PanierCaisse p;
+  if (!corps.is_object()) return p;
+  const auto lignes = corps.find("lignes");
+  if (lignes != corps.end() && lignes->is_array()) {
+    for (const json& l : *lignes) {
+      if (l.is_object()) p.lignes.push_back(ligneDuPanier(l));
+    }
+  }
+  p.remise = std::max(0.0, nombreDe(corps, "remise"));
+  p.mode = texteDe(corps, "mode", std::string(kModeEspeces));
+  p.recu = recuSaisi(corps);
+  const std::string clientId = texteDe(corps, "clientId");
+  if (!clientId.empty()) p.clientId = clientId;
+  p.magasinId = texteDe(corps, "magasinId");
+  return p;
+}
+
+CalculPanier calculerPanier(const PanierCaisse& panier) {
+  CalculPanier c;
+  for (const LigneVente& l : panier.lignes) c.montants.push_back(montantLigne(l));
+  c.total = totalVente(panier.lignes, panier.remise);
+  const double recu = panier.recu
+                          ? *panier.recu
+                          : (panier.mode == kModeCredit ? 0.0 : static_cast<double>(c.total));
+  c.recu = std::max<std::int64_t>(0, arrondirMontant(recu));
+  c.repartition = repartirPaiement(c.total, recu);
+  return c;
+}
+
+CalculPanier verifierVenteCaisse(const Store& store, std::int64_t maintenantMs,
+                                 const PanierCaisse& panier) {
+  if (!modeConnu(panier.mode)) throw ErreurMetier("Mode de paiement inconnu.");
+  const CalculPanier calcul = calculerPanier(panier);
+  if (panier.lignes.empty() || calcul.total == 0)
+    throw ErreurMetier("Ajoutez au moins un article.");
+  verifierCredit(store, panier, calcul.repartition.reste, maintenantMs);
+  return calcul;
+}
+
+Vente validerVenteCaisse(Store& store, const Horloge& horloge, std::string_view utilisateurId,
+                         const PanierCaisse& panier) {
+  const std::int64_t maintenant = horloge.maintenantMs();
+  const CalculPanier calcul = verifierVenteCaisse(store, maintenant, panier);
+
+  SaisieVente v;
+  v.date = isoUtc(maintenant);
+  v.clientId = panier.clientId;
+  v.lignes = panier.lignes;
+  v.remise = panier.remise;
+  v.total = calcul.total;
+  v.paye = calcul.repartition.paye;
+  if (v.paye == 0) {
+    v.mode = kModeCredit;
+  } else {
+    // Something paid on a credit sale was paid in cash at the counter.
+    v.mode = panier.mode == kModeCredit ? kModeEspeces : panier.mode;
+  }
+  if (calcul.repartition.reste > 0) {
+    v.echeance = dateEcheance(jourLocal(maintenant), kJoursEcheanceVente);
+  }
+  v.vendeur = vendeurCourant(store, utilisateurId);
+  v.origine = kOrigineCaisse;
+  v.magasinId = magasinDeCaisse(store, panier.magasinId);
+  return enregistrerVente(store, horloge, std::move(v));
+}
+
+std::string magasinDeCaisse(Store& store, std::string_view demande) {
+  std::string premier;
+  for (const Magasin& m : listeMagasins(store)) {
+    if (!m.actif) continue;
+    if (m.id == demande) return m.id;
+    if (premier.empty()) premier = m.id;
+  }
+  return premier.empty() ? std::string(kMagasinPrincipal) : premier;
+}
+
+void enregistrerRoutesCaisse(Routes& routes) {
+  routes.ecrans["caisse"] = Route{ecranCaisse, "caisse", ""};
+  routes.calculs["panier"] = Route{calculPanier, "caisse", ""};
+  routes.calculs["scanner"] = Route{calculScanner, "caisse", ""};
+  routes.calculs["verifierVente"] = Route{calculVerifierVente, "caisse", ""};
+  routes.actions["enregistrerVente"] = Route{actionEnregistrerVente, "caisse", ""};
+  routes.actions["creerArticleCaisse"] = Route{actionCreerArticle, "caisse", ""};
+  routes.actions["creerClientCaisse"] = Route{actionCreerClient, "caisse", ""};
+  routes.documents["recu"] = Route{documentRecu, "caisse", ""};
+  routes.documents["facture"] = Route{documentFacture, "caisse", ""};
+}
+
+}  // namespace kelvo

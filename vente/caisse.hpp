@@ -1,0 +1,64 @@
+#pragma once
+// The quick-sale register as the server runs it: what the screen sends for a cart, the figures it
+// shows for it, and the validation of a sale with every check done here, whatever the page
+// believed when it drew. The routes themselves are enregistrerRoutesCaisse (vente/ventes.hpp).
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vente/ventes.hpp"
+
+namespace kelvo {
+
+class Store;
+struct Horloge;
+
+// A cart as the register sends it.
+struct PanierCaisse {
+  std::vector<LigneVente> lignes;
+  double remise = 0;                    // already max(0, typed)
+  std::string mode{kModeEspeces};       // the chosen mode button
+  std::optional<double> recu;           // nullopt: the received field is empty
+  std::optional<std::string> clientId;  // nullopt: walk-in client
+  std::string magasinId;                // empty: the default store
+};
+
+// Reads {lignes, remise, mode, recu, clientId, magasinId} tolerantly: each line keeps articleId,
+// libelle and prixUnitaire, its quantity becomes max(0.001, q) to 3 decimals (0 or not a number
+// gives 1) and its discount 0, a free line's price is rounded; remise becomes max(0, remise); an
+// empty clientId is none.
+PanierCaisse lirePanierCaisse(const nlohmann::json& corps);
+
+struct CalculPanier {
+  std::vector<std::int64_t> montants;  // montantLigne of each line, in order
+  std::int64_t total = 0;
+  std::int64_t recu = 0;  // what the received field counts for
+  Repartition repartition;
+};
+// total = totalVente; the received amount is the field, or when empty 0 in "Crédit" mode and the
+// total otherwise; then repartirPaiement.
+CalculPanier calculerPanier(const PanierCaisse& panier);
+
+// The checks of a register sale, in order, without storing anything; returns its figures.
+// Refusals (ErreurMetier): "Mode de paiement inconnu." for a mode outside the four; "Ajoutez au
+// moins un article." (no line or total 0); "Il reste {1} à payer : choisissez le client qui doit
+// cette somme." (remainder without client, {1} as money); "Ce crédit dépasse le plafond accordé à
+// ce client ({1})." (depassePlafond with the client's debt computed now, {1} = its ceiling as
+// money).
+CalculPanier verifierVenteCaisse(const Store& store, std::int64_t maintenantMs,
+                                 const PanierCaisse& panier);
+// verifierVenteCaisse at the current instant, then stores the sale through enregistrerVente:
+// paye of the split, mode "Crédit" when nothing is paid and "Espèces"
+// for a partly paid "Crédit", due date 7 days after today when something remains, the seller of
+// the session (vendeurCourant), origine "caisse", empty note, date now, the resolved store.
+Vente validerVenteCaisse(Store& store, const Horloge& horloge, std::string_view utilisateurId,
+                         const PanierCaisse& panier);
+
+// The store a register sale takes its stock from: the requested id when it is an active store,
+// else the first active store, else "principal".
+std::string magasinDeCaisse(Store& store, std::string_view demande);
+
+}  // namespace kelvo

@@ -1,0 +1,410 @@
+#include "vente/caisse.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/cles.hpp"
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/store.hpp"
+#include "core/test_dossier.hpp"
+#include "core/test_fuseau.hpp"
+#include "stock/articles.hpp"
+#include "stock/magasins.hpp"
+#include "stock/mouvements.hpp"
+#include "vente/clients.hpp"
+
+namespace kelvo {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t kInstant = 1741944413589;  // 2025-03-14T09:26:53.589Z
+
+// The French money text: narrow no-break space between groups.
+std::string f(const char* chiffres) {
+  std::string texte;
+  for (const char* c = chiffres; *c; ++c) texte += *c == ' ' ? "\u202F" : std::string(1, *c);
+  return texte + " FCFA";
+}
+
+json ligneLibre(double prix, double quantite = 1) {
+  return {{"articleId", nullptr},
+          {"libelle", "Vente du jour"},
+          {"quantite", quantite},
+          {"prixUnitaire", prix},
+          {"remise", 0}};
+}
+
+class CaisseTest : public testing::Test {
+ protected:
+  CaisseTest() { enregistrerRoutesCaisse(routes); }
+
+  json appeler(std::map<std::string, Route, std::less<>>& table, const char* nom,
+               const json& arguments, const std::string& utilisateur = "") {
+    Contexte contexte{*store, horloge, utilisateur};
+    return table.at(nom).traiter(contexte, arguments);
+  }
+
+  json vendre(json vente, const std::string& utilisateur = "") {
+    return appeler(routes.actions, "enregistrerVente", {{"vente", std::move(vente)}},
+                   utilisateur)["vente"];
+  }
+
+  static std::string messageDe(const std::function<void()>& faire) {
+    try {
+      faire();
+    } catch (const ErreurMetier& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  // The refusal sentence of a sale, or "" when it was stored; the check the screen asks before
+  // its confirmation gives the same answer (or the cart's figures) and stores nothing.
+  std::string refus(const json& vente) {
+    const auto avant = lireVentes(*store)->size();
+    const std::string verifie = messageDe([&] {
+      EXPECT_EQ(appeler(routes.calculs, "verifierVente", {{"vente", vente}}),
+                appeler(routes.calculs, "panier", vente));
+    });
+    EXPECT_EQ(lireVentes(*store)->size(), avant);
+    const std::string message = messageDe([&] { vendre(vente); });
+    EXPECT_EQ(verifie, message);
+    return message;
+  }
+
+  static json panier(json lignes, const char* mode, json recu, json clientId = nullptr,
+                     double remise = 0) {
+    return {{"lignes", std::move(lignes)}, {"remise", remise},     {"mode", mode},
+            {"recu", std::move(recu)},     {"clientId", clientId}, {"magasinId", "principal"}};
+  }
+
+  Client client(const std::string& nom, double plafond) {
+    return enregistrerClient(
+        *store, horloge,
+        {{"nom", nom}, {"telephone", ""}, {"adresse", ""}, {"plafond", plafond}, {"note", ""}});
+  }
+
+  Article article(const std::string& nom, std::string_view type,
+                  const std::string& codeBarres = "") {
+    return enregistrerArticle(*store, horloge,
+                              {{"nom", nom},
+                               {"type", type},
+                               {"prixVente", 1000},
+                               {"codeBarres", codeBarres},
+                               {"actif", true}});
+  }
+
+  FuseauTemporaire fuseau{"Africa/Niamey"};
+  DossierTemporaire dossier;
+  std::unique_ptr<Store> store = Store::ouvrir(dossier / "kelvo.sqlite");
+  Horloge horloge = horlogeFixe(kInstant);
+  Routes routes;
+};
+
+TEST_F(CaisseTest, ChaqueRouteAppartientALaCaisse) {
+  for (const auto* table : {&routes.ecrans, &routes.actions, &routes.calculs, &routes.documents}) {
+    for (const auto& [nom, route] : *table) {
+      EXPECT_EQ(route.module, "caisse") << nom;
+      EXPECT_EQ(route.permission, "") << nom;
+    }
+  }
+  for (const char* nom : {"enregistrerVente", "creerArticleCaisse", "creerClientCaisse"}) {
+    EXPECT_EQ(routes.actions.count(nom), 1u) << nom;
+  }
+  for (const char* nom : {"panier", "scanner", "verifierVente"}) {
+    EXPECT_EQ(routes.calculs.count(nom), 1u) << nom;
+  }
+  EXPECT_EQ(routes.documents.count("recu") + routes.documents.count("facture"), 2u);
+}
+
+TEST_F(CaisseTest, LePanierCalculeParLeServeur) {
+  struct Cas {
+    const char* nom;
+    json corps;
+    json attendu;
+  };
+  const json deux = json::array({ligneLibre(1249.8, 2), ligneLibre(1500)});
+  const std::vector<Cas> cas = {
+      {"arrondis",
+       panier(deux, "Espèces", nullptr, nullptr, 0.4),
+       {{"montants", {2500, 1500}},
+        {"total", 4000},
+        {"recu", 4000},
+        {"paye", 4000},
+        {"rendu", 0},
+        {"reste", 0}}},
+      {"monnaie à rendre",
+       panier(json::array({ligneLibre(7500)}), "Espèces", 10000),
+       {{"montants", {7500}},
+        {"total", 7500},
+        {"recu", 10000},
+        {"paye", 7500},
+        {"rendu", 2500},
+        {"reste", 0}}},
+      {"crédit, champ vide = 0",
+       panier(json::array({ligneLibre(7500)}), "Crédit", nullptr),
+       {{"montants", {7500}},
+        {"total", 7500},
+        {"recu", 0},
+        {"paye", 0},
+        {"rendu", 0},
+        {"reste", 7500}}},
+      {"remise négative ignorée, quantité vide = 1",
+       panier(json::array({{{"libelle", "x"}, {"quantite", 0}, {"prixUnitaire", 300}}}),
+              "Mobile money", 100, nullptr, -50),
+       {{"montants", {300}},
+        {"total", 300},
+        {"recu", 100},
+        {"paye", 100},
+        {"rendu", 0},
+        {"reste", 200}}},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(appeler(routes.calculs, "panier", c.corps), c.attendu) << c.nom;
+  }
+}
+
+TEST_F(CaisseTest, RefusDeLaValidationDansLOrdre) {
+  const Client awa = client("Awa", 0);
+  const json libre = json::array({ligneLibre(7500)});
+  EXPECT_EQ(refus(panier(json::array(), "Espèces", nullptr)), "Ajoutez au moins un article.");
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(1000)}), "Espèces", nullptr, nullptr, 1500)),
+            "Ajoutez au moins un article.");
+  EXPECT_EQ(refus(panier(libre, "Chèque", nullptr)), "Mode de paiement inconnu.");
+  EXPECT_EQ(refus(panier(libre, "Espèces", 5000)),
+            "Il reste " + f("2 500") + " à payer : choisissez le client qui doit cette somme.");
+  EXPECT_EQ(refus(panier(libre, "Crédit", nullptr, "")),
+            "Il reste " + f("7 500") + " à payer : choisissez le client qui doit cette somme.");
+  EXPECT_TRUE(lireVentes(*store)->empty());
+}
+
+TEST_F(CaisseTest, LaVenteStockeeSelonLeModeChoisi) {
+  const Client awa = client("Awa", 0);
+  const json libre = json::array({ligneLibre(7500)});
+  struct Cas {
+    const char* nom;
+    json corps;
+    std::int64_t paye;
+    const char* mode;
+    json echeance;
+  };
+  const std::vector<Cas> cas = {
+      {"espèces avec monnaie", panier(libre, "Espèces", 10000), 7500, "Espèces", nullptr},
+      {"champ vide = tout payé", panier(libre, "Banque", nullptr), 7500, "Banque", nullptr},
+      {"espèces en partie, à crédit", panier(libre, "Espèces", 5000, awa.id), 5000, "Espèces",
+       "2025-03-21"},
+      {"crédit sans rien payer", panier(libre, "Crédit", nullptr, awa.id), 0, "Crédit",
+       "2025-03-21"},
+      {"crédit avec un acompte", panier(libre, "Crédit", 2000, awa.id), 2000, "Espèces",
+       "2025-03-21"},
+      {"mobile money à zéro", panier(libre, "Mobile money", 0, awa.id), 0, "Crédit", "2025-03-21"},
+  };
+  for (const Cas& c : cas) {
+    const json v = vendre(c.corps);
+    EXPECT_EQ(v["total"], 7500) << c.nom;
+    EXPECT_EQ(v["paye"], c.paye) << c.nom;
+    EXPECT_EQ(v["mode"], c.mode) << c.nom;
+    EXPECT_EQ(v["echeance"], c.echeance) << c.nom;
+    EXPECT_EQ(v["origine"], "caisse") << c.nom;
+    EXPECT_EQ(v["note"], "") << c.nom;
+    EXPECT_EQ(v["date"], "2025-03-14T09:26:53.589Z") << c.nom;
+    EXPECT_EQ(v["magasinId"], "principal") << c.nom;
+  }
+  EXPECT_EQ(lireVentes(*store)->size(), cas.size());
+}
+
+TEST_F(CaisseTest, LePlafondCompteLaDetteDuMomentDeLaValidation) {
+  const Client awa = client("Awa", 50000);
+  const Client ali = client("Ali", 0);
+  // The debt comes from a sale stored after the screen was read.
+  const json ecran = appeler(routes.ecrans, "caisse", json::object());
+  vendre(panier(json::array({ligneLibre(45000)}), "Crédit", nullptr, awa.id));
+  EXPECT_EQ(ecran["clients"][1]["du"], 0);
+
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(6000)}), "Crédit", nullptr, awa.id)),
+            "Ce crédit dépasse le plafond accordé à ce client (" + f("50 000") + ").");
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(5000)}), "Crédit", nullptr, awa.id)), "");
+  EXPECT_NE(refus(panier(json::array({ligneLibre(1)}), "Crédit", nullptr, awa.id)), "");
+  // Paying the remainder in cash needs no credit.
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(6000)}), "Espèces", nullptr, awa.id)), "");
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(1000000)}), "Crédit", nullptr, ali.id)), "");
+}
+
+TEST_F(CaisseTest, LeVendeurVientDeLaSessionJamaisDeLaPage) {
+  ASSERT_TRUE(ecrireValeur(*store, cles::structure, {{"nom", "Boutique"}, {"responsable", "Ali"}}));
+  ASSERT_TRUE(ecrireValeur(*store, cles::utilisateurs,
+                           json::array({{{"id", "u1"},
+                                         {"prenom", "Musa"},
+                                         {"nom", "Sani"},
+                                         {"statut", "Actif"},
+                                         {"role", "Vendeur"}}})));
+  json corps = panier(json::array({ligneLibre(100)}), "Espèces", nullptr);
+  corps["vendeur"] = "Quelqu'un d'autre";
+  EXPECT_EQ(vendre(corps, "u1")["vendeur"], "Musa Sani");
+  EXPECT_EQ(vendre(corps)["vendeur"], "Ali");
+  EXPECT_EQ(appeler(routes.ecrans, "caisse", json::object(), "u1")["vendeur"], "Musa Sani");
+}
+
+TEST_F(CaisseTest, LesLignesDuPanierGardentArticlePrixEtQuantite) {
+  const Article riz = article("Riz", "article");
+  const json v = vendre(panier(json::array({{{"articleId", riz.id},
+                                             {"libelle", "Riz"},
+                                             {"quantite", 2.5},
+                                             {"prixUnitaire", 1000},
+                                             {"remise", 300}}}),
+                               "Espèces", nullptr));
+  EXPECT_EQ(v["lignes"][0], (json{{"articleId", riz.id},
+                                  {"libelle", "Riz"},
+                                  {"quantite", 2.5},
+                                  {"prixUnitaire", 1000},
+                                  {"remise", 0}}));
+  EXPECT_EQ(v["total"], 2500);
+  EXPECT_EQ(lireMouvements(*store)->front().quantite, -2.5);
+  const json libre = vendre(panier(json::array({ligneLibre(999.5, -2)}), "Espèces", nullptr));
+  EXPECT_EQ(libre["lignes"][0]["prixUnitaire"], 1000);
+  EXPECT_EQ(libre["lignes"][0]["quantite"], 0.001);
+  EXPECT_EQ(libre["total"], 1);
+}
+
+TEST_F(CaisseTest, LEcranDonneMagasinsTuilesClientsEtProfil) {
+  ASSERT_TRUE(ecrireValeur(*store, cles::structure, {{"nom", "Boutique"}, {"responsable", "Ali"}}));
+  const Article riz = article("Riz blanc", "article");
+  const Article coupe = article("Coupe", "service");
+  const Article sel = article("Sel", "article");
+  mouvementManuel(*store, horloge, riz.id, "principal", 4, "initial", 100, "");
+  const Magasin depot = creerMagasin(*store, "Dépôt");
+  mouvementManuel(*store, horloge, riz.id, depot.id, 9, "initial", 100, "");
+  const Client zoe = client("Zoé", 0);
+  const Client eli = client("Élodie", 0);
+  client("awa", 0);
+  vendre(panier(json::array({ligneLibre(3000)}), "Crédit", 1000, zoe.id));
+
+  json ecran = appeler(routes.ecrans, "caisse", json::object());
+  ASSERT_EQ(ecran["magasins"].size(), 2u);
+  EXPECT_EQ(ecran["magasinId"], "principal");
+  EXPECT_FALSE(ecran["aucunArticle"]);
+  ASSERT_EQ(ecran["articles"].size(), 3u);
+  // Catalogue order, newest first; the stock only for a stocked article that has moved.
+  EXPECT_EQ(ecran["articles"][0]["nom"], "Sel");
+  EXPECT_TRUE(ecran["articles"][0]["stock"].is_null());
+  EXPECT_TRUE(ecran["articles"][1]["stock"].is_null());
+  EXPECT_EQ(ecran["articles"][2]["stock"], 4);
+  std::vector<std::string> noms;
+  for (const json& c : ecran["clients"]) noms.push_back(c["nom"]);
+  EXPECT_EQ(noms, (std::vector<std::string>{"awa", "Élodie", "Zoé"}));
+  EXPECT_EQ(ecran["clients"][2]["du"], 2000);
+  EXPECT_EQ(ecran["clients"][1]["id"], eli.id);
+  EXPECT_EQ(ecran["vendeur"], "Ali");
+  EXPECT_EQ(ecran["entreprise"]["nom"], "Boutique");
+  EXPECT_EQ(ecran["modes"], (json{"Espèces", "Mobile money", "Banque", "Crédit"}));
+
+  ecran = appeler(routes.ecrans, "caisse", {{"magasinId", depot.id}, {"recherche", "  ART-0001 "}});
+  EXPECT_EQ(ecran["magasinId"], depot.id);
+  ASSERT_EQ(ecran["articles"].size(), 1u);
+  EXPECT_EQ(ecran["articles"][0]["stock"], 9);
+  EXPECT_EQ(appeler(routes.ecrans, "caisse", {{"recherche", "BLANC"}})["articles"].size(), 1u);
+  EXPECT_EQ(appeler(routes.ecrans, "caisse", {{"magasinId", "inconnu"}})["magasinId"], "principal");
+}
+
+TEST_F(CaisseTest, AuPlus48TuilesEtLeMessageSansArticle) {
+  EXPECT_TRUE(appeler(routes.ecrans, "caisse", json::object())["aucunArticle"]);
+  json fiches = json::array();
+  for (int i = 0; i < 60; ++i) {
+    fiches.push_back({{"id", "a" + std::to_string(i)},
+                      {"code", "ART-" + std::to_string(1000 + i)},
+                      {"nom", "Article " + std::to_string(i)},
+                      {"prixVente", 10},
+                      {"actif", i != 0}});
+  }
+  enregistrer(*store, cles::articles, fiches);
+  const json ecran = appeler(routes.ecrans, "caisse", json::object());
+  ASSERT_EQ(ecran["articles"].size(), 48u);
+  EXPECT_EQ(ecran["articles"][0]["id"], "a1");
+  EXPECT_EQ(appeler(routes.ecrans, "caisse", {{"recherche", "article 5"}})["articles"].size(), 11u);
+  EXPECT_FALSE(appeler(routes.ecrans, "caisse", {{"recherche", "rien"}})["aucunArticle"]);
+}
+
+TEST_F(CaisseTest, LeScannerTrouveParCodeBarresOuCode) {
+  const Article huile = article("Huile", "article", "6001234");
+  EXPECT_EQ(appeler(routes.calculs, "scanner", {{"code", " 6001234 "}})["article"]["id"], huile.id);
+  const json trouve = appeler(routes.calculs, "scanner", {{"code", "art-0001"}})["article"];
+  EXPECT_EQ(trouve["id"], huile.id);
+  EXPECT_EQ(trouve["prixVente"], 1000);
+  // A seller may not see costs.
+  EXPECT_FALSE(trouve.contains("prixAchat"));
+  EXPECT_TRUE(appeler(routes.calculs, "scanner", {{"code", "999"}})["article"].is_null());
+  EXPECT_TRUE(appeler(routes.calculs, "scanner", {{"code", ""}})["article"].is_null());
+}
+
+TEST_F(CaisseTest, CreationsRapidesDArticleEtDeClient) {
+  const json a = appeler(routes.actions, "creerArticleCaisse",
+                         {{"nom", "  Savon "},
+                          {"prixVente", 249.5},
+                          {"codeBarres", " 123 "},
+                          {"prixAchat", 999},
+                          {"type", "service"}})["article"];
+  EXPECT_FALSE(a.contains("prixAchat"));
+  const Article stocke = lireArticles(*store)->front();
+  EXPECT_EQ(a["id"], stocke.id);
+  EXPECT_EQ(stocke.nom, "Savon");
+  EXPECT_EQ(stocke.prixVente, 250);
+  EXPECT_EQ(stocke.prixAchat, 0);
+  EXPECT_EQ(stocke.unite, "pièce");
+  EXPECT_EQ(stocke.codeBarres, "123");
+  EXPECT_EQ(stocke.type, "article");
+  EXPECT_TRUE(stocke.actif);
+  EXPECT_THROW(appeler(routes.actions, "creerArticleCaisse",
+                       {{"nom", "Autre"}, {"prixVente", 10}, {"codeBarres", "123"}}),
+               ErreurMetier);
+
+  const json c =
+      appeler(routes.actions, "creerClientCaisse",
+              {{"nom", "Moussa"}, {"telephone", "90 11 22 33"}, {"plafond", 5}})["client"];
+  EXPECT_EQ(c["nom"], "Moussa");
+  EXPECT_EQ(c["telephone"], "90 11 22 33");
+  EXPECT_EQ(c["plafond"], 0);
+  EXPECT_EQ(c["adresse"], "");
+  EXPECT_EQ(lireClients(*store)->size(), 1u);
+}
+
+TEST_F(CaisseTest, RecuEtFactureParNumero) {
+  const Client awa = client("Awa", 0);
+  const json v = vendre(panier(json::array({ligneLibre(7500)}), "Espèces", 5000, awa.id));
+  const json recu = appeler(routes.documents, "recu", {{"venteId", v["id"]}});
+  EXPECT_EQ(recu["reference"], v["numero"]);
+  EXPECT_EQ(recu["kind"], "Reçu");
+  EXPECT_NE(recu["html"].get<std::string>().find("Client : Awa"), std::string::npos);
+  const json facture = appeler(routes.documents, "facture", {{"venteId", v["id"]}});
+  EXPECT_EQ(facture["reference"], v["numero"]);
+  EXPECT_EQ(facture["kind"], "Facture");
+  EXPECT_NE(facture["html"].get<std::string>().find("<h1>FACTURE</h1>"), std::string::npos);
+  try {
+    appeler(routes.documents, "recu", {{"venteId", "inconnue"}});
+    ADD_FAILURE() << "unknown sale printed";
+  } catch (const ErreurMetier& e) {
+    EXPECT_STREQ(e.what(), "Vente introuvable.");
+  }
+}
+
+// A refused stock write after the sale: the answer is the storage error, the sale stays.
+TEST_F(CaisseTest, UneSortieRefuseeRendLErreurDeStockage) {
+  store = Store::ouvrir(dossier / "petit.sqlite", OptionsStore{.pagesMax = 50});
+  const Article riz = article("Riz", "article");
+  const json ligne = {
+      {"articleId", riz.id}, {"libelle", "Riz"}, {"quantite", 1}, {"prixUnitaire", 1}};
+  try {
+    vendre(panier(json(std::vector<json>(3000, ligne)), "Espèces", nullptr));
+    ADD_FAILURE() << "the refused movements went unreported";
+  } catch (const ErreurStockage& e) {
+    EXPECT_STREQ(e.what(), "L'enregistrement a échoué : espace de stockage indisponible.");
+  }
+  EXPECT_EQ(lireVentes(*store)->size(), 1u);
+  EXPECT_TRUE(lireMouvements(*store)->empty());
+}
+
+}  // namespace
+}  // namespace kelvo

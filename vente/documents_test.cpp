@@ -1,0 +1,352 @@
+#include "vente/documents.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/cles.hpp"
+#include "core/dates.hpp"
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/pays.hpp"
+#include "core/store.hpp"
+#include "core/test_dossier.hpp"
+#include "core/test_fuseau.hpp"
+#include "core/traduction.hpp"
+#include "stock/articles.hpp"
+#include "stock/mouvements.hpp"
+#include "vente/clients.hpp"
+
+namespace kelvo {
+namespace {
+
+using nlohmann::json;
+
+json ligne(const std::string& articleId, const char* libelle, double quantite, double prix) {
+  return {{"articleId", articleId.empty() ? json(nullptr) : json(articleId)},
+          {"libelle", libelle},
+          {"quantite", quantite},
+          {"prixUnitaire", prix},
+          {"remise", 0}};
+}
+
+class DocumentsTest : public ::testing::Test {
+ protected:
+  FuseauTemporaire fuseau{"Africa/Niamey"};
+  DossierTemporaire dossier;
+  std::unique_ptr<Store> store = Store::ouvrir(dossier / "kelvo.sqlite");
+  std::int64_t maintenant = instantLocal(2026, 1, 10, 9, 0, 0);
+  Horloge horloge{[this] { return maintenant; }};
+  Routes routes;
+  Article riz, livraison;
+  std::string clientId;
+
+  void SetUp() override {
+    enregistrerRoutesDocuments(routes);
+    riz = enregistrerArticle(*store, horloge, {{"nom", "Riz"}, {"prixVente", 25000}});
+    livraison = enregistrerArticle(
+        *store, horloge, {{"nom", "Livraison"}, {"type", "service"}, {"prixVente", 5000}});
+    clientId = enregistrerClient(*store, horloge,
+                                 {{"nom", "Awa"}, {"telephone", "90 00 00 00"}, {"adresse", ""}})
+                   .id;
+  }
+
+  json appeler(std::map<std::string, Route, std::less<>>& table, const std::string& nom,
+               const json& arguments) {
+    Contexte ctx{*store, horloge, ""};
+    return table.at(nom).traiter(ctx, arguments);
+  }
+  json creer(const char* type, json lignes, json client, double jours = 30, double remise = 0) {
+    return appeler(routes.actions, "enregistrerDocument",
+                   {{"type", type},
+                    {"clientId", client},
+                    {"lignes", lignes},
+                    {"remise", remise},
+                    {"jours", jours}});
+  }
+  json devis50000(json client) { return creer("devis", {ligne(riz.id, "Riz", 2, 25000)}, client); }
+  json facturer(const json& document, json montant) {
+    return appeler(routes.actions, "facturerDocument",
+                   {{"documentId", document["id"]}, {"montant", montant}});
+  }
+  std::string erreurDe(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const ErreurMetier& e) {
+      return e.what();
+    }
+    return "accepté";
+  }
+};
+
+// The validity is today plus the days typed, and the printout states it in the locale date.
+TEST_F(DocumentsTest, DevisDuDixJanvierValableTrenteJours) {
+  const json doc = devis50000(clientId);
+  EXPECT_EQ(doc["validite"], "2026-02-09");
+  EXPECT_EQ(doc["total"], 50000);
+  EXPECT_EQ(doc["statut"], "ouvert");
+  EXPECT_EQ(doc["date"], isoUtc(maintenant));
+  const json page = appeler(routes.documents, "imprimerDocument", {{"documentId", doc["id"]}});
+  EXPECT_EQ(page["reference"], doc["numero"]);
+  EXPECT_EQ(page["kind"], "Devis");
+  const std::string html = page["html"];
+  EXPECT_NE(html.find("Devis valable jusqu&#39;au 09/02/2026."), std::string::npos) << html;
+  EXPECT_NE(html.find("<h1>DEVIS</h1>"), std::string::npos);
+  EXPECT_NE(html.find("90 00 00 00"), std::string::npos);
+}
+
+TEST_F(DocumentsTest, UneCommandeNAPasDeValiditeNiDeMention) {
+  const json doc = creer("commande", {ligne(riz.id, "Riz", 1, 25000)}, nullptr);
+  EXPECT_TRUE(doc["validite"].is_null());
+  const std::string html =
+      appeler(routes.documents, "imprimerDocument", {{"documentId", doc["id"]}})["html"];
+  EXPECT_NE(html.find("BON DE COMMANDE"), std::string::npos);
+  EXPECT_NE(html.find("Client comptant"), std::string::npos);
+  EXPECT_EQ(html.find("valable"), std::string::npos);
+}
+
+// Quotes and orders each have their own yearly sequence.
+TEST_F(DocumentsTest, SequencesSepareesParType) {
+  const json l = {ligne(riz.id, "Riz", 1, 25000)};
+  EXPECT_EQ(creer("devis", l, nullptr)["numero"], "DEV-2026-000001");
+  EXPECT_EQ(creer("commande", l, nullptr)["numero"], "BC-2026-000001");
+  EXPECT_EQ(creer("devis", l, nullptr)["numero"], "DEV-2026-000002");
+  EXPECT_EQ(lireDocuments(*store)->front().numero, "DEV-2026-000002");
+}
+
+// The server keeps only lines with a label and a quantity, and rounds prices and discount.
+TEST_F(DocumentsTest, LignesRetenuesEtArrondies) {
+  const json doc = creer("commande",
+                         {ligne("", "", 1, 9000), ligne(riz.id, "Riz", 0, 25000),
+                          ligne(riz.id, "Riz", 1.5, 999.6), ligne("", "Transport", 1, 100)},
+                         nullptr, 0, 100.4);
+  ASSERT_EQ(doc["lignes"].size(), 2u);
+  EXPECT_EQ(doc["lignes"][0]["prixUnitaire"], 1000);
+  EXPECT_TRUE(doc["lignes"][1]["articleId"].is_null());
+  EXPECT_EQ(doc["remise"], 100);
+  EXPECT_EQ(doc["total"], 1500 + 100 - 100);
+}
+
+TEST_F(DocumentsTest, RefusDesDocumentsSansLigneValable) {
+  struct Cas {
+    const char* nom;
+    json lignes;
+    double remise;
+    double jours;
+    const char* message;
+  };
+  const Cas cas[] = {
+      {"seule ligne sans article", {ligne("", "", 2, 5000)}, 0, 30, "Ajoutez au moins une ligne."},
+      {"remise plus grande que les lignes",
+       {ligne(riz.id, "Riz", 1, 1000)},
+       1000,
+       30,
+       "Ajoutez au moins une ligne."},
+      {"validité nulle",
+       {ligne(riz.id, "Riz", 1, 1000)},
+       0,
+       0,
+       "Indiquez une validité d'au moins un jour."},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EXPECT_EQ(erreurDe([&] { creer("devis", c.lignes, nullptr, c.jours, c.remise); }), c.message);
+  }
+  EXPECT_EQ(erreurDe([&] { creer("facture", {ligne(riz.id, "Riz", 1, 1)}, nullptr); }),
+            "Type de document inconnu.");
+  EXPECT_TRUE(lireDocuments(*store)->empty());
+}
+
+// 50 000 with 20 000 paid now: an FAC sale in cash with 30 000 on credit due in 7 days, and the
+// quote shows the invoice number.
+TEST_F(DocumentsTest, FacturerAvecUnAcompte) {
+  const json doc = devis50000(clientId);
+  const json r = facturer(doc, 20000);
+  const json& v = r["vente"];
+  EXPECT_EQ(std::string(v["numero"]).rfind("FAC-2026-", 0), 0u);
+  EXPECT_EQ(v["paye"], 20000);
+  EXPECT_EQ(v["total"], 50000);
+  EXPECT_EQ(v["mode"], "Espèces");
+  EXPECT_EQ(v["echeance"], "2026-01-17");
+  EXPECT_EQ(v["origine"], "facture");
+  EXPECT_EQ(v["vendeur"], "");
+  EXPECT_EQ(v["note"], "D'après " + std::string(doc["numero"]));
+  EXPECT_FALSE(v.contains("magasinId"));
+  const Document apres = lireDocuments(*store)->front();
+  EXPECT_EQ(apres.statut, "converti");
+  EXPECT_EQ(apres.venteNumero, v["numero"]);
+}
+
+TEST_F(DocumentsTest, ModeEtEcheanceSelonLeMontantPaye) {
+  struct Cas {
+    const char* nom;
+    json montant;
+    std::int64_t paye;
+    const char* mode;
+    json echeance;
+  };
+  const Cas cas[] = {
+      {"rien payé", 0, 0, "Crédit", "2026-01-17"},
+      {"champ vide", nullptr, 50000, "Espèces", nullptr},
+      {"plus que le total", 60000, 50000, "Espèces", nullptr},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const json v = facturer(devis50000(clientId), c.montant)["vente"];
+    EXPECT_EQ(v["paye"], c.paye);
+    EXPECT_EQ(v["mode"], c.mode);
+    EXPECT_EQ(v["echeance"], c.echeance);
+  }
+}
+
+// A walk-in client must pay in full: the refusal leaves no sale and the document open.
+TEST_F(DocumentsTest, ClientComptantNonSoldeRefuse) {
+  const json doc = devis50000(nullptr);
+  EXPECT_EQ(erreurDe([&] { facturer(doc, 10000); }),
+            "Une vente à crédit doit être rattachée à un client.");
+  EXPECT_TRUE(lireVentes(*store)->empty());
+  EXPECT_EQ(lireDocuments(*store)->front().statut, "ouvert");
+}
+
+TEST_F(DocumentsTest, UneLigneDeServiceNeSortPasDuStock) {
+  const json doc =
+      creer("devis", {ligne(riz.id, "Riz", 2, 25000), ligne(livraison.id, "Livraison", 1, 5000)},
+            clientId);
+  facturer(doc, nullptr);
+  const auto mouvements = lireMouvements(*store);
+  ASSERT_EQ(mouvements->size(), 1u);
+  EXPECT_EQ(mouvements->front().articleId, riz.id);
+  EXPECT_EQ(mouvements->front().magasinId, "principal");
+  EXPECT_DOUBLE_EQ(mouvements->front().quantite, -2);
+}
+
+// Invoiced and cancelled documents are final.
+TEST_F(DocumentsTest, SeulUnDocumentOuvertChangeDEtat) {
+  const json facture = devis50000(clientId);
+  facturer(facture, nullptr);
+  const json annule = devis50000(clientId);
+  EXPECT_EQ(appeler(routes.actions, "annulerDocument", {{"documentId", annule["id"]}})["statut"],
+            "annulé");
+  struct Cas {
+    const char* action;
+    const json* document;
+    const char* message;
+  };
+  const Cas cas[] = {{"facturerDocument", &facture, "Ce document est déjà facturé."},
+                     {"annulerDocument", &facture, "Ce document est déjà facturé."},
+                     {"facturerDocument", &annule, "Ce document est annulé."},
+                     {"annulerDocument", &annule, "Ce document est annulé."}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.message);
+    EXPECT_EQ(erreurDe([&] {
+                appeler(routes.actions, c.action, {{"documentId", (*c.document)["id"]}});
+              }),
+              c.message);
+  }
+  EXPECT_EQ(lireVentes(*store)->size(), 1u);
+  EXPECT_EQ(erreurDe([&] {
+              appeler(routes.actions, "annulerDocument", {{"documentId", "x"}});
+            }),
+            "Document introuvable.");
+}
+
+TEST_F(DocumentsTest, ChangerStatutGardeLeNumeroDeVenteQuandIlNEstPasDonne) {
+  const json doc = devis50000(clientId);
+  changerStatutDocument(*store, std::string(doc["id"]), kStatutConverti, "FAC-2026-000009");
+  const Document d = changerStatutDocument(*store, std::string(doc["id"]), kStatutConverti);
+  EXPECT_EQ(d.venteNumero, "FAC-2026-000009");
+}
+
+// Members of the wrong type read as defaults; unknown members survive a rewrite.
+TEST(LireDocument, TolerantEtGardeLesMembresInconnus) {
+  const json fiche = {{"id", "d"},
+                      {"type", "devis"},
+                      {"numero", 12},
+                      {"clientId", 5},
+                      {"lignes", {1, {{"libelle", "Riz"}}}},
+                      {"remise", "beaucoup"},
+                      {"total", 1999.5},
+                      {"validite", false},
+                      {"couleur", "bleu"}};
+  const Document d = lireDocument(fiche);
+  EXPECT_EQ(d.numero, "");
+  EXPECT_FALSE(d.clientId.has_value());
+  ASSERT_EQ(d.lignes.size(), 1u);
+  EXPECT_EQ(d.remise, 0);
+  EXPECT_EQ(d.total, 2000);
+  EXPECT_EQ(d.statut, "ouvert");
+  const json ecrit = versJson(d);
+  EXPECT_EQ(ecrit["couleur"], "bleu");
+  EXPECT_FALSE(ecrit.contains("venteNumero"));
+  EXPECT_TRUE(ecrit["validite"].is_null());
+}
+
+// The generic printout: every item in order, values escaped, the discount row only with a
+// discount, a line discount never taking the amount below 0.
+TEST(ImprimerDocument, ElementsDansLOrdreEtEchappes) {
+  FicheDocument fiche;
+  fiche.titre = "BON D'ACHAT";
+  fiche.numero = "BA-2026-000001";
+  fiche.date = "2026-01-10T08:00:00.000Z";
+  fiche.tiers = "<Fournisseur & fils>";
+  fiche.tiersDetail = "Niamey";
+  LigneVente l1{std::nullopt, "Riz <25 kg>", 2, 1000, 0};
+  LigneVente l2{std::nullopt, "Sac", 1, 100, 500};
+  fiche.lignes = {l1, l2};
+  fiche.total = 2000;
+  fiche.mentions = {"Payé \"comptant\"."};
+  const json entreprise = {{"nom", "Boutique Awa"}, {"commune", "Niamey I"}, {"region", "Niamey"}};
+  const Traducteur t("fr", *trouverPays("NE"));
+  const std::string html = imprimerDocument(fiche, entreprise, t);
+  const std::vector<std::string> ordre = {
+      "<title>BON D&#39;ACHAT BA-2026-000001</title>",
+      "Boutique Awa",
+      "Niamey I, Niamey",
+      "BON D&#39;ACHAT",
+      "BA-2026-000001",
+      "10/01/2026",
+      "&lt;Fournisseur &amp; fils&gt;",
+      "Niamey",
+      "Désignation",
+      "Riz &lt;25 kg&gt;",
+      "2\u202f000 FCFA",
+      "Sac",
+      "0 FCFA",
+      "TOTAL",
+      "Payé &quot;comptant&quot;.",
+      "Document établi avec PELTO VUSK. Les montants s&#39;entendent sans taxe, sauf mention "
+      "contraire."};
+  std::size_t position = 0;
+  for (const std::string& morceau : ordre) {
+    const std::size_t trouve = html.find(morceau, position);
+    ASSERT_NE(trouve, std::string::npos) << morceau << "\n" << html;
+    position = trouve + morceau.size();
+  }
+  EXPECT_EQ(html.find("Remise sur le total"), std::string::npos);
+  fiche.remise = 300;
+  EXPECT_NE(imprimerDocument(fiche, entreprise, t).find("Remise sur le total"), std::string::npos);
+}
+
+TEST_F(DocumentsTest, MontantsDesLignesPourLEditeur) {
+  const json r = appeler(routes.calculs, "montantsLignes",
+                         {{"lignes", {ligne("", "", 2, 1249.8), ligne("", "", 1, 1500)}}});
+  EXPECT_EQ(r["montants"], json({2500, 1500}));
+  EXPECT_EQ(r["somme"], 4000);
+  EXPECT_EQ(appeler(routes.calculs, "totalDocument",
+                    {{"lignes", {ligne("", "", 2, 1000), ligne(riz.id, "Riz", 1, 500)}},
+                     {"remise", 100}})["total"],
+            400);
+}
+
+// Cancelling needs "annuler"; line amounts serve purchases too, so any signed-in user.
+TEST_F(DocumentsTest, PermissionsDesRoutes) {
+  EXPECT_EQ(routes.actions.at("annulerDocument").permission, "annuler");
+  EXPECT_EQ(routes.actions.at("facturerDocument").permission, "");
+  EXPECT_EQ(routes.calculs.at("montantsLignes").module, "");
+  for (const char* nom : {"enregistrerDocument", "facturerDocument", "annulerDocument"}) {
+    EXPECT_EQ(routes.actions.at(nom).module, "ventes-achats") << nom;
+  }
+  EXPECT_EQ(routes.ecrans.at("documents").module, "ventes-achats");
+  EXPECT_EQ(routes.documents.at("imprimerDocument").module, "ventes-achats");
+}
+
+}  // namespace
+}  // namespace kelvo

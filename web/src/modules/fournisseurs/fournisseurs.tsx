@@ -1,0 +1,254 @@
+// The suppliers screen: what is owed and bought this month, the supplier file with its debts, the
+// purchases with their voucher and cancellation, and the dialogs that record them. Every figure
+// comes from the server and is read again after each save.
+import { useState } from 'preact/hooks';
+import { demanderDocument, executerAction } from '../../api';
+import { useLectureEcran } from '../../commun/lecture-ecran';
+import { formaterDate, formaterMontant, formaterNombre } from '../../i18n/formats';
+import { t } from '../../i18n/traduire';
+import { ouvrirDocument } from '../../impression/ouvrir-document';
+import type { ProprietesEcran } from '../types';
+import { DialogueMotif } from './dialogue-motif';
+import { DialoguePaiement } from './dialogue-paiement';
+import { FormulaireAchat } from './formulaire-achat';
+import { FormulaireFournisseur } from './formulaire-fournisseur';
+import type { Achat, DonneesFournisseurs, Fournisseur } from './types';
+
+type Ouvert =
+  | { sorte: 'fournisseur'; fournisseur: Fournisseur | null }
+  | { sorte: 'achat' }
+  | { sorte: 'paiement'; fournisseur: Fournisseur }
+  | { sorte: 'annulation'; achat: Achat }
+  | null;
+
+function messageDe(e: unknown): string {
+  return e instanceof Error ? e.message : String(e);
+}
+
+function Statistiques({ donnees }: { donnees: DonneesFournisseurs }) {
+  const s = donnees.statistiques;
+  return (
+    <div class="statsFournisseurs">
+      <div class={s.dettes > 0 ? 'statFournisseur alerte' : 'statFournisseur'}>
+        <span class="etiquetteStat">{t('Je dois aux fournisseurs')}</span>
+        <strong data-testid="dettes-fournisseurs">{formaterMontant(s.dettes)}</strong>
+      </div>
+      <div class="statFournisseur">
+        <span class="etiquetteStat">{t('Achats ce mois')}</span>
+        <strong>{formaterMontant(s.achatsMois)}</strong>
+      </div>
+      <div class="statFournisseur">
+        <span class="etiquetteStat">{t('Fournisseurs')}</span>
+        <strong>{formaterNombre(s.fournisseurs)}</strong>
+      </div>
+    </div>
+  );
+}
+
+interface ProprietesTableFournisseurs {
+  fournisseurs: Fournisseur[];
+  payer(f: Fournisseur): void;
+  modifier(f: Fournisseur): void;
+}
+
+function TableFournisseurs({ fournisseurs, payer, modifier }: ProprietesTableFournisseurs) {
+  if (fournisseurs.length === 0) return <p class="videFournisseurs">{t("Aucun fournisseur pour l'instant.")}</p>;
+  return (
+    <table class="tableDonnees tableFournisseurs">
+      <thead>
+        <tr>
+          <th>{t('Fournisseur')}</th>
+          <th>{t('Téléphone')}</th>
+          <th class="n">{t('Je dois')}</th>
+          <th>
+            <span class="horsEcran">{t('Actions')}</span>
+          </th>
+        </tr>
+      </thead>
+      <tbody>
+        {fournisseurs.map((f) => (
+          <tr key={f.id}>
+            <td>
+              <strong>{f.nom}</strong>
+              <br />
+              <small>{f.code}</small>
+            </td>
+            <td>{f.telephone}</td>
+            <td class="n" data-testid={`dette-${f.nom}`}>
+              {f.du > 0 ? formaterMontant(f.du) : '—'}
+            </td>
+            <td>
+              <div class="actionsFournisseur">
+                {f.du > 0 && (
+                  <button type="button" class="bouton" onClick={() => payer(f)}>
+                    {t('Payer')}
+                  </button>
+                )}
+                <button type="button" class="bouton" onClick={() => modifier(f)}>
+                  {t('Modifier')}
+                </button>
+              </div>
+            </td>
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+
+interface ProprietesTableAchats {
+  achats: Achat[];
+  peutAnnuler: boolean;
+  imprimer(a: Achat): void;
+  annuler(a: Achat): void;
+}
+
+function TableAchats({ achats, peutAnnuler, imprimer, annuler }: ProprietesTableAchats) {
+  if (achats.length === 0) return <p class="videFournisseurs">{t("Aucun achat pour l'instant.")}</p>;
+  return (
+    <table class="tableDonnees tableAchats">
+      <thead>
+        <tr>
+          <th>{t('Numéro')}</th>
+          <th>{t('Date')}</th>
+          <th>{t('Fournisseur')}</th>
+          <th>{t('Articles')}</th>
+          <th class="n">{t('Total')}</th>
+          <th class="n">{t("Payé à l'achat")}</th>
+          <th>
+            <span class="horsEcran">{t('Actions')}</span>
+          </th>
+        </tr>
+      </thead>
+      <tbody>
+        {achats.map((a) => (
+          <tr key={a.id} class={a.annule ? 'ligneAnnulee' : undefined} data-testid={`achat-${a.numero}`}>
+            <td>
+              <strong>{a.numero}</strong>
+            </td>
+            <td>{formaterDate(a.date)}</td>
+            <td>{a.fournisseur}</td>
+            <td>{a.articles}</td>
+            <td class="n">{formaterMontant(a.total)}</td>
+            <td class="n">{formaterMontant(a.paye)}</td>
+            <td>
+              <div class="actionsFournisseur">
+                <button type="button" class="bouton" onClick={() => imprimer(a)}>
+                  {t("Bon d'achat")}
+                </button>
+                {peutAnnuler && !a.annule && (
+                  <button type="button" class="bouton danger" onClick={() => annuler(a)}>
+                    {t('Annuler')}
+                  </button>
+                )}
+              </div>
+            </td>
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+
+export function Fournisseurs({ coquille, afficherMessage }: ProprietesEcran) {
+  const [ouvert, setOuvert] = useState<Ouvert>(null);
+  const [erreur, setErreur] = useState<string | null>(null);
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesFournisseurs>('fournisseurs', undefined, []);
+
+  const fermer = () => setOuvert(null);
+  const apres = (message?: string) => {
+    setOuvert(null);
+    relire();
+    if (message) afficherMessage(message);
+  };
+
+  const imprimer = async (a: Achat) => {
+    setErreur(null);
+    try {
+      const doc = await demanderDocument<{ html: string; reference: string; kind: string }>('bonAchat', {
+        achatId: a.id,
+      });
+      await ouvrirDocument(doc.html, doc.reference, doc.kind);
+    } catch (e) {
+      setErreur(t(messageDe(e)));
+    }
+  };
+
+  const annuler = async (achat: Achat, motif: string) => {
+    await executerAction('annulerAchat', { achatId: achat.id, motif });
+    apres();
+  };
+
+  const message = echecLecture ?? erreur;
+  return (
+    <div class="fournisseurs">
+      <section class="panel">
+        {message !== null && (
+          <p class="erreurStockage" role="alert">
+            {message}
+          </p>
+        )}
+        {donnees && <Statistiques donnees={donnees} />}
+        <div class="barreFournisseurs">
+          <button
+            type="button"
+            class="bouton"
+            aria-label={t('Nouveau fournisseur')}
+            onClick={() => setOuvert({ sorte: 'fournisseur', fournisseur: null })}
+          >
+            {t('+ Nouveau fournisseur')}
+          </button>
+          <button
+            type="button"
+            class="bouton principal"
+            aria-label={t('Nouvel achat')}
+            disabled={!donnees || donnees.fournisseurs.length === 0}
+            onClick={() => setOuvert({ sorte: 'achat' })}
+          >
+            {t('+ Nouvel achat')}
+          </button>
+        </div>
+        {donnees && (
+          <TableFournisseurs
+            fournisseurs={donnees.fournisseurs}
+            payer={(f) => setOuvert({ sorte: 'paiement', fournisseur: f })}
+            modifier={(f) => setOuvert({ sorte: 'fournisseur', fournisseur: f })}
+          />
+        )}
+      </section>
+
+      {donnees && (
+        <section class="panel">
+          <h3>{t('Achats')}</h3>
+          <TableAchats
+            achats={donnees.achats}
+            peutAnnuler={coquille.peut.annuler}
+            imprimer={imprimer}
+            annuler={(a) => setOuvert({ sorte: 'annulation', achat: a })}
+          />
+        </section>
+      )}
+
+      {ouvert?.sorte === 'fournisseur' && (
+        <FormulaireFournisseur fournisseur={ouvert.fournisseur} fermer={fermer} apresEnregistrement={() => apres()} />
+      )}
+      {ouvert?.sorte === 'achat' && donnees && (
+        <FormulaireAchat
+          donnees={donnees}
+          fermer={fermer}
+          apresEnregistrement={(a) => apres(t('Achat {1} enregistré : le stock est mis à jour', { 1: a.numero }))}
+        />
+      )}
+      {ouvert?.sorte === 'paiement' && (
+        <DialoguePaiement
+          fournisseur={ouvert.fournisseur}
+          fermer={fermer}
+          apresEnregistrement={() => apres(t('Paiement au fournisseur enregistré'))}
+        />
+      )}
+      {ouvert?.sorte === 'annulation' && (
+        <DialogueMotif fermer={fermer} repondre={(motif) => annuler(ouvert.achat, motif)} />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,81 @@
+// The shapes the server sends for the two tabs of "Ventes & achats".
+import type { ArticleEditeur, LigneEditee } from '../../commun/editeur-lignes';
+
+export type Periode = 'jour' | 'semaine' | 'mois' | 'tout';
+
+export interface ResumeVentes {
+  ventes: number;
+  nombre: number;
+  encaisse: number;
+  credits: number;
+  panierMoyen: number;
+}
+
+/** A line as the register shows it, with its amount computed by the server. */
+export interface LigneMontant {
+  quantite: number;
+  libelle: string;
+  montant: number;
+}
+
+export interface LigneRegistre {
+  id: string;
+  numero: string;
+  date: string;
+  /** empty for a walk-in client */
+  nomClient: string;
+  /** the lines as "quantity × label", joined */
+  articles: string;
+  lignes: LigneMontant[];
+  total: number;
+  paye: number;
+  reste: number;
+  mode: string;
+  annulee: boolean;
+  motifAnnulation: string;
+}
+
+export interface DonneesRegistre {
+  periode: Periode;
+  resume: ResumeVentes;
+  ventes: LigneRegistre[];
+}
+
+export type TypeDocument = 'devis' | 'commande';
+
+export interface DocumentListe {
+  id: string;
+  type: TypeDocument;
+  numero: string;
+  date: string;
+  clientId: string | null;
+  lignes: LigneEditee[];
+  /** the amount of each line, in order */
+  montants: number[];
+  remise: number;
+  total: number;
+  validite: string | null;
+  statut: 'ouvert' | 'converti' | 'annulé' | string;
+  venteNumero?: string;
+  /** empty for a walk-in client */
+  nomClient: string;
+  /** French label of the state, translated for display */
+  libelleEtat: string;
+}
+
+export interface ClientChoix {
+  id: string;
+  nom: string;
+}
+
+export interface DonneesDocuments {
+  documents: DocumentListe[];
+  clients: ClientChoix[];
+  articles: ArticleEditeur[];
+}
+
+export interface PageImprimable {
+  html: string;
+  reference: string;
+  kind: string;
+}

@@ -1,0 +1,102 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { cliquer, donneesCoquille, laisserFinir, monter, reponseJson, serveurSimule, type Monte } from '../../essais/outils';
+import type { ProprietesEcran } from '../types';
+import type { DonneesDocuments, DonneesRegistre, LigneRegistre } from './types';
+import { VentesAchats } from './ventes-achats';
+
+let monte: Monte | undefined;
+
+afterEach(() => {
+  monte?.demonter();
+  monte = undefined;
+});
+
+const vente = (numero: string, annulee: boolean): LigneRegistre => ({
+  id: numero,
+  numero,
+  date: '2026-01-14T09:00:00.000Z',
+  nomClient: '',
+  articles: '1 × Riz',
+  lignes: [{ quantite: 1, libelle: 'Riz', montant: 500 }],
+  total: 500,
+  paye: 500,
+  reste: 0,
+  mode: 'Espèces',
+  annulee,
+  motifAnnulation: annulee ? 'erreur' : '',
+});
+
+const registre: DonneesRegistre = {
+  periode: 'jour',
+  resume: { ventes: 500, nombre: 1, encaisse: 500, credits: 0, panierMoyen: 500 },
+  ventes: [vente('REC-2026-000002', false), vente('REC-2026-000001', true)],
+};
+
+const documents: DonneesDocuments = {
+  documents: [
+    {
+      id: 'd',
+      type: 'devis',
+      numero: 'DEV-2026-000001',
+      date: '2026-01-14T09:00:00.000Z',
+      clientId: null,
+      lignes: [],
+      montants: [],
+      remise: 0,
+      total: 500,
+      validite: '2026-02-13',
+      statut: 'ouvert',
+      nomClient: '',
+      libelleEtat: 'En attente',
+    },
+  ],
+  clients: [],
+  articles: [],
+};
+
+function proprietes(annuler: boolean): ProprietesEcran {
+  const coquille = donneesCoquille({ peut: { annuler, voirMarges: true, voirSalaires: true, superviser: true } });
+  return {
+    module: coquille.modules[0]!,
+    coquille,
+    entreprise: coquille.structure,
+    ouvrirModule: () => undefined,
+    afficherMessage: () => undefined,
+    configurerEntreprise: () => undefined,
+  };
+}
+
+function boutons(racine: ParentNode, selecteur: string): string[] {
+  return [...racine.querySelectorAll(`${selecteur} button`)].map((b) => b.textContent ?? '');
+}
+
+describe('ventes et achats', () => {
+  it.each([
+    [true, ['Reçu', 'Facture', 'Annuler'], ['Imprimer', 'Facturer', 'Annuler']],
+    [false, ['Reçu', 'Facture'], ['Imprimer', 'Facturer']],
+  ])('with the permission to cancel %s, the actions shown follow it', async (annuler, actionsVente, actionsDocument) => {
+    serveurSimule((adresse) => {
+      if (adresse.startsWith('/api/ecrans/ventes')) return reponseJson(200, registre);
+      if (adresse.startsWith('/api/ecrans/documents')) return reponseJson(200, documents);
+      return reponseJson(404, { erreur: 'inconnu' });
+    });
+    monte = await monter(<VentesAchats {...proprietes(annuler)} />);
+    await laisserFinir();
+    const onglets = [...monte.racine.querySelectorAll('[role="tab"]')];
+    expect(onglets.map((o) => [o.textContent, o.getAttribute('class')])).toEqual([
+      ['Ventes et factures', 'bouton'],
+      ['Devis et bons de commande', 'bouton secondaire'],
+    ]);
+    expect(boutons(monte.racine, '[data-testid="vente-REC-2026-000002"]')).toEqual(actionsVente);
+    // A cancelled sale is struck through and can no longer be cancelled.
+    const annulee = monte.racine.querySelector('[data-testid="vente-REC-2026-000001"]')!;
+    expect(annulee.getAttribute('class')).toBe('ligneAnnulee');
+    expect(annulee.querySelector('small')?.textContent).toBe('Annulée : erreur');
+    expect(boutons(monte.racine, '[data-testid="vente-REC-2026-000001"]')).toEqual(['Reçu', 'Facture']);
+
+    await cliquer(onglets[1]!);
+    await laisserFinir();
+    expect(onglets[1]!.getAttribute('class')).toBe('bouton');
+    expect(boutons(monte.racine, '[data-testid="document-DEV-2026-000001"]')).toEqual(actionsDocument);
+  });
+});
