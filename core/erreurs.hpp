@@ -27,6 +27,11 @@ struct ErreurMetierAvecDetails : ErreurMetier {
 // The Store refused a write (disk full, read-only, size limit, busy).
 struct ErreurStockage : ErreurMetier {
   ErreurStockage() : ErreurMetier(kMessageStockage) {}
+  // A write refused after an earlier write of the same action was kept: `gardee` names what was
+  // kept ({"vente": …}), so that the screen shows it and nobody does the action twice.
+  explicit ErreurStockage(nlohmann::json gardee)
+      : ErreurMetier(kMessageStockage), details(std::move(gardee)) {}
+  nlohmann::json details;  // null when nothing was kept
 };
 
 }  // namespace kelvo

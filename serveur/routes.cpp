@@ -8,6 +8,11 @@
 #include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "stock/inventaire.hpp"
+#include "analyse/rapports.hpp"
+#include "finances/etats.hpp"
+#include "finances/journal.hpp"
+#include "finances/tresorerie.hpp"
+#include "pilotage/tableau_de_bord.hpp"
 #include "stock/magasins.hpp"
 #include "vente/achats.hpp"
 #include "vente/clients.hpp"
@@ -33,6 +38,11 @@ Routes routesDeLApplication() {
   enregistrerRoutesRegistre(routes);
   enregistrerRoutesDocuments(routes);
   enregistrerRoutesFournisseurs(routes);
+  enregistrerRoutesFinances(routes);
+  enregistrerRoutesComptabilite(routes);
+  enregistrerRoutesEtats(routes);
+  enregistrerRoutesTableauDeBord(routes);
+  enregistrerRoutesRapports(routes);
   return routes;
 }
 

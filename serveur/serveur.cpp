@@ -105,6 +105,10 @@ void repondreAuCalcul(const Request& requete, Response& reponse,
     json corps = erreur.details.is_object() ? erreur.details : json::object();
     corps["erreur"] = erreur.what();
     repondreJson(reponse, 400, corps);
+  } catch (const ErreurStockage& erreur) {
+    json corps = erreur.details.is_object() ? erreur.details : json::object();
+    corps["erreur"] = erreur.what();
+    repondreJson(reponse, 400, corps);
   } catch (const ErreurMetier& erreur) {
     refuser(reponse, 400, erreur.what());
   } catch (const std::exception& erreur) {

@@ -401,6 +401,8 @@ TEST_F(CaisseTest, UneSortieRefuseeRendLErreurDeStockage) {
     ADD_FAILURE() << "the refused movements went unreported";
   } catch (const ErreurStockage& e) {
     EXPECT_STREQ(e.what(), "L'enregistrement a échoué : espace de stockage indisponible.");
+    // The error names the stored sale, so that the screen does not offer to record it again.
+    EXPECT_EQ(e.details["vente"]["numero"], lireVentes(*store)->front().numero);
   }
   EXPECT_EQ(lireVentes(*store)->size(), 1u);
   EXPECT_TRUE(lireMouvements(*store)->empty());

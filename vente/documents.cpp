@@ -334,9 +334,18 @@ json actionFacturerDocument(Contexte& ctx, const json& arguments) {
   const Document document = trouverDocument(*documents, texteDe(arguments, "documentId"));
   verifierOuvert(document);
   const json montant = arguments.is_object() ? arguments.value("montant", json()) : json();
-  const Vente vente =
-      enregistrerVente(ctx.store, ctx.horloge,
-                       venteDuDocument(document, montant, ctx.horloge, traducteurDe(ctx.store)));
+  const Vente saisie = venteDuDocument(document, montant, ctx.horloge, traducteurDe(ctx.store));
+  Vente vente;
+  try {
+    vente = enregistrerVente(ctx.store, ctx.horloge, saisie);
+  } catch (const ErreurStockage& erreur) {
+    // The invoice is stored but its stock exits were refused: the document still records it,
+    // so that it cannot be invoiced a second time.
+    if (!erreur.details.contains("vente")) throw;
+    changerStatutDocument(ctx.store, document.id, kStatutConverti,
+                          texteDe(erreur.details["vente"], "numero"));
+    throw;
+  }
   const Document converti =
       changerStatutDocument(ctx.store, document.id, kStatutConverti, vente.numero);
   return {{"vente", versJson(vente)}, {"document", versJson(converti)}};

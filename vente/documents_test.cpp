@@ -1,6 +1,7 @@
 #include "vente/documents.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "core/cles.hpp"
 #include "core/dates.hpp"
@@ -173,6 +174,30 @@ TEST_F(DocumentsTest, FacturerAvecUnAcompte) {
   const Document apres = lireDocuments(*store)->front();
   EXPECT_EQ(apres.statut, "converti");
   EXPECT_EQ(apres.venteNumero, v["numero"]);
+}
+
+// The invoice is stored but its stock exits are refused: the error names the sale and the
+// document records it, so that the same quote cannot be invoiced twice.
+TEST_F(DocumentsTest, UneFactureSansSortieDeStockMarqueQuandMemeLeDocument) {
+  const json doc = devis50000(clientId);
+  sqlite3* base = nullptr;
+  ASSERT_EQ(sqlite3_open((dossier / "kelvo.sqlite").c_str(), &base), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(base,
+                         "CREATE TRIGGER refus BEFORE INSERT ON fiches WHEN NEW.json LIKE "
+                         "'%\"type\":\"vente\"%' BEGIN SELECT RAISE(ABORT, 'plein'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(base);
+  try {
+    facturer(doc, 20000);
+    ADD_FAILURE() << "the refused stock exits went unreported";
+  } catch (const ErreurStockage& e) {
+    EXPECT_EQ(e.details["vente"]["numero"], lireVentes(*store)->front().numero);
+  }
+  ASSERT_EQ(lireVentes(*store)->size(), 1u);
+  const Document apres = lireDocuments(*store)->front();
+  EXPECT_EQ(apres.statut, "converti");
+  EXPECT_EQ(apres.venteNumero, lireVentes(*store)->front().numero);
 }
 
 TEST_F(DocumentsTest, ModeEtEcheanceSelonLeMontantPaye) {

@@ -331,9 +331,14 @@ Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie)
   vente.motifAnnulation.clear();
   const json fiche = versJson(vente);
   enregistrerEnTete(store, cles::ventes, {fiche});
-  // The sale stays stored when this write is refused: the error still reaches the seller.
-  enregistrerMouvements(store, horloge,
-                        mouvementsDeVente(fiche, *lireArticles(store), *lireMouvements(store), +1));
+  try {
+    enregistrerMouvements(
+        store, horloge, mouvementsDeVente(fiche, *lireArticles(store), *lireMouvements(store), +1));
+  } catch (const ErreurStockage&) {
+    // The sale stays stored without its stock exits: the error names it, so that the screen
+    // does not offer to record it a second time.
+    throw ErreurStockage(json{{"vente", fiche}});
+  }
   journaliser(store, horloge, "vente", detailJournal(vente));
   return vente;
 }

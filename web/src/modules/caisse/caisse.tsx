@@ -2,7 +2,7 @@
 // the printouts of the last sale. The screen holds the cart; the server computes every figure,
 // checks the sale again when it is validated and stores it.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { calculer, demanderDocument, executerAction } from '../../api';
+import { calculer, demanderDocument, ErreurApi, executerAction } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
 import { t } from '../../i18n/traduire';
@@ -111,7 +111,17 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
       relire();
       setTimeout(() => champScan.current?.focus(), DELAI_RETOUR_SCAN_MS);
     } catch (e) {
-      setErreur(t(messageDe(e)));
+      const gardee = e instanceof ErreurApi ? (e.corps.vente as VenteEnregistree | undefined) : undefined;
+      if (gardee) {
+        // The sale is stored but its stock exits were refused: the cart is done with, so that
+        // the same sale is not recorded twice, and the seller is told what failed.
+        recommencer();
+        setDerniere(gardee);
+        relire();
+        setErreur(t('Vente {1} enregistrée, mais le stock n\'a pas pu être mis à jour : {2}', { 1: gardee.numero, 2: t(messageDe(e)) }));
+      } else {
+        setErreur(t(messageDe(e)));
+      }
       setDialogue(null);
     } finally {
       setEnCours(false);

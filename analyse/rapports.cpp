@@ -1,0 +1,7 @@
+#include "analyse/rapports.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesRapports(Routes&) {}
+
+}  // namespace kelvo

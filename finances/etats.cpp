@@ -1,0 +1,7 @@
+#include "finances/etats.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesEtats(Routes&) {}
+
+}  // namespace kelvo

@@ -1,0 +1,92 @@
+#pragma once
+// The SYSCOHADA statements of a period: income statement, balance sheet with working capital,
+// and cash-flow statement, computed from the generated journal completed with opening entries
+// (money accounts, opening stock, stock at the start and its change over the period) and from
+// the treasury flows; and their A4 printout.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/api.hpp"
+#include "finances/journal.hpp"
+#include "finances/tresorerie.hpp"
+
+namespace kelvo {
+
+class Traducteur;
+
+struct OuvertureCompte {
+  std::string compte;  // accounting account of a money account
+  std::int64_t montant = 0;
+};
+struct ApportStock {
+  std::string date;
+  double valeur = 0;  // quantite × coutUnitaire of an "initial" movement
+};
+struct ModeleComptable {
+  std::vector<LigneJournal> ecritures;
+  std::vector<OuvertureCompte> ouvertures;
+  // The stock value of the movements dated (first ten characters) before the day D (YYYY-MM-DD).
+  std::function<std::int64_t(std::string_view)> valeurStockAu;
+  std::vector<ApportStock> apportsStock;
+};
+ModeleComptable modeleComptable(const DonneesFinancieres& donnees,
+                                const std::unordered_set<std::string>& services);
+// The lines of the statements for [debut, fin) (YYYY-MM-DD): the journal before fin, the
+// opening entries, the opening stock, and the two inventory lines of the period.
+std::vector<LigneJournal> ecrituresEtats(const ModeleComptable& modele, std::string_view debut,
+                                         std::string_view fin);
+
+struct CompteDeResultat {
+  std::int64_t ventesMarchandises = 0, services = 0, produitsDivers = 0, chiffreAffaires = 0,
+               achatsMarchandises = 0, variationStock = 0, margeCommerciale = 0, autresAchats = 0,
+               servicesExterieurs = 0, impotsTaxes = 0, autresCharges = 0, valeurAjoutee = 0,
+               chargesPersonnel = 0, excedentBrut = 0, resultatExploitation = 0,
+               fraisFinanciers = 0, resultatFinancier = 0, resultatActivitesOrdinaires = 0,
+               impotResultat = 0, resultatNet = 0;
+};
+struct Bilan {
+  struct Actif {
+    std::int64_t stocks = 0, creancesClients = 0, autresCreances = 0, tresorerie = 0, total = 0;
+  } actif;
+  struct Passif {
+    std::int64_t capital = 0, compteExploitant = 0, reportANouveau = 0, resultat = 0,
+                 capitauxPropres = 0, dettesFinancieres = 0, fournisseurs = 0,
+                 dettesFiscalesSociales = 0, autresDettes = 0, tresorerie = 0, total = 0;
+  } passif;
+  std::int64_t fondsRoulement = 0, besoinFondsRoulement = 0, tresorerieNette = 0;
+};
+struct TableauFlux {
+  std::int64_t tresorerieDebut = 0, exploitation = 0, investissement = 0, financement = 0,
+               variation = 0, tresorerieFin = 0;
+  struct Detail {
+    std::int64_t encaissementsClients = 0, paiementsFournisseurs = 0, salaires = 0,
+                 autresExploitation = 0, apportsRetraits = 0, emprunts = 0, remboursements = 0;
+  } detail;
+};
+
+CompteDeResultat compteDeResultat(const std::vector<LigneJournal>& lignes, std::string_view debut,
+                                  std::string_view fin);
+Bilan bilan(const std::vector<LigneJournal>& lignes, std::string_view debut, std::string_view fin);
+// `ouvertures` = the sum of soldeOuverture of every money account, active or not.
+TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Operation>& operations,
+                          std::int64_t ouvertures, std::string_view debut, std::string_view fin);
+
+struct EtatsFinanciers {
+  CompteDeResultat compteDeResultat;
+  Bilan bilan;
+  TableauFlux flux;
+};
+// The three results for [debut, fin) from fresh store data.
+EtatsFinanciers etatsFinanciers(Store& store, std::string_view debut, std::string_view fin);
+
+// The period [start, end) of a key "mois", "trimestre", "annee" (any other) or "annee-prec",
+// from the local date of maintenantMs, as YYYY-MM-DD texts.
+std::pair<std::string, std::string> periodeAnalyse(std::string_view cle, std::int64_t maintenantMs);
+
+// The statements screen and the printed "États financiers" (module "syscohada").
+void enregistrerRoutesEtats(Routes& routes);
+
+}  // namespace kelvo

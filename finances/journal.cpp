@@ -1,0 +1,7 @@
+#include "finances/journal.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesComptabilite(Routes&) {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "finances/tresorerie.hpp"
+
+namespace kelvo {
+
+void enregistrerRoutesFinances(Routes&) {}
+
+}  // namespace kelvo

@@ -1,0 +1,190 @@
+#pragma once
+// The money core: the money accounts (`comptes`), the money operations (`operations`) that are
+// not sales, client payments, purchases or supplier payments, and the three figures everything
+// else reuses, always recomputed from the records: the treasury flows, the balance of each
+// account and the management profit of a period.
+//
+//   {"id":"caisse","code":"CPT-0001","nom":"Caisse","type":"caisse","soldeOuverture":0,
+//    "actif":true}
+//   {"id":"…","numero":"OPE-2026-000001","date":"2026-03-14T11:00:00.000Z","type":"depense",
+//    "compteId":"caisse","montant":15000,"libelle":"Loyer","annulee":false,"categorie":"loyer"}
+#include <array>
+#include <span>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/api.hpp"
+#include "stock/mouvements.hpp"
+#include "vente/achats.hpp"
+#include "vente/clients.hpp"
+#include "vente/ventes.hpp"
+
+namespace kelvo {
+
+class Store;
+struct Horloge;
+
+inline constexpr std::string_view kCompteCaisse = "caisse";
+inline constexpr std::string_view kCompteMobile = "mobile";
+inline constexpr std::string_view kCompteBanque = "banque";
+inline constexpr std::string_view kCompteTontine = "tontine";
+
+struct Compte {
+  std::string id;
+  std::string code;  // "CPT-" and at least 4 digits
+  std::string nom;
+  std::string type = std::string(kCompteCaisse);  // caisse, mobile, banque or tontine
+  std::int64_t soldeOuverture = 0;
+  bool actif = true;
+  nlohmann::json autres;  // members this program does not know; null when none
+};
+
+// An operation: the common members, then those only some types carry (absent = nullopt/empty).
+struct Operation {
+  std::string id;
+  std::string numero;  // "OPE-YYYY-NNNNNN", year of its own date
+  std::string date;    // ISO 8601 UTC
+  std::string type;    // one of typesOperation()
+  std::string compteId;
+  std::int64_t montant = 0;  // > 0; the direction comes from the type
+  std::string libelle;
+  bool annulee = false;
+  std::string motifAnnulation;  // only once cancelled
+  std::string versCompteId;     // transfert
+  std::string categorie;        // depense: expense category id; impot: accounting account
+  std::optional<int> sens;      // ecart-caisse: +1 surplus, −1 shortage (absent = +1)
+  std::string pretId;           // pret-recu, echeance-pret, depense (loan file fees)
+  std::optional<double> capital, interets, numeroEcheance;  // echeance-pret
+  std::string obligationId;                                 // impot
+  std::string periode;                                      // impot, salaire (YYYY-MM)
+  std::string employeId;                                    // avance, salaire
+  std::optional<double> brut, avanceDeduite, retenuesSociales, chargesPatronales;  // salaire
+  nlohmann::json autres;
+};
+
+// An operation type: its label (French, translated on screen), the sign of its flow (+1 in,
+// −1 out; a transfer is −1 on its source) and whether a person enters it on the finances screen.
+struct TypeOperation {
+  std::string_view type;
+  std::string_view libelle;
+  int signe;
+};
+// The eleven types in table order: depense … salaire.
+std::span<const TypeOperation> typesOperation();
+// The label of an operation type or a flow nature ("vente" "Vente", "encaissement" "Paiement
+// d'un client", "achat" "Achat", "paiement-fournisseur" "Paiement à un fournisseur"); the value
+// itself when unknown.
+std::string_view libelleNature(std::string_view nature);
+// The label of an account type ("caisse" "Caisse" …); the type itself when unknown.
+std::string_view libelleTypeCompte(std::string_view type);
+
+struct CategorieDepense {
+  std::string_view id;
+  std::string_view nom;
+  std::string_view compte;  // SYSCOHADA account charged
+};
+// The fifteen expense categories in order; the first, "transport", is the form's default.
+std::span<const CategorieDepense> categoriesDepense();
+// The category of that id, or nullptr.
+const CategorieDepense* categorieDepense(std::string_view id);
+
+Compte lireCompte(const nlohmann::json& fiche);
+nlohmann::json versJson(const Compte& compte);
+Operation lireOperation(const nlohmann::json& fiche);
+nlohmann::json versJson(const Operation& operation);
+
+// The accounts in stored order; when the collection is empty, the three default accounts
+// (caisse, mobile, banque) are written first. Raises ErreurStockage when that write is refused.
+std::vector<Compte> lireComptes(Store& store);
+// The stored operations, newest first; never fails; shared until the key is next written.
+std::shared_ptr<const std::vector<Operation>> lireOperations(const Store& store);
+
+// Account id → SYSCOHADA account: the n-th account of a type (stored order) gets the base
+// (571, 552, 521, 5718) followed by n when n ≥ 2.
+std::unordered_map<std::string, std::string> comptesSyscohada(const std::vector<Compte>& comptes);
+// The accounting account of a money account id, "571" when it is not in the map.
+std::string compteSyscohadaDe(const std::unordered_map<std::string, std::string>& syscohada,
+                              std::string_view compteId);
+// The account a payment mode lands on: "Mobile money" → mobile, "Banque" → banque, anything
+// else → caisse; the first active account of that type, else the first of that type, else the
+// first account, else "".
+std::string compteDuMode(const std::vector<Compte>& comptes, std::string_view mode);
+
+// Saves an account (fields id?, nom, type, soldeOuverture, actif): "Donnez un nom au compte.",
+// "Un compte porte déjà ce nom."; an edit keeps id and code and its place, a new account gets an
+// id and the next "CPT" code and goes at the end.
+Compte enregistrerCompte(Store& store, const nlohmann::json& fiche);
+// Stores an operation at the front: "Indiquez un montant." unless montant > 0, "Choisissez le
+// compte." without compteId, "Choisissez deux comptes différents." for a transfer without a
+// distinct versCompteId; then montant rounded, a new id, its OPE number (local year of its date),
+// annulee false; every other member kept. Raises ErreurStockage when refused.
+Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation operation);
+// "Indiquez le motif de l'annulation." for an empty reason, "Opération introuvable ou déjà
+// annulée." when no active operation has that id; else marks it cancelled in place.
+Operation annulerOperation(Store& store, std::string_view id, std::string_view motif);
+
+// Everything the money figures read, shared views of the stored collections.
+struct DonneesFinancieres {
+  std::vector<Compte> comptes;
+  std::shared_ptr<const std::vector<Operation>> operations;
+  std::shared_ptr<const ListeVentes> ventes;
+  std::shared_ptr<const std::vector<Encaissement>> encaissements;
+  std::shared_ptr<const std::vector<Achat>> achats;
+  std::shared_ptr<const std::vector<PaiementFournisseur>> paiementsFournisseurs;
+  std::shared_ptr<const std::vector<Mouvement>> mouvements;
+  std::shared_ptr<const std::vector<CreancePerdue>> creancesPerdues;
+};
+// Reads the bundle (the accounts through lireComptes, so the defaults exist).
+DonneesFinancieres lireDonneesFinancieres(Store& store);
+
+struct Flux {
+  std::string id;  // "vente:…", "enc:…", "achat:…", "paf:…", "op:…" (":de" / ":vers" for a transfer)
+  std::string date;
+  std::string compteId;
+  std::int64_t montant = 0;  // signed: positive in, negative out
+  std::string nature;
+  std::string libelle;
+  std::string reference;
+};
+// Every money movement, sorted by date ascending (text order); equal dates keep the order
+// sales, client payments, purchases, supplier payments, operations, each in stored order.
+std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& donnees);
+// Account id → balance now: the rounded opening balance plus every flow of the account (an
+// unknown account id gets its own entry from 0).
+std::map<std::string, std::int64_t> soldesDesComptes(const std::vector<Compte>& comptes,
+                                                     const std::vector<Flux>& flux);
+struct EntreesSorties {
+  std::int64_t entrees = 0;
+  std::int64_t sorties = 0;
+};
+// Over the flows with debut <= date < fin that are not transfers.
+EntreesSorties entreesSorties(const std::vector<Flux>& flux, std::string_view debut,
+                              std::string_view fin);
+
+struct DetailBenefice {
+  std::int64_t ventes = 0, coutVentes = 0, depenses = 0, pertesStock = 0, creancesPerdues = 0,
+               ecartsCaisse = 0, autresRecettes = 0, interets = 0, impotsBenefice = 0,
+               salaires = 0, benefice = 0;
+};
+// The management profit of [debut, fin) (ISO texts compared as text); obligationsBenefice are
+// the ids of the tax obligations whose compte is "891".
+DetailBenefice calculerBenefice(const DonneesFinancieres& donnees, std::string_view debut,
+                                std::string_view fin, const std::set<std::string>& obligationsBenefice);
+// The ids of the stored tax obligations (`obligations`) whose "compte" is "891"; empty when none.
+std::set<std::string> obligationsImpotBenefice(const Store& store);
+// Ids of the catalogue articles of type "service".
+std::unordered_set<std::string> articlesServices(const Store& store);
+
+// The finances screen, its actions, computations and CSV (module "finances").
+void enregistrerRoutesFinances(Routes& routes);
+
+}  // namespace kelvo
