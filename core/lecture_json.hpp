@@ -25,6 +25,13 @@ inline double nombreDe(const nlohmann::json& objet, const char* membre) {
   return std::isfinite(x) ? x : 0;
 }
 
+// The member as a truth value: true only when it is the JSON value true.
+inline bool booleenDe(const nlohmann::json& objet, const char* membre) {
+  if (!objet.is_object()) return false;
+  const auto it = objet.find(membre);
+  return it != objet.end() && it->is_boolean() && it->get<bool>();
+}
+
 // A number as the records store it: whole numbers without a fraction, non-finite ones as 0.
 inline nlohmann::json nombreJson(double x) {
   if (!std::isfinite(x)) return 0;

@@ -7,6 +7,7 @@
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
+#include "core/fiches_typees.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
@@ -21,38 +22,6 @@ namespace kelvo {
 using nlohmann::json;
 
 namespace {
-
-// The members of `fiche` whose names are not among the known ones; null when there are none, so
-// that most records carry no object.
-json autresMembres(const json& fiche, std::initializer_list<std::string_view> connus) {
-  json autres;
-  for (const auto& [cle, valeur] : fiche.items()) {
-    if (std::find(connus.begin(), connus.end(), cle) == connus.end()) autres[cle] = valeur;
-  }
-  return autres;
-}
-
-json baseJson(const json& autres) { return autres.is_object() ? autres : json::object(); }
-
-bool booleenDe(const json& objet, const char* membre) {
-  const auto it = objet.find(membre);
-  return it != objet.end() && it->is_boolean() && it->get<bool>();
-}
-
-template <class T, class Lecteur>
-std::shared_ptr<const std::vector<T>> vueCollection(const Store& store, std::string_view cle,
-                                                    Lecteur lire) {
-  return store.vueTypee<std::vector<T>>(cle, [cle, lire](const Store& s) {
-    std::vector<T> liste;
-    const auto& fiches = s.fiches(cle);
-    liste.reserve(fiches.size());
-    for (const Fiche& f : fiches) {
-      const json objet = json::parse(f.json, nullptr, false);
-      if (objet.is_object()) liste.push_back(lire(objet));
-    }
-    return liste;
-  });
-}
 
 // The local calendar year of an instant.
 int anneeDe(std::int64_t ms) { return std::stoi(jourLocal(ms).substr(0, 4)); }
@@ -134,7 +103,7 @@ Fournisseur lireFournisseur(const json& fiche) {
 }
 
 json versJson(const Fournisseur& f) {
-  json objet = baseJson(f.autres);
+  json objet = objetDe(f.autres);
   objet["id"] = f.id;
   objet["code"] = f.code;
   objet["nom"] = f.nom;
@@ -190,7 +159,7 @@ Achat lireAchat(const json& fiche) {
 }
 
 json versJson(const Achat& a) {
-  json objet = baseJson(a.autres);
+  json objet = objetDe(a.autres);
   objet["id"] = a.id;
   objet["numero"] = a.numero;
   objet["date"] = a.date;
@@ -226,7 +195,7 @@ PaiementFournisseur lirePaiementFournisseur(const json& fiche) {
 }
 
 json versJson(const PaiementFournisseur& p) {
-  json objet = baseJson(p.autres);
+  json objet = objetDe(p.autres);
   objet["id"] = p.id;
   objet["numero"] = p.numero;
   objet["date"] = p.date;

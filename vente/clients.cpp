@@ -6,6 +6,7 @@
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
+#include "core/fiches_typees.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/journal_activite.hpp"
@@ -22,39 +23,6 @@ namespace kelvo {
 namespace {
 
 using nlohmann::json;
-
-template <std::size_t N>
-json inconnus(const json& fiche, const std::array<const char*, N>& connus) {
-  json autres;
-  for (const auto& [cle, valeur] : fiche.items()) {
-    if (std::none_of(connus.begin(), connus.end(), [&](const char* m) { return cle == m; })) {
-      autres[cle] = valeur;
-    }
-  }
-  return autres;
-}
-
-json base(const json& autres) { return autres.is_object() ? autres : json::object(); }
-
-bool vraiDe(const json& fiche, const char* membre) {
-  const auto it = fiche.find(membre);
-  return it != fiche.end() && it->is_boolean() && it->get<bool>();
-}
-
-template <class T, class Lecteur>
-std::shared_ptr<const std::vector<T>> vueDe(const Store& store, std::string_view cle,
-                                            Lecteur lire) {
-  return store.vueTypee<std::vector<T>>(cle, [cle, lire](const Store& s) {
-    std::vector<T> liste;
-    const auto& fiches = s.fiches(cle);
-    liste.reserve(fiches.size());
-    for (const Fiche& f : fiches) {
-      const json objet = json::parse(f.json, nullptr, false);
-      if (objet.is_object()) liste.push_back(lire(objet));
-    }
-    return liste;
-  });
-}
 
 int anneeLocale(std::int64_t ms) { return std::stoi(jourLocal(ms).substr(0, 4)); }
 
@@ -91,8 +59,6 @@ void dater(SoldeClient& solde, const Vente& premiere, const std::string& aujourd
 }  // namespace
 
 Client lireClient(const json& fiche) {
-  static constexpr std::array<const char*, 8> kMembres{"id",      "code",    "nom",  "telephone",
-                                                       "adresse", "plafond", "note", "creeLe"};
   Client c;
   if (!fiche.is_object()) return c;
   c.id = texteDe(fiche, "id");
@@ -103,12 +69,13 @@ Client lireClient(const json& fiche) {
   c.plafond = nombreDe(fiche, "plafond");
   c.note = texteDe(fiche, "note");
   c.creeLe = texteDe(fiche, "creeLe");
-  c.autres = inconnus(fiche, kMembres);
+  c.autres = autresMembres(
+      fiche, {"id", "code", "nom", "telephone", "adresse", "plafond", "note", "creeLe"});
   return c;
 }
 
 json versJson(const Client& c) {
-  json objet = base(c.autres);
+  json objet = objetDe(c.autres);
   objet["id"] = c.id;
   objet["code"] = c.code;
   objet["nom"] = c.nom;
@@ -121,8 +88,6 @@ json versJson(const Client& c) {
 }
 
 Encaissement lireEncaissement(const json& fiche) {
-  static constexpr std::array<const char*, 8> kMembres{"id",      "numero", "date", "clientId",
-                                                       "montant", "mode",   "note", "annule"};
   Encaissement e;
   if (!fiche.is_object()) return e;
   e.id = texteDe(fiche, "id");
@@ -132,13 +97,14 @@ Encaissement lireEncaissement(const json& fiche) {
   e.montant = arrondirMontant(nombreDe(fiche, "montant"));
   e.mode = texteDe(fiche, "mode", std::string(kModeEspeces));
   e.note = texteDe(fiche, "note");
-  e.annule = vraiDe(fiche, "annule");
-  e.autres = inconnus(fiche, kMembres);
+  e.annule = booleenDe(fiche, "annule");
+  e.autres = autresMembres(
+      fiche, {"id", "numero", "date", "clientId", "montant", "mode", "note", "annule"});
   return e;
 }
 
 json versJson(const Encaissement& e) {
-  json objet = base(e.autres);
+  json objet = objetDe(e.autres);
   objet["id"] = e.id;
   objet["numero"] = e.numero;
   objet["date"] = e.date;
@@ -151,8 +117,6 @@ json versJson(const Encaissement& e) {
 }
 
 CreancePerdue lireCreancePerdue(const json& fiche) {
-  static constexpr std::array<const char*, 6> kMembres{"id",       "numero",  "date",
-                                                       "clientId", "montant", "motif"};
   CreancePerdue p;
   if (!fiche.is_object()) return p;
   p.id = texteDe(fiche, "id");
@@ -161,12 +125,12 @@ CreancePerdue lireCreancePerdue(const json& fiche) {
   p.clientId = texteDe(fiche, "clientId");
   p.montant = arrondirMontant(nombreDe(fiche, "montant"));
   p.motif = texteDe(fiche, "motif");
-  p.autres = inconnus(fiche, kMembres);
+  p.autres = autresMembres(fiche, {"id", "numero", "date", "clientId", "montant", "motif"});
   return p;
 }
 
 json versJson(const CreancePerdue& p) {
-  json objet = base(p.autres);
+  json objet = objetDe(p.autres);
   objet["id"] = p.id;
   objet["numero"] = p.numero;
   objet["date"] = p.date;
@@ -177,17 +141,17 @@ json versJson(const CreancePerdue& p) {
 }
 
 std::shared_ptr<const std::vector<Client>> lireClients(const Store& store) {
-  return vueDe<Client>(store, cles::clients, [](const json& f) { return lireClient(f); });
+  return vueCollection<Client>(store, cles::clients, [](const json& f) { return lireClient(f); });
 }
 
 std::shared_ptr<const std::vector<Encaissement>> lireEncaissements(const Store& store) {
-  return vueDe<Encaissement>(store, cles::encaissements,
-                             [](const json& f) { return lireEncaissement(f); });
+  return vueCollection<Encaissement>(store, cles::encaissements,
+                                     [](const json& f) { return lireEncaissement(f); });
 }
 
 std::shared_ptr<const std::vector<CreancePerdue>> lireCreancesPerdues(const Store& store) {
-  return vueDe<CreancePerdue>(store, cles::creancesPerdues,
-                              [](const json& f) { return lireCreancePerdue(f); });
+  return vueCollection<CreancePerdue>(store, cles::creancesPerdues,
+                                      [](const json& f) { return lireCreancePerdue(f); });
 }
 
 Client enregistrerClient(Store& store, const Horloge& horloge, const json& fiche) {
