@@ -41,6 +41,8 @@ test-fenetre:
 
 bench: build
 	./build/release/outils/bancs_store
+	./build/release/outils/bancs_stock
+	./build/release/outils/bancs_vente
 
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i

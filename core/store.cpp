@@ -103,6 +103,57 @@ struct VueGardee {
   std::shared_ptr<const void> valeur;
 };
 
+// A followed view, with the key's revision it is up to date with.
+struct VueSuivieGardee {
+  std::type_index type;
+  std::uint64_t revision;
+  std::shared_ptr<void> valeur;
+};
+
+// The followed views of a key and the record writes they may still need: each change made after
+// revision `base`, with the revision it gave. Every write of the key either adds its change here
+// or drops the whole entry, so the changes always lead from `base` to the key's revision;
+// `base` is the revision of the view furthest behind.
+struct Suivi {
+  std::vector<VueSuivieGardee> vues;
+  std::uint64_t base = 0;
+  std::vector<std::pair<std::uint64_t, std::shared_ptr<const Changement>>> changements;
+  std::size_t octets = 0;
+};
+
+// Past these, following would cost about what a rebuild costs, and the log would hold memory
+// for a view nobody reads: the views furthest behind are dropped, to be rebuilt when next read.
+constexpr std::size_t kChangementsSuivisMax = 64;
+constexpr std::size_t kOctetsSuivisMax = std::size_t{4} << 20;
+
+// Forgets the changes that every kept view already has; there is at least one view.
+void elaguer(Suivi& suivi) {
+  std::uint64_t plusAncienne = suivi.vues.front().revision;
+  for (const VueSuivieGardee& v : suivi.vues) plusAncienne = std::min(plusAncienne, v.revision);
+  std::erase_if(suivi.changements, [&](const auto& c) { return c.first <= plusAncienne; });
+  suivi.base = plusAncienne;
+  suivi.octets = 0;
+  for (const auto& [revision, c] : suivi.changements) {
+    for (const Fiche& f : c->fiches) suivi.octets += f.id.size() + f.json.size();
+  }
+}
+
+bool tropLong(const Suivi& suivi) {
+  return suivi.changements.size() > kChangementsSuivisMax || suivi.octets > kOctetsSuivisMax;
+}
+
+// Drops the views furthest behind until the log is short enough again; the views read
+// recently keep following.
+void raccourcir(Suivi& suivi) {
+  while (!suivi.vues.empty() && tropLong(suivi)) {
+    auto plusAncienne = std::min_element(
+        suivi.vues.begin(), suivi.vues.end(),
+        [](const VueSuivieGardee& a, const VueSuivieGardee& b) { return a.revision < b.revision; });
+    suivi.vues.erase(plusAncienne);
+    if (!suivi.vues.empty()) elaguer(suivi);
+  }
+}
+
 // The statements of the writes, prepared once.
 struct Ecritures {
   explicit Ecritures(sqlite3* b)
@@ -150,6 +201,7 @@ struct Store::Etat {
   // The views are filled by reading calls; the lock keeps two readers on two threads apart.
   std::mutex verrouVues;
   std::map<std::string, std::vector<VueGardee>, std::less<>> vues;
+  std::map<std::string, Suivi, std::less<>> suivis;
 
   void preparer(const OptionsStore& options);
   void charger();
@@ -162,13 +214,17 @@ struct Store::Etat {
   bool insererLignes(std::int64_t numero, std::int64_t premier, const Fiche* fiches, std::size_t n);
   bool ecrireEntier(std::string_view cle, Valeur nouvelle);
   void valider(const std::vector<Fiche>& fiches);
-  // Every successful change of a key ends here; its views go at once, so that the memory of an
-  // outdated view is given back as soon as no caller holds it.
+  // Every successful change of a key ends here or in noter; its typed views go at once, so that
+  // the memory of an outdated view is given back as soon as no caller holds it. Followed views
+  // go too: nothing tells them what this write did.
   void toucher(std::string_view cle) {
     revisions.insert_or_assign(std::string(cle), ++compteur);
     std::lock_guard<std::mutex> garde(verrouVues);
     if (auto it = vues.find(cle); it != vues.end()) vues.erase(it);
+    if (auto it = suivis.find(cle); it != suivis.end()) suivis.erase(it);
   }
+  // A record write the followed views of the key can apply: logged for them, when there are any.
+  void noter(std::string_view cle, Changement::Nature nature, const Fiche* fiches, std::size_t n);
   Valeur* trouver(std::string_view cle) {
     auto it = valeurs.find(cle);
     return it == valeurs.end() ? nullptr : &it->second;
@@ -179,6 +235,21 @@ struct Store::Etat {
     return lecteur.decouper(texte).fiches;
   }
 };
+
+void Store::Etat::noter(std::string_view cle, Changement::Nature nature, const Fiche* fiches,
+                        std::size_t n) {
+  revisions.insert_or_assign(std::string(cle), ++compteur);
+  std::lock_guard<std::mutex> garde(verrouVues);
+  if (auto it = vues.find(cle); it != vues.end()) vues.erase(it);
+  auto it = suivis.find(cle);
+  if (it == suivis.end()) return;
+  Suivi& suivi = it->second;
+  auto changement = std::make_shared<Changement>(Changement{nature, {fiches, fiches + n}});
+  for (const Fiche& f : changement->fiches) suivi.octets += f.id.size() + f.json.size();
+  suivi.changements.emplace_back(compteur, std::move(changement));
+  raccourcir(suivi);
+  if (suivi.vues.empty()) suivis.erase(it);
+}
 
 // ---- opening and loading
 
@@ -337,6 +408,57 @@ void Store::garderVue(std::string_view cle, const std::type_info& type, std::uin
   liste.push_back(VueGardee{std::type_index(type), revision, std::move(vue)});
 }
 
+Store::Reprise Store::reprendreVue(std::string_view cle, const std::type_info& type) const {
+  Reprise reprise;
+  reprise.revision = revision(cle);
+  std::lock_guard<std::mutex> garde(etat_->verrouVues);
+  auto it = etat_->suivis.find(cle);
+  if (it == etat_->suivis.end()) return reprise;
+  Suivi& suivi = it->second;
+  auto vue = std::find_if(suivi.vues.begin(), suivi.vues.end(),
+                          [&](const VueSuivieGardee& v) { return v.type == type; });
+  if (vue == suivi.vues.end()) return reprise;
+  if (vue->revision == reprise.revision) {
+    reprise.vue = vue->valeur;
+    reprise.aJour = true;
+    return reprise;
+  }
+  auto debut = suivi.changements.begin();
+  if (vue->revision != suivi.base) {
+    debut = std::find_if(suivi.changements.begin(), suivi.changements.end(),
+                         [&](const auto& c) { return c.first == vue->revision; });
+    if (debut != suivi.changements.end()) ++debut;
+  }
+  // The view leaves the Store while it is brought up to date: a reader on another thread
+  // meanwhile builds its own rather than seeing it change.
+  std::shared_ptr<void> valeur = std::move(vue->valeur);
+  suivi.vues.erase(vue);
+  const bool complet =
+      debut != suivi.changements.end() && suivi.changements.back().first == reprise.revision;
+  if (!complet) return reprise;
+  for (; debut != suivi.changements.end(); ++debut) reprise.changements.push_back(debut->second);
+  reprise.vue = std::move(valeur);
+  return reprise;
+}
+
+void Store::garderVueSuivie(std::string_view cle, const std::type_info& type,
+                            std::uint64_t revision, std::shared_ptr<void> vue) const {
+  if (revision != this->revision(cle)) return;
+  std::lock_guard<std::mutex> garde(etat_->verrouVues);
+  auto [it, nouveau] = etat_->suivis.try_emplace(std::string(cle));
+  Suivi& suivi = it->second;
+  if (nouveau) suivi.base = revision;
+  auto gardee = std::find_if(suivi.vues.begin(), suivi.vues.end(),
+                             [&](const VueSuivieGardee& v) { return v.type == type; });
+  if (gardee == suivi.vues.end()) {
+    suivi.vues.push_back(VueSuivieGardee{std::type_index(type), revision, std::move(vue)});
+  } else {
+    gardee->revision = revision;
+    gardee->valeur = std::move(vue);
+  }
+  elaguer(suivi);
+}
+
 // ---- the steps of a write
 
 template <class Travail>
@@ -437,6 +559,7 @@ bool Store::insererEnTeteLimite(std::string_view cle, const std::vector<Fiche>& 
   }
   std::int64_t premier = e.rangMin - static_cast<std::int64_t>(k);
   std::size_t gardees = std::min(v->fiches.size(), maximum - k);
+  const bool coupee = gardees < v->fiches.size();
   bool ok = e.enTransaction([&] {
     if (!e.insererLignes(v->numero, premier, nouvelles.data(), k)) return false;
     for (std::size_t i = gardees; i < v->rangs.size(); ++i) {
@@ -453,7 +576,12 @@ bool Store::insererEnTeteLimite(std::string_view cle, const std::vector<Fiche>& 
   std::vector<std::int64_t> rangs(k);
   for (std::size_t i = 0; i < k; ++i) rangs[i] = premier + static_cast<std::int64_t>(i);
   v->rangs.insert(v->rangs.begin(), rangs.begin(), rangs.end());
-  e.toucher(cle);
+  // Records dropped from the end are not a change the followed views are told about.
+  if (coupee) {
+    e.toucher(cle);
+  } else {
+    e.noter(cle, Changement::Nature::enTete, nouvelles.data(), k);
+  }
   return true;
 }
 
@@ -496,7 +624,7 @@ bool Store::remplacerFiche(std::string_view cle, const Fiche& fiche) {
   });
   if (!ok) return false;
   for (auto rang : rangs) v->fiches[indexDuRang(v->rangs, rang)].json = fiche.json;
-  if (!rangs.empty()) e.toucher(cle);
+  if (!rangs.empty()) e.noter(cle, Changement::Nature::remplacement, &fiche, 1);
   return true;
 }
 
@@ -527,7 +655,8 @@ bool Store::remplacerOuInserer(std::string_view cle, const Fiche& fiche) {
     v->rangs.insert(v->rangs.begin(), premier);
   }
   for (auto rang : rangs) v->fiches[indexDuRang(v->rangs, rang)].json = fiche.json;
-  e.toucher(cle);
+  e.noter(cle, rangs.empty() ? Changement::Nature::enTete : Changement::Nature::remplacement,
+          &fiche, 1);
   return true;
 }
 

@@ -5,7 +5,8 @@
 // and served from memory; each write is one transaction (all or nothing), SQLite first,
 // memory after, so that a refused write leaves the previous value everywhere.
 // One Store serves one thread at a time: the caller serialises its calls (the application lock).
-// Typed views (vueTypee) keep what a reader built from a key until that key is next written.
+// Typed views (vueTypee) keep what a reader built from a key until that key is next written;
+// followed views (vueSuivie) are brought up to date by the record writes made since.
 //
 //   auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
 //   store->insererEnTete(cles::ventes, {{id, R"({"id":"…","numero":"REC-2025-000001"})"}});
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -28,6 +30,17 @@ namespace kelvo {
 struct Fiche {
   std::string id;
   std::string json;
+  friend bool operator==(const Fiche&, const Fiche&) = default;
+};
+
+// One successful record write of a collection, as a followed view receives it.
+struct Changement {
+  enum class Nature {
+    enTete,        // the records were inserted at the front, in this order
+    remplacement,  // every stored record with each record's id now holds that record's json
+  };
+  Nature nature = Nature::enTete;
+  std::vector<Fiche> fiches;
 };
 
 // How the database is opened; the defaults are those of the application.
@@ -70,6 +83,21 @@ class Store {
     return vue;
   }
 
+  // Like vueTypee, but a later read applies the front inserts and replacements made since with
+  // suivre(T&, const Changement&) -> bool (false: rebuild), in place when no caller holds the
+  // view, else on a copy; other writes rebuild it. suivre must give what fabrique would build.
+  template <class T, class Fabrique, class Suivre>
+  std::shared_ptr<const T> vueSuivie(std::string_view cle, Fabrique&& fabrique,
+                                     Suivre&& suivre) const {
+    Reprise reprise = reprendreVue(cle, typeid(T));
+    if (reprise.aJour) return std::static_pointer_cast<const T>(reprise.vue);
+    std::shared_ptr<T> vue;
+    if (reprise.vue) vue = suivreVue<T>(std::move(reprise), suivre);
+    if (!vue) vue = std::make_shared<T>(std::forward<Fabrique>(fabrique)(*this));
+    garderVueSuivie(cle, typeid(T), reprise.revision, vue);
+    return vue;
+  }
+
   // True when the file was opened read-only (every write is then refused).
   bool lectureSeule() const;
 
@@ -99,6 +127,36 @@ class Store {
   // Keeps a view built when the key was at that revision (dropped if it moved meanwhile).
   void garderVue(std::string_view cle, const std::type_info& type, std::uint64_t revision,
                  std::shared_ptr<const void> vue) const;
+  // What a followed read starts from: the kept view (taken out of the Store when it is behind)
+  // and the changes it misses, in order; aJour when it is current; null when it must be built.
+  struct Reprise {
+    std::shared_ptr<void> vue;
+    bool aJour = false;
+    std::uint64_t revision = 0;  // the key's current revision
+    std::vector<std::shared_ptr<const Changement>> changements;
+  };
+  Reprise reprendreVue(std::string_view cle, const std::type_info& type) const;
+  void garderVueSuivie(std::string_view cle, const std::type_info& type, std::uint64_t revision,
+                       std::shared_ptr<void> vue) const;
+  // The view brought up to date, or null when a change cannot be followed.
+  template <class T, class Suivre>
+  static std::shared_ptr<T> suivreVue(Reprise reprise, Suivre& suivre) {
+    std::shared_ptr<T> vue = std::static_pointer_cast<T>(reprise.vue);
+    reprise.vue.reset();
+    // Only when nobody else holds it may it change in place; nobody can take a new reference
+    // meanwhile, since the Store has let go of it.
+    if (vue.use_count() != 1) {
+      if constexpr (std::is_copy_constructible_v<T>) {
+        vue = std::make_shared<T>(std::as_const(*vue));
+      } else {
+        return nullptr;
+      }
+    }
+    for (const auto& changement : reprise.changements) {
+      if (!suivre(*vue, *changement)) return nullptr;
+    }
+    return vue;
+  }
   std::unique_ptr<Etat> etat_;
 };
 

@@ -176,6 +176,11 @@ void BM_EcranStocksApresUnMouvement(benchmark::State& state) {
   enregistrerRoutesStock(routes);
   const Horloge horloge = horlogeFixe(1'767'225'600'000);
   const Route& route = routes.ecrans.at("stocks");
+  // Not timed: the first request reads every movement once; the writes after it are followed.
+  {
+    Contexte contexte{rempli.store(), horloge, ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, nlohmann::json::object()));
+  }
   for (auto _ : state) {
     mouvementManuel(rempli.store(), horloge, donnees().articles[3], "principal", 1, "initial", 100,
                     "");
@@ -184,6 +189,30 @@ void BM_EcranStocksApresUnMouvement(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EcranStocksApresUnMouvement)->Unit(benchmark::kMillisecond);
+
+// The movements of a sale of three lines written at the front (not timed), then the index read
+// and the average cost of one of those articles, as the next sale asks for it.
+void BM_IndexApresTroisMouvements(benchmark::State& state) {
+  StoreRempli rempli;
+  Store& store = rempli.store();
+  benchmark::DoNotOptimize(lireIndexMouvements(store));
+  const Mouvement& modele = donnees().mouvements[1];
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<Fiche> fiches;
+    for (int ligne = 0; ligne < 3; ++ligne) {
+      Mouvement m = modele;
+      m.id = nouvelId();
+      m.date = "2026-01-01T00:00:00.000Z";
+      m.articleId = donnees().articles[ligne * 5];
+      fiches.push_back(versFiche(versJson(m)));
+    }
+    if (!store.insererEnTete(cles::mouvements, fiches)) state.SkipWithError("refused");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(coutMoyen(*lireIndexMouvements(store), donnees().articles[5]));
+  }
+}
+BENCHMARK(BM_IndexApresTroisMouvements)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kelvo

@@ -1,10 +1,14 @@
 // Speed of the Store on a large collection: opening a database of 1 000 000 sales, inserting one
 // sale at the front, replacing one in place. The database is built once in a temporary folder.
+// Then the read that follows a sale on 100 000 sales: a typed view rebuilt from every record,
+// against a followed view that reads only the new one.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/cles.hpp"
@@ -99,6 +103,76 @@ void BM_TexteDuMillion(benchmark::State& etat) {
   for (auto _ : etat) benchmark::DoNotOptimize(store.texte(cles::ventes)->size());
 }
 BENCHMARK(BM_TexteDuMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- reading a typed view again after one sale
+
+constexpr std::size_t kVentesVue = 100'000;
+
+// The view a screen keeps: every sale parsed, newest first.
+using VentesLues = std::deque<nlohmann::json>;
+
+VentesLues lireToutes(const Store& store) {
+  VentesLues ventes;
+  for (const Fiche& f : store.fiches(cles::ventes)) ventes.push_back(nlohmann::json::parse(f.json));
+  return ventes;
+}
+
+bool suivreVentes(VentesLues& ventes, const Changement& changement) {
+  if (changement.nature != Changement::Nature::enTete) return false;
+  for (auto it = changement.fiches.rbegin(); it != changement.fiches.rend(); ++it) {
+    ventes.push_front(nlohmann::json::parse(it->json));
+  }
+  return true;
+}
+
+// A Store of 100 000 sales in its own temporary folder.
+struct StoreDeVentes {
+  StoreDeVentes() {
+    std::string modele = (std::filesystem::temp_directory_path() / "kelvo-bancs-XXXXXX").string();
+    if (!mkdtemp(modele.data())) std::abort();
+    dossier = modele;
+    store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
+    std::vector<Fiche> ventes;
+    ventes.reserve(kVentesVue);
+    for (std::size_t n = 0; n < kVentesVue; ++n) ventes.push_back(vente(n));
+    if (!store->remplacerCollection(cles::ventes, ventes)) std::abort();
+  }
+  ~StoreDeVentes() {
+    store.reset();
+    std::filesystem::remove_all(dossier);
+  }
+  std::filesystem::path dossier;
+  std::unique_ptr<Store> store;
+};
+
+// One sale inserted (not timed), then the view read again.
+template <class Lire>
+void lireApresUneVente(benchmark::State& etat, Lire lire) {
+  StoreDeVentes ventes;
+  Store& store = *ventes.store;
+  benchmark::DoNotOptimize(lire(store)->size());
+  std::size_t n = 0;
+  for (auto _ : etat) {
+    etat.PauseTiming();
+    if (!store.insererEnTete(cles::ventes, {vente(n++)})) etat.SkipWithError("refused");
+    etat.ResumeTiming();
+    benchmark::DoNotOptimize(lire(store)->size());
+  }
+  etat.counters["ventes"] = static_cast<double>(store.fiches(cles::ventes).size());
+}
+
+void BM_VueTypeeApresUneVente(benchmark::State& etat) {
+  lireApresUneVente(
+      etat, [](const Store& s) { return s.vueTypee<VentesLues>(cles::ventes, lireToutes); });
+}
+BENCHMARK(BM_VueTypeeApresUneVente)->Unit(benchmark::kMillisecond);
+
+void BM_VueSuivieApresUneVente(benchmark::State& etat) {
+  lireApresUneVente(etat, [](const Store& s) {
+    return s.vueSuivie<VentesLues>(cles::ventes, lireToutes, suivreVentes);
+  });
+}
+BENCHMARK(BM_VueSuivieApresUneVente)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kelvo

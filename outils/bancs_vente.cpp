@@ -103,6 +103,12 @@ void validerVente(benchmark::State& state, bool aCredit) {
   Boutique& b = boutique();
   const Route& route = b.routes().actions.at("enregistrerVente");
   const nlohmann::json corps = b.corpsDeVente(aCredit);
+  // The first sale after opening reads every collection once; the cashier's every sale after
+  // that is what is measured.
+  {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    route.traiter(contexte, corps);
+  }
   for (auto _ : state) {
     Contexte contexte{b.store(), b.horloge(), ""};
     benchmark::DoNotOptimize(route.traiter(contexte, corps));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <iterator>
 
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
@@ -150,9 +152,32 @@ double moyenneParDate(const std::vector<const Mouvement*>& parDate) {
   return arrondirCout(c);
 }
 
+bool avantParDate(const Mouvement* a, const Mouvement* b) { return a->date < b->date; }
+
 void trierParDate(std::vector<const Mouvement*>& liste) {
-  std::stable_sort(liste.begin(), liste.end(),
-                   [](const Mouvement* a, const Mouvement* b) { return a->date < b->date; });
+  std::stable_sort(liste.begin(), liste.end(), avantParDate);
+}
+
+// Any list of movements in stored order (vector, deque) grouped by article.
+template <class Liste>
+IndexMouvements indexer(const Liste& mouvements) {
+  IndexMouvements index;
+  for (const Mouvement& m : mouvements) index.articles[m.articleId].stockes.push_back(&m);
+  for (auto& [id, parArticle] : index.articles) {
+    parArticle.parDate = parArticle.stockes;
+    trierParDate(parArticle.parDate);
+  }
+  return index;
+}
+
+// A movement that comes before every movement of the index in stored order: first of its
+// article's stored list, and first among equal dates of its date list.
+void ajouterEnTete(IndexMouvements& index, const Mouvement& m) {
+  IndexMouvements::ParArticle& parArticle = index.articles[m.articleId];
+  parArticle.stockes.insert(parArticle.stockes.begin(), &m);
+  auto place =
+      std::lower_bound(parArticle.parDate.begin(), parArticle.parDate.end(), &m, avantParDate);
+  parArticle.parDate.insert(place, &m);
 }
 
 }  // namespace
@@ -218,11 +243,10 @@ json versJson(const Mouvement& m) {
 
 namespace {
 
-std::vector<Mouvement> convertirMouvements(const Store& store) {
-  const std::vector<Fiche>& fiches = store.fiches(cles::mouvements);
-  std::vector<Mouvement> liste;
-  liste.reserve(fiches.size());
-  // One parser for all: its buffers are reused from one record to the next.
+// The movements of the records, in their order, into any list; the records that are not
+// movement objects are skipped. One parser for all: its buffers are reused.
+template <class Liste>
+void convertirFiches(const std::vector<Fiche>& fiches, Liste& liste) {
   simdjson::dom::parser parseur;
   for (const Fiche& fiche : fiches) {
     simdjson::dom::element racine;
@@ -232,48 +256,86 @@ std::vector<Mouvement> convertirMouvements(const Store& store) {
       liste.push_back(std::move(m));
     }
   }
+}
+
+std::vector<Mouvement> convertirMouvements(const Store& store) {
+  const std::vector<Fiche>& fiches = store.fiches(cles::mouvements);
+  std::vector<Mouvement> liste;
+  liste.reserve(fiches.size());
+  convertirFiches(fiches, liste);
   return liste;
+}
+
+// Movements are only ever added at the front; anything else is rare enough to read again.
+bool suivreListe(std::vector<Mouvement>& liste, const Changement& changement) {
+  if (changement.nature != Changement::Nature::enTete) return false;
+  std::vector<Mouvement> nouveaux;
+  convertirFiches(changement.fiches, nouveaux);
+  liste.insert(liste.begin(), std::make_move_iterator(nouveaux.begin()),
+               std::make_move_iterator(nouveaux.end()));
+  return true;
 }
 
 }  // namespace
 
 std::shared_ptr<const std::vector<Mouvement>> lireMouvements(const Store& store) {
-  // Turning every record into a struct is most of the cost of a stock screen: done once per
-  // change of the collection, not once per request.
-  return store.vueTypee<std::vector<Mouvement>>(cles::mouvements, convertirMouvements);
+  // Turning every record into a struct is most of the cost of a stock screen: done once, then
+  // only the movements written since are read.
+  return store.vueSuivie<std::vector<Mouvement>>(cles::mouvements, convertirMouvements,
+                                                 suivreListe);
 }
 
 double arrondirQuantite(double x) { return arrondirA(x, 1000); }
 double arrondirCout(double x) { return arrondirA(x, 100); }
 
 IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements) {
-  IndexMouvements index;
-  for (const Mouvement& m : mouvements) index.articles[m.articleId].stockes.push_back(&m);
-  for (auto& [id, parArticle] : index.articles) {
-    parArticle.parDate = parArticle.stockes;
-    trierParDate(parArticle.parDate);
-  }
-  return index;
+  return indexer(mouvements);
 }
 
 namespace {
 
-// The index with the list it points into, so that neither outlives the other.
-struct IndexAvecListe {
-  std::shared_ptr<const std::vector<Mouvement>> liste;
+// The index with the movements it points into, owned together. A deque keeps each movement at
+// its address when new ones go to the front, so a write adds pointers and moves none.
+struct IndexSuivi {
+  std::deque<Mouvement> mouvements;
   IndexMouvements index;
+
+  IndexSuivi() = default;
+  IndexSuivi(IndexSuivi&&) = default;
+  // A copy points into its own movements.
+  IndexSuivi(const IndexSuivi& autre) : mouvements(autre.mouvements), index(indexer(mouvements)) {}
+  IndexSuivi& operator=(const IndexSuivi&) = delete;
+  IndexSuivi& operator=(IndexSuivi&&) = delete;
 };
+
+// From the shared list rather than from the records: screens read both, and copying is several
+// times faster than reading the records a second time.
+IndexSuivi construireIndex(const Store& store) {
+  const auto liste = lireMouvements(store);
+  IndexSuivi vue;
+  vue.mouvements.assign(liste->begin(), liste->end());
+  vue.index = indexer(vue.mouvements);
+  return vue;
+}
+
+bool suivreIndex(IndexSuivi& vue, const Changement& changement) {
+  if (changement.nature != Changement::Nature::enTete) return false;
+  std::vector<Mouvement> nouveaux;
+  convertirFiches(changement.fiches, nouveaux);
+  // The last of the new ones first, so that each goes before every movement already there.
+  for (auto it = nouveaux.rbegin(); it != nouveaux.rend(); ++it) {
+    vue.mouvements.push_front(std::move(*it));
+    ajouterEnTete(vue.index, vue.mouvements.front());
+  }
+  return true;
+}
 
 }  // namespace
 
 std::shared_ptr<const IndexMouvements> lireIndexMouvements(const Store& store) {
-  // Grouping 300 000 movements is the next largest cost of a stock screen after reading them.
-  auto vue = store.vueTypee<IndexAvecListe>(cles::mouvements, [](const Store& s) {
-    IndexAvecListe construit;
-    construit.liste = lireMouvements(s);
-    construit.index = indexerMouvements(*construit.liste);
-    return construit;
-  });
+  // Grouping 300 000 movements is the next largest cost of a stock screen after reading them:
+  // done once, then a sale adds its few movements to the lists of their articles.
+  auto vue = store.vueSuivie<IndexSuivi>(cles::mouvements, construireIndex, suivreIndex);
   return std::shared_ptr<const IndexMouvements>(vue, &vue->index);
 }
 
@@ -362,7 +424,7 @@ Mouvement mouvementManuel(Store& store, const Horloge& horloge, std::string_view
   m.quantite = quantite;
   m.type = std::string(type);
   m.coutUnitaire = quantite > 0 ? (std::isfinite(cout) ? cout : 0)
-                                : coutMoyen(*lireMouvements(store), articleId);
+                                : coutMoyen(*lireIndexMouvements(store), articleId);
   m.note = std::string(note);
   return enregistrerMouvements(store, horloge, {m}).front();
 }
@@ -386,11 +448,11 @@ std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
                                        std::string_view note) {
   if (deMagasinId == versMagasinId) throw ErreurMetier("Choisissez deux magasins différents.");
   if (!std::isfinite(quantite) || quantite <= 0) throw ErreurMetier("Indiquez une quantité.");
-  const auto mouvements = lireMouvements(store);
-  if (quantite > stockDisponible(*mouvements, articleId, deMagasinId)) {
+  const auto index = lireIndexMouvements(store);
+  if (quantite > stockDisponible(*index, articleId, deMagasinId)) {
     throw ErreurMetier("Stock insuffisant dans le magasin de départ.");
   }
-  const double cout = coutMoyen(*mouvements, articleId);
+  const double cout = coutMoyen(*index, articleId);
   Mouvement depart;
   depart.articleId = std::string(articleId);
   depart.magasinId = std::string(deMagasinId);
@@ -408,6 +470,11 @@ std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
 
 std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Article>& articles,
                                          const std::vector<Mouvement>& mouvements, int sens) {
+  return mouvementsDeVente(vente, articles, indexerMouvements(mouvements), sens);
+}
+
+std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Article>& articles,
+                                         const IndexMouvements& index, int sens) {
   std::vector<Mouvement> liste;
   if (!vente.is_object()) return liste;
   const auto lignes = vente.find("lignes");
@@ -415,7 +482,6 @@ std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Ar
   std::string magasinId = texteDe(vente, "magasinId");
   if (magasinId.empty()) magasinId = std::string(kMagasinPrincipal);
   const std::string numero = texteDe(vente, "numero");
-  const IndexMouvements index = indexerMouvements(mouvements);
   for (const json& ligne : *lignes) {
     if (!ligne.is_object()) continue;
     const std::string articleId = texteDe(ligne, "articleId");

@@ -59,8 +59,9 @@ std::string_view classeEtat(std::string_view etat);
 // elements that are not objects with a string id are skipped by the readers of collections.
 Mouvement lireMouvement(const nlohmann::json& fiche);
 nlohmann::json versJson(const Mouvement& mouvement);
-// The stored movements, newest first (collection order). Never fails. Read once per write of
-// the collection and shared (Store::vueTypee): hold the pointer as long as the list is used.
+// The stored movements, newest first (collection order). Never fails. Read once, then brought up
+// to date by the front inserts of the collection, and shared (Store::vueSuivie): hold the pointer
+// as long as the list is used; a held list never changes.
 std::shared_ptr<const std::vector<Mouvement>> lireMouvements(const Store& store);
 
 // Rounding of quantities to 3 decimals (x × 1000 to the nearest integer, / 1000) and of
@@ -83,7 +84,8 @@ std::int64_t valeurStock(const std::vector<Mouvement>& mouvements,
 
 // The movements grouped by article once, for screens and reports over many articles: each
 // article's movements in stored order, and its date-ascending order for the average cost.
-// It holds pointers into the vector it was built from, which must outlive it unchanged.
+// indexerMouvements' index holds pointers into the vector it was built from, which must outlive
+// it unchanged; lireIndexMouvements' index owns the movements it points into.
 struct IndexMouvements {
   struct ParArticle {
     std::vector<const Mouvement*> stockes;  // stored order (newest first)
@@ -92,8 +94,9 @@ struct IndexMouvements {
   std::unordered_map<std::string, ParArticle> articles;
 };
 IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements);
-// indexerMouvements(*lireMouvements(store)), built once per write of the collection and shared;
-// the pointer keeps alive the list the index points into.
+// The index of the stored movements (as indexerMouvements(*lireMouvements(store))), built once,
+// then brought up to date by each front insert in the time of the articles it touches, and
+// shared; the pointer keeps alive the movements the index points into and never sees them change.
 std::shared_ptr<const IndexMouvements> lireIndexMouvements(const Store& store);
 // The same figures as above, read from the index (same results).
 double stockDisponible(const IndexMouvements& index, std::string_view articleId,
@@ -135,6 +138,10 @@ std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
 std::vector<Mouvement> mouvementsDeVente(const nlohmann::json& vente,
                                          const std::vector<Article>& articles,
                                          const std::vector<Mouvement>& mouvements, int sens);
+// The same, the costs read from an index (lireIndexMouvements) instead of grouping the list.
+std::vector<Mouvement> mouvementsDeVente(const nlohmann::json& vente,
+                                         const std::vector<Article>& articles,
+                                         const IndexMouvements& index, int sens);
 
 // "TRF-" + the instant in ms in upper-case base 36.
 std::string referenceTransfert(std::int64_t maintenantMs);

@@ -70,9 +70,9 @@ Vente annulerVente(Store& store, const Horloge& horloge, std::string_view venteI
 
   // The goods come back at today's average cost, so the cost of sales is corrected.
   const auto articles = lireArticles(store);
-  const auto mouvements = lireMouvements(store);
+  const auto index = lireIndexMouvements(store);
   enregistrerMouvements(store, horloge,
-                        mouvementsDeVente(versJson(annulee), *articles, *mouvements, -1));
+                        mouvementsDeVente(versJson(annulee), *articles, *index, -1));
   journaliser(store, horloge, "vente_annulee", annulee.numero + " : " + raison);
   return annulee;
 }

@@ -275,8 +275,40 @@ json versJson(const Vente& v) {
   return objet;
 }
 
+namespace {
+
+// A sale is added at the front, a cancellation rewrites the sale with that id: both are applied
+// to the list already read instead of reading 100 000 sales again after each sale.
+bool suivreVentes(ListeVentes& ventes, const Changement& changement) {
+  simdjson::dom::parser parseur;
+  std::vector<Vente> lues;
+  lues.reserve(changement.fiches.size());
+  for (const Fiche& fiche : changement.fiches) {
+    Element racine;
+    Vente v;
+    // A record the full reading would skip: let it read everything again.
+    if (parseur.parse(fiche.json).get(racine) != simdjson::SUCCESS ||
+        !lireVenteSimd(racine, fiche.json, v)) {
+      return false;
+    }
+    lues.push_back(std::move(v));
+  }
+  if (changement.nature == Changement::Nature::enTete) {
+    for (auto it = lues.rbegin(); it != lues.rend(); ++it) ventes.push_front(std::move(*it));
+    return true;
+  }
+  for (const Vente& nouvelle : lues) {
+    for (Vente& v : ventes) {
+      if (v.id == nouvelle.id) v = nouvelle;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const ListeVentes> lireVentes(const Store& store) {
-  return store.vueTypee<ListeVentes>(cles::ventes, convertirVentes);
+  return store.vueSuivie<ListeVentes>(cles::ventes, convertirVentes, suivreVentes);
 }
 
 std::int64_t montantLigne(const LigneVente& ligne) {
@@ -333,7 +365,8 @@ Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie)
   enregistrerEnTete(store, cles::ventes, {fiche});
   try {
     enregistrerMouvements(
-        store, horloge, mouvementsDeVente(fiche, *lireArticles(store), *lireMouvements(store), +1));
+        store, horloge,
+        mouvementsDeVente(fiche, *lireArticles(store), *lireIndexMouvements(store), +1));
   } catch (const ErreurStockage&) {
     // The sale stays stored without its stock exits: the error names it, so that the screen
     // does not offer to record it a second time.

@@ -13,6 +13,7 @@
 #include "core/test_fuseau.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
+#include "vente/registre.hpp"
 
 namespace kelvo {
 namespace {
@@ -340,6 +341,34 @@ TEST_F(EnregistrerVenteTest, LeVendeurEstLUtilisateurConnecteSinonLeResponsable)
   EXPECT_EQ(vendeurCourant(*store, "u1"), "Awa Diallo");
   EXPECT_EQ(vendeurCourant(*store, "u2"), "Ali");
   EXPECT_EQ(vendeurCourant(*store, ""), "Ali");
+}
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+// The list read once is kept up to date by the sales and cancellations that follow, and always
+// equals what a fresh reading of the same file gives.
+TEST_F(EnregistrerVenteTest, LaListeSuitLesVentesEtLesAnnulations) {
+  const Article riz = article("Riz", "article", 10);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 6; ++i) {
+    const auto avant = lireVentes(*store);  // read between writes, so that it is followed
+    ids.push_back(
+        enregistrerVente(*store, horloge, saisie({ligne(1, 1000, 0, riz.id)}, 1000, 1000)).id);
+    if (i % 2 == 1) annulerVente(*store, horloge, ids[static_cast<std::size_t>(i - 1)], "Erreur");
+  }
+  const auto suivie = lireVentes(*store);
+  const auto relue = lireVentes(*Store::ouvrir(dossier / "kelvo.sqlite"));
+  ASSERT_EQ(suivie->size(), relue->size());
+  for (std::size_t i = 0; i < suivie->size(); ++i) {
+    EXPECT_EQ(versJson((*suivie)[i]), versJson((*relue)[i])) << i;
+  }
+  EXPECT_TRUE((*suivie)[1].annulee);  // the fifth sale, second in the list
+  EXPECT_FALSE((*suivie)[0].annulee);
+  EXPECT_EQ(lireIndexMouvements(*store)->articles.at(riz.id).stockes.size(), 10u);
 }
 
 }  // namespace
