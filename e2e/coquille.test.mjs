@@ -59,9 +59,20 @@ const racinesDesEcrans = {
     await racine.locator('.barreClients select[aria-label="Filtre"]').waitFor();
     await racine.getByText('Aucun client pour l\'instant.').waitFor();
   },
+  comptabilite: async (page) => {
+    const racine = page.locator('.comptabilite');
+    await racine.getByRole('tab', { name: 'Journal', selected: true }).waitFor();
+    await racine.getByText('Aucune écriture sur cette période.').waitFor();
+  },
   dashboard: async (page, espaces) => {
     await page.locator('.tableauDeBord').waitFor();
     assert.equal(await page.locator('.tableauDeBord .grilleModules .carteEspace').count(), espaces.length);
+  },
+  finances: async (page) => {
+    const racine = page.locator('.finances');
+    await racine.getByRole('button', { name: 'Ce mois', pressed: true }).waitFor();
+    await racine.getByTestId('solde-Caisse').waitFor();
+    await racine.getByText('Aucun mouvement d\'argent sur cette période.').waitFor();
   },
   fournisseurs: async (page) => {
     const racine = page.locator('.fournisseurs');
@@ -77,10 +88,20 @@ const racinesDesEcrans = {
   parametres: async (page) => {
     await page.locator('.parametres .enteteParametres', { hasText: 'CONFIGURATION · PELTO VUSK' }).waitFor();
   },
+  rapports: async (page) => {
+    const racine = page.locator('.rapports');
+    await racine.getByRole('button', { name: 'Exporter (CSV)' }).first().waitFor();
+    assert.equal(await racine.locator('.reportGrid .reportCard').count(), 7);
+  },
   stocks: async (page) => {
     const racine = page.locator('.stocks');
     await racine.locator('.barreStocks select[aria-label="Magasin"]').waitFor();
     await racine.getByText('Aucun article stocké. Créez vos articles dans le Catalogue.').waitFor();
+  },
+  syscohada: async (page) => {
+    const racine = page.locator('.syscohada');
+    await racine.getByRole('button', { name: 'Cette année', pressed: true }).waitFor();
+    await racine.getByTestId('bilan-equilibre').getByText('Bilan équilibré : actif = passif').waitFor();
   },
   utilisateurs: async (page) => {
     await page.locator('.utilisateurs .enteteUtilisateurs', { hasText: 'ADMINISTRATION · PELTO VUSK' }).waitFor();

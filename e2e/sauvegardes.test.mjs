@@ -208,6 +208,8 @@ test('plain browser: an encrypted backup asks for its password, and the state be
   // Our own encrypted file restores through the same form.
   await page.getByTestId('mdp-sauvegarde').fill('un autre secret');
   const notre = await telecharger(page, () => page.getByRole('button', { name: '🔒 Sauvegarder avec mot de passe' }).click());
+  // The screen takes no file while the backup is still being recorded.
+  await statut(page).filter({ hasText: 'Sauvegarde terminée' }).waitFor();
   await choisirFichier(page, notre.texte);
   await page.getByTestId('mdp-lecture').fill('un autre secret');
   await page.getByRole('button', { name: 'Ouvrir la sauvegarde' }).click();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/api.hpp"
@@ -32,6 +33,9 @@ struct ModeleComptable {
   std::function<std::int64_t(std::string_view)> valeurStockAu;
   std::vector<ApportStock> apportsStock;
 };
+// The model of all the bundle's records: the journal (with the service articles), each money
+// account's opening balance on its accounting account ("571" when unmapped), the stock value at
+// any day (movements sorted once, each day answered from that order) and the opening stock.
 ModeleComptable modeleComptable(const DonneesFinancieres& donnees,
                                 const std::unordered_set<std::string>& services);
 // The lines of the statements for [debut, fin) (YYYY-MM-DD): the journal before fin, the

@@ -1,7 +1,346 @@
 #include "finances/journal.hpp"
 
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+#include "core/montants.hpp"
+
 namespace kelvo {
 
-void enregistrerRoutesComptabilite(Routes&) {}
+namespace {
+
+// The chart, sorted by account number as text so a title is found by binary search.
+constexpr std::array<IntituleDeCompte, 34> kPlanDeComptes{{
+    {"104", "Compte de l'exploitant"},
+    {"162", "Emprunts auprès des établissements de crédit"},
+    {"401", "Fournisseurs"},
+    {"411", "Clients"},
+    {"421", "Personnel – avances et acomptes"},
+    {"43", "Organismes sociaux et État (cotisations et impôt sur salaires à reverser)"},
+    {"521", "Banque"},
+    {"552", "Monnaie électronique (mobile money)"},
+    {"571", "Caisse"},
+    {"5718", "Tontine"},
+    {"601", "Achats de marchandises"},
+    {"6015", "Frais sur achats"},
+    {"602", "Achats de matières premières"},
+    {"6042", "Matières combustibles"},
+    {"6051", "Fournitures non stockables – eau"},
+    {"6052", "Fournitures non stockables – électricité"},
+    {"6055", "Fournitures de bureau"},
+    {"608", "Achats d'emballages"},
+    {"618", "Autres frais de transport"},
+    {"622", "Locations et charges locatives"},
+    {"624", "Entretien, réparations"},
+    {"627", "Publicité"},
+    {"628", "Frais de télécommunications"},
+    {"631", "Frais bancaires"},
+    {"64", "Impôts et taxes"},
+    {"651", "Pertes sur créances clients"},
+    {"658", "Charges diverses"},
+    {"661", "Rémunérations du personnel"},
+    {"664", "Charges sociales (part employeur)"},
+    {"671", "Intérêts des emprunts"},
+    {"701", "Ventes de marchandises"},
+    {"706", "Services vendus"},
+    {"758", "Produits divers"},
+    {"891", "Impôts sur le bénéfice"},
+}};
+
+constexpr std::string_view kCompteClients = "411";
+constexpr std::string_view kCompteFournisseurs = "401";
+constexpr std::string_view kCompteExploitant = "104";
+constexpr std::string_view kCompteEmprunts = "162";
+constexpr std::string_view kCompteAvances = "421";
+constexpr std::string_view kCompteOrganismes = "43";
+constexpr std::string_view kCompteChargesDiverses = "658";
+constexpr std::string_view kCompteProduitsDivers = "758";
+
+// The source record a line comes from: its date, number, journal and label.
+struct Piece {
+  std::string_view date;
+  std::string_view numero;
+  std::string_view journal;
+  std::string_view libelle;
+};
+
+// The lines being generated, with the money accounts mapped once for all records.
+class Ecritures {
+ public:
+  explicit Ecritures(const std::vector<Compte>& comptes)
+      : comptes_(comptes), syscohada_(comptesSyscohada(comptes)) {}
+
+  void debit(const Piece& p, std::string_view compte, std::int64_t montant) {
+    ecrire(p, compte, montant, 0);
+  }
+  void credit(const Piece& p, std::string_view compte, std::int64_t montant) {
+    ecrire(p, compte, 0, montant);
+  }
+  // The accounting account of a money account id ("571" when it has none).
+  std::string compteDe(std::string_view compteId) const {
+    return compteSyscohadaDe(syscohada_, compteId);
+  }
+  // T(mode): the accounting account a payment mode lands on, resolved once per mode.
+  const std::string& compteDuModeT(const std::string& mode) {
+    auto it = parMode_.find(mode);
+    if (it == parMode_.end()) {
+      it = parMode_.emplace(mode, compteDe(compteDuMode(comptes_, mode))).first;
+    }
+    return it->second;
+  }
+  std::vector<LigneJournal> lignes() && { return std::move(lignes_); }
+
+ private:
+  void ecrire(const Piece& p, std::string_view compte, std::int64_t debit, std::int64_t credit) {
+    if (debit == 0 && credit == 0) return;
+    lignes_.push_back({std::string(p.date.substr(0, 10)), std::string(p.journal),
+                       std::string(p.numero), std::string(compte), std::string(p.libelle), debit,
+                       credit});
+  }
+
+  const std::vector<Compte>& comptes_;
+  std::unordered_map<std::string, std::string> syscohada_;
+  std::unordered_map<std::string, std::string> parMode_;
+  std::vector<LigneJournal> lignes_;
+};
+
+template <typename T>
+const std::vector<T>& ou(const std::shared_ptr<const std::vector<T>>& liste) {
+  static const std::vector<T> vide;
+  return liste ? *liste : vide;
+}
+
+const ListeVentes& ou(const std::shared_ptr<const ListeVentes>& liste) {
+  static const ListeVentes vide;
+  return liste ? *liste : vide;
+}
+
+std::int64_t arrondi(const std::optional<double>& x, std::int64_t defaut) {
+  return x ? arrondirMontant(*x) : defaut;
+}
+
+// The part of a sale that pays for services, never more than the sale itself.
+std::int64_t partServices(const Vente& v, const std::unordered_set<std::string>& services) {
+  std::int64_t somme = 0;
+  for (const LigneVente& l : v.lignes) {
+    if (l.articleId && services.contains(*l.articleId)) somme += montantLigne(l);
+  }
+  return std::min(v.total, somme);
+}
+
+void ecrituresDeVente(Ecritures& e, const ListeVentes& ventes,
+                      const std::unordered_set<std::string>& services) {
+  for (const Vente& v : ventes) {
+    if (v.annulee) continue;
+    const std::int64_t s = partServices(v, services);
+    const Piece facture{v.date, v.numero, "VT", "Vente"};
+    e.debit(facture, kCompteClients, v.total);
+    e.credit(facture, "701", v.total - s);
+    e.credit(facture, "706", s);
+    if (v.paye <= 0) continue;
+    const Piece paiement{v.date, v.numero, "TR", "Paiement de la vente"};
+    e.debit(paiement, e.compteDuModeT(v.mode), v.paye);
+    e.credit(paiement, kCompteClients, v.paye);
+  }
+}
+
+void ecrituresDEncaissement(Ecritures& e, const std::vector<Encaissement>& encaissements) {
+  for (const Encaissement& enc : encaissements) {
+    if (enc.annule) continue;
+    const Piece p{enc.date, enc.numero, "TR", "Paiement d'un client"};
+    e.debit(p, e.compteDuModeT(enc.mode), enc.montant);
+    e.credit(p, kCompteClients, enc.montant);
+  }
+}
+
+void ecrituresDePerte(Ecritures& e, const std::vector<CreancePerdue>& pertes) {
+  for (const CreancePerdue& perte : pertes) {
+    const Piece p{perte.date, perte.numero, "OD", "Créance perdue"};
+    e.debit(p, "651", perte.montant);
+    e.credit(p, kCompteClients, perte.montant);
+  }
+}
+
+void ecrituresDAchat(Ecritures& e, const std::vector<Achat>& achats) {
+  for (const Achat& a : achats) {
+    if (a.annule) continue;
+    // The total counts the costs only when positive, so the goods line takes the same view.
+    const std::int64_t frais = std::max<std::int64_t>(0, a.frais);
+    const Piece facture{a.date, a.numero, "AC", "Achat"};
+    e.debit(facture, "601", a.total - frais);
+    e.debit({a.date, a.numero, "AC", "Frais sur achat"}, "6015", frais);
+    e.credit(facture, kCompteFournisseurs, a.total);
+    if (a.paye <= 0) continue;
+    const Piece paiement{a.date, a.numero, "TR", "Paiement de l'achat"};
+    e.debit(paiement, kCompteFournisseurs, a.paye);
+    e.credit(paiement, e.compteDuModeT(a.mode), a.paye);
+  }
+}
+
+void ecrituresDePaiementFournisseur(Ecritures& e,
+                                    const std::vector<PaiementFournisseur>& paiements) {
+  for (const PaiementFournisseur& paf : paiements) {
+    const std::int64_t montant = arrondirMontant(paf.montant);
+    const Piece p{paf.date, paf.numero, "TR", "Paiement à un fournisseur"};
+    e.debit(p, kCompteFournisseurs, montant);
+    e.credit(p, e.compteDuModeT(paf.mode), montant);
+  }
+}
+
+// The lines of one operation, debit first; `a` is the accounting account of its money account.
+using RegleOperation = void (*)(Ecritures&, const Piece&, const Operation&, const std::string& a);
+
+// Money leaving account `a` to the given account, or coming into `a` from it.
+void sortie(Ecritures& e, const Piece& p, std::string_view vers, const std::string& a,
+            std::int64_t montant) {
+  e.debit(p, vers, montant);
+  e.credit(p, a, montant);
+}
+void entree(Ecritures& e, const Piece& p, const std::string& a, std::string_view depuis,
+            std::int64_t montant) {
+  e.debit(p, a, montant);
+  e.credit(p, depuis, montant);
+}
+
+void regleDepense(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  const CategorieDepense* categorie = categorieDepense(op.categorie);
+  sortie(e, p, categorie ? categorie->compte : kCompteChargesDiverses, a, op.montant);
+}
+void regleImpot(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  sortie(e, p, op.categorie.empty() ? std::string_view("64") : op.categorie, a, op.montant);
+}
+void regleRetrait(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  sortie(e, p, kCompteExploitant, a, op.montant);
+}
+void regleApport(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  entree(e, p, a, kCompteExploitant, op.montant);
+}
+void regleAutreRecette(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  entree(e, p, a, kCompteProduitsDivers, op.montant);
+}
+void reglePretRecu(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  entree(e, p, a, kCompteEmprunts, op.montant);
+}
+void regleTransfert(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  sortie(e, p, e.compteDe(op.versCompteId), a, op.montant);
+}
+void regleEcartCaisse(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  const int sens = op.sens.value_or(1);
+  if (sens > 0) entree(e, p, a, kCompteProduitsDivers, op.montant);
+  if (sens < 0) sortie(e, p, kCompteChargesDiverses, a, op.montant);
+}
+void regleAvance(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  sortie(e, p, kCompteAvances, a, op.montant);
+}
+void regleSalaire(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  const std::int64_t charges = arrondi(op.chargesPatronales, 0);
+  e.debit(p, "661", arrondi(op.brut, op.montant));
+  e.debit(p, "664", charges);
+  e.credit(p, kCompteAvances, arrondi(op.avanceDeduite, 0));
+  e.credit(p, kCompteOrganismes, arrondi(op.retenuesSociales, 0) + charges);
+  e.credit(p, a, op.montant);
+}
+void regleEcheancePret(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+  e.debit(p, kCompteEmprunts, arrondi(op.capital, op.montant));
+  e.debit(p, "671", arrondi(op.interets, 0));
+  e.credit(p, a, op.montant);
+}
+
+struct RegleDeType {
+  std::string_view type;
+  std::string_view journal;
+  RegleOperation regle;
+};
+constexpr std::array<RegleDeType, 11> kReglesOperations{{
+    {"depense", "TR", regleDepense},
+    {"impot", "TR", regleImpot},
+    {"retrait", "TR", regleRetrait},
+    {"apport", "TR", regleApport},
+    {"autre-recette", "TR", regleAutreRecette},
+    {"pret-recu", "TR", reglePretRecu},
+    {"transfert", "TR", regleTransfert},
+    {"ecart-caisse", "OD", regleEcartCaisse},
+    {"avance", "TR", regleAvance},
+    {"salaire", "OD", regleSalaire},
+    {"echeance-pret", "TR", regleEcheancePret},
+}};
+
+const RegleDeType* regleDe(std::string_view type) {
+  for (const RegleDeType& r : kReglesOperations) {
+    if (r.type == type) return &r;
+  }
+  return nullptr;
+}
+
+void ecrituresDOperation(Ecritures& e, const std::vector<Operation>& operations) {
+  for (const Operation& op : operations) {
+    const RegleDeType* regle = regleDe(op.type);
+    if (op.annulee || !regle) continue;
+    const std::string_view libelle = op.libelle.empty() ? op.type : op.libelle;
+    regle->regle(e, {op.date, op.numero, regle->journal, libelle}, op, e.compteDe(op.compteId));
+  }
+}
+
+}  // namespace
+
+std::span<const IntituleDeCompte> planDeComptes() { return kPlanDeComptes; }
+
+std::string_view intituleExact(std::string_view compte) {
+  const auto it = std::lower_bound(
+      kPlanDeComptes.begin(), kPlanDeComptes.end(), compte,
+      [](const IntituleDeCompte& entree, std::string_view cle) { return entree.compte < cle; });
+  return it != kPlanDeComptes.end() && it->compte == compte ? it->intitule : std::string_view{};
+}
+
+std::string_view intituleCompte(std::string_view compte) {
+  const std::string_view exact = intituleExact(compte);
+  if (!exact.empty() || compte.size() <= 3) return exact;
+  return intituleExact(compte.substr(0, 3));
+}
+
+std::vector<LigneJournal> ecrituresComptables(const DonneesFinancieres& donnees,
+                                              const std::unordered_set<std::string>& services) {
+  Ecritures e(donnees.comptes);
+  ecrituresDeVente(e, ou(donnees.ventes), services);
+  ecrituresDEncaissement(e, ou(donnees.encaissements));
+  ecrituresDePerte(e, ou(donnees.creancesPerdues));
+  ecrituresDAchat(e, ou(donnees.achats));
+  ecrituresDePaiementFournisseur(e, ou(donnees.paiementsFournisseurs));
+  ecrituresDOperation(e, ou(donnees.operations));
+  std::vector<LigneJournal> lignes = std::move(e).lignes();
+  std::stable_sort(lignes.begin(), lignes.end(), [](const LigneJournal& x, const LigneJournal& y) {
+    return std::tie(x.date, x.piece) < std::tie(y.date, y.piece);
+  });
+  return lignes;
+}
+
+std::vector<LigneBalance> balanceDesComptes(const std::vector<LigneJournal>& lignes) {
+  return balanceDesComptes(std::span<const LigneJournal>(lignes));
+}
+
+std::vector<LigneBalance> balanceDesComptes(std::span<const LigneJournal> lignes) {
+  std::unordered_map<std::string_view, LigneBalance> parCompte;
+  for (const LigneJournal& l : lignes) {
+    LigneBalance& b = parCompte[l.compte];
+    b.debit += l.debit;
+    b.credit += l.credit;
+  }
+  std::vector<LigneBalance> balance;
+  balance.reserve(parCompte.size());
+  for (auto& [compte, b] : parCompte) {
+    b.compte = std::string(compte);
+    b.libelle = std::string(intituleCompte(compte));
+    b.solde = b.debit - b.credit;
+    balance.push_back(std::move(b));
+  }
+  std::sort(balance.begin(), balance.end(),
+            [](const LigneBalance& x, const LigneBalance& y) { return x.compte < y.compte; });
+  return balance;
+}
 
 }  // namespace kelvo

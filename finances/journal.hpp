@@ -3,6 +3,7 @@
 // client payments, bad debts, purchases, supplier payments, money operations), the chart of
 // account titles and the balance of the accounts. Nothing here is stored.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -31,6 +32,14 @@ struct LigneBalance {
   std::int64_t solde = 0;  // debit − credit
 };
 
+// One entry of the chart of account titles.
+struct IntituleDeCompte {
+  std::string_view compte;
+  std::string_view intitule;  // French; translated where shown
+};
+// The chart of account titles, sorted by account number as text.
+std::span<const IntituleDeCompte> planDeComptes();
+
 // The title of an account: that of its exact number, else of its first three characters, else "".
 std::string_view intituleCompte(std::string_view compte);
 // The title of the exact number only ("" when the chart has none).
@@ -42,9 +51,10 @@ std::vector<LigneJournal> ecrituresComptables(const DonneesFinancieres& donnees,
                                               const std::unordered_set<std::string>& services);
 // One row per account met, sorted by account number as text.
 std::vector<LigneBalance> balanceDesComptes(const std::vector<LigneJournal>& lignes);
+std::vector<LigneBalance> balanceDesComptes(std::span<const LigneJournal> lignes);
 
 // The accounting screen (journal and balance tabs) and its two CSV exports
-// (module "comptabilite").
+// (module "comptabilite"; finances/ecran_comptabilite.cpp).
 void enregistrerRoutesComptabilite(Routes& routes);
 
 }  // namespace kelvo

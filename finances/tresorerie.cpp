@@ -1,7 +1,609 @@
 #include "finances/tresorerie.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/cles.hpp"
+#include "core/dates.hpp"
+#include "core/erreurs.hpp"
+#include "core/horloge.hpp"
+#include "core/identifiants.hpp"
+#include "core/lecture_json.hpp"
+#include "core/montants.hpp"
+#include "core/store.hpp"
+#include "core/utilisateurs.hpp"
+#include "finances/ecran_finances.hpp"
+#include "stock/articles.hpp"
+
 namespace kelvo {
 
-void enregistrerRoutesFinances(Routes&) {}
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<TypeOperation, 11> kTypesOperation{{
+    {"depense", "Dépense", -1},
+    {"retrait", "Retrait personnel", -1},
+    {"apport", "Apport personnel", +1},
+    {"transfert", "Transfert", -1},
+    {"autre-recette", "Autre recette", +1},
+    {"ecart-caisse", "Écart de caisse", +1},
+    {"pret-recu", "Prêt reçu", +1},
+    {"echeance-pret", "Échéance de prêt", -1},
+    {"impot", "Impôt", -1},
+    {"avance", "Avance sur salaire", -1},
+    {"salaire", "Salaire", -1},
+}};
+
+constexpr std::array<CategorieDepense, 15> kCategories{{
+    {"transport", "Transport", "618"},
+    {"loyer", "Loyer", "622"},
+    {"electricite", "Électricité", "6052"},
+    {"eau", "Eau", "6051"},
+    {"telephone", "Téléphone et internet", "628"},
+    {"salaires", "Salaires", "661"},
+    {"taxes", "Impôts et taxes", "64"},
+    {"reparations", "Réparations et entretien", "624"},
+    {"matieres", "Matières premières", "602"},
+    {"emballages", "Emballages", "608"},
+    {"carburant", "Carburant", "6042"},
+    {"fournitures", "Fournitures de bureau", "6055"},
+    {"publicite", "Publicité", "627"},
+    {"frais-bancaires", "Frais bancaires", "631"},
+    {"autre", "Autre dépense", "658"},
+}};
+
+struct Libelle {
+  std::string_view cle;
+  std::string_view libelle;
+};
+constexpr std::array<Libelle, 4> kNaturesLues{{
+    {"vente", "Vente"},
+    {"encaissement", "Paiement d'un client"},
+    {"achat", "Achat"},
+    {"paiement-fournisseur", "Paiement à un fournisseur"},
+}};
+constexpr std::array<Libelle, 4> kTypesCompte{{
+    {kCompteCaisse, "Caisse"},
+    {kCompteMobile, "Mobile money"},
+    {kCompteBanque, "Banque"},
+    {kCompteTontine, "Tontine"},
+}};
+
+template <std::size_t N>
+json inconnus(const json& fiche, const std::array<const char*, N>& connus) {
+  json autres;
+  for (const auto& [cle, valeur] : fiche.items()) {
+    if (std::none_of(connus.begin(), connus.end(), [&](const char* m) { return cle == m; })) {
+      autres[cle] = valeur;
+    }
+  }
+  return autres;
+}
+
+json base(const json& autres) { return autres.is_object() ? autres : json::object(); }
+
+bool vraiDe(const json& fiche, const char* membre, bool defaut = false) {
+  const auto it = fiche.find(membre);
+  return it != fiche.end() && it->is_boolean() ? it->get<bool>() : defaut;
+}
+
+std::optional<double> nombreFacultatif(const json& fiche, const char* membre) {
+  const auto it = fiche.find(membre);
+  if (it == fiche.end() || !it->is_number()) return std::nullopt;
+  return nombreDe(fiche, membre);
+}
+
+void ecrireSiTexte(json& objet, const char* membre, const std::string& valeur) {
+  if (!valeur.empty()) objet[membre] = valeur;
+}
+
+void ecrireSiNombre(json& objet, const char* membre, const std::optional<double>& valeur) {
+  if (valeur) objet[membre] = nombreJson(*valeur);
+}
+
+// The three default accounts a new business starts with.
+std::vector<Compte> comptesParDefaut() {
+  std::vector<Compte> comptes(3);
+  const std::array<std::string_view, 3> types{kCompteCaisse, kCompteMobile, kCompteBanque};
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    comptes[i].id = std::string(types[i]);
+    comptes[i].code = "CPT-000" + std::to_string(i + 1);
+    comptes[i].nom = std::string(libelleTypeCompte(types[i]));
+    comptes[i].type = std::string(types[i]);
+  }
+  return comptes;
+}
+
+json listeJson(const std::vector<Compte>& comptes) {
+  json liste = json::array();
+  for (const Compte& c : comptes) liste.push_back(versJson(c));
+  return liste;
+}
+
+// Accounts of an unknown type are booked as cash: that is where a shop keeps unsorted money.
+std::string_view typeReconnu(std::string_view type) {
+  for (const Libelle& t : kTypesCompte) {
+    if (t.cle == type) return t.cle;
+  }
+  return kCompteCaisse;
+}
+
+std::string_view baseSyscohada(std::string_view type) {
+  if (type == kCompteMobile) return "552";
+  if (type == kCompteBanque) return "521";
+  if (type == kCompteTontine) return "5718";
+  return "571";
+}
+
+std::string_view typeDuMode(std::string_view mode) {
+  if (mode == kModeMobileMoney) return kCompteMobile;
+  if (mode == kModeBanque) return kCompteBanque;
+  return kCompteCaisse;
+}
+
+// The account of each payment-mode type, worked out once for a whole pass over the records.
+struct ComptesDesModes {
+  std::string caisse, mobile, banque;
+  explicit ComptesDesModes(const std::vector<Compte>& comptes)
+      : caisse(compteDuMode(comptes, kModeEspeces)),
+        mobile(compteDuMode(comptes, kModeMobileMoney)),
+        banque(compteDuMode(comptes, kModeBanque)) {}
+  const std::string& de(std::string_view mode) const {
+    const std::string_view type = typeDuMode(mode);
+    if (type == kCompteMobile) return mobile;
+    if (type == kCompteBanque) return banque;
+    return caisse;
+  }
+};
+
+int signeDe(std::string_view type) {
+  for (const TypeOperation& t : kTypesOperation) {
+    if (t.type == type) return t.signe;
+  }
+  // A type this program does not know (a phone import may bring one) names no direction; it is
+  // read as money in, and shown under its own name in the flows.
+  return +1;
+}
+
+bool dansPeriode(std::string_view date, std::string_view debut, std::string_view fin) {
+  return debut <= date && date < fin;
+}
+
+void ajouterOperation(std::vector<Flux>& flux, const Operation& op) {
+  const std::string id = "op:" + op.id;
+  if (op.type != "transfert") {
+    const int signe =
+        op.type == "ecart-caisse" ? (op.sens.value_or(1) < 0 ? -1 : 1) : signeDe(op.type);
+    flux.push_back({id, op.date, op.compteId, signe * op.montant, op.type, op.libelle, op.numero});
+    return;
+  }
+  flux.push_back({id + ":de", op.date, op.compteId, -op.montant, op.type, op.libelle, op.numero});
+  if (!op.versCompteId.empty()) {
+    flux.push_back(
+        {id + ":vers", op.date, op.versCompteId, op.montant, op.type, op.libelle, op.numero});
+  }
+}
+
+bool estMouvementDeVente(std::string_view type) {
+  return type == "vente" || type == "annulation-vente";
+}
+
+bool estPerteDeStock(std::string_view type) {
+  return type == "perte" || type == "casse" || type == "peremption" || type == "consommation" ||
+         type == "ajustement";
+}
+
+void ajouterAuBenefice(DetailBenefice& d, const Operation& op,
+                       const std::set<std::string>& obligationsBenefice) {
+  if (op.type == "depense") {
+    d.depenses += op.montant;
+  } else if (op.type == "impot") {
+    // A payroll remittance is already inside the salaries and their employer contributions.
+    if (op.categorie == "43") return;
+    if (obligationsBenefice.contains(op.obligationId)) {
+      d.impotsBenefice += op.montant;
+    } else {
+      d.depenses += op.montant;
+    }
+  } else if (op.type == "salaire") {
+    d.salaires += arrondirMontant(op.brut.value_or(static_cast<double>(op.montant))) +
+                  arrondirMontant(op.chargesPatronales.value_or(0));
+  } else if (op.type == "echeance-pret") {
+    d.interets += arrondirMontant(op.interets.value_or(0));
+  } else if (op.type == "ecart-caisse") {
+    d.ecartsCaisse += (op.sens.value_or(1) < 0 ? -1 : 1) * op.montant;
+  } else if (op.type == "autre-recette") {
+    d.autresRecettes += op.montant;
+  }
+}
+
+void ajouterStock(DetailBenefice& d, const std::vector<Mouvement>& mouvements,
+                  std::string_view debut, std::string_view fin) {
+  double cout = 0;
+  double pertes = 0;
+  for (const Mouvement& m : mouvements) {
+    if (!dansPeriode(m.date, debut, fin)) continue;
+    if (estMouvementDeVente(m.type)) cout += -m.quantite * m.coutUnitaire;
+    if (estPerteDeStock(m.type)) pertes += -m.quantite * m.coutUnitaire;
+  }
+  d.coutVentes = arrondirMontant(cout);
+  d.pertesStock = arrondirMontant(pertes);
+}
+
+}  // namespace
+
+std::span<const TypeOperation> typesOperation() { return kTypesOperation; }
+
+std::string_view libelleNature(std::string_view nature) {
+  for (const TypeOperation& t : kTypesOperation) {
+    if (t.type == nature) return t.libelle;
+  }
+  for (const Libelle& n : kNaturesLues) {
+    if (n.cle == nature) return n.libelle;
+  }
+  return nature;
+}
+
+std::string_view libelleTypeCompte(std::string_view type) {
+  for (const Libelle& t : kTypesCompte) {
+    if (t.cle == type) return t.libelle;
+  }
+  return type;
+}
+
+std::span<const CategorieDepense> categoriesDepense() { return kCategories; }
+
+const CategorieDepense* categorieDepense(std::string_view id) {
+  for (const CategorieDepense& c : kCategories) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+Compte lireCompte(const json& fiche) {
+  static constexpr std::array<const char*, 6> kMembres{"id",   "code",           "nom",
+                                                       "type", "soldeOuverture", "actif"};
+  Compte c;
+  if (!fiche.is_object()) return c;
+  c.id = texteDe(fiche, "id");
+  c.code = texteDe(fiche, "code");
+  c.nom = texteDe(fiche, "nom");
+  c.type = texteDe(fiche, "type", std::string(kCompteCaisse));
+  c.soldeOuverture = arrondirMontant(nombreDe(fiche, "soldeOuverture"));
+  c.actif = vraiDe(fiche, "actif", true);
+  c.autres = inconnus(fiche, kMembres);
+  return c;
+}
+
+json versJson(const Compte& c) {
+  json objet = base(c.autres);
+  objet["id"] = c.id;
+  objet["code"] = c.code;
+  objet["nom"] = c.nom;
+  objet["type"] = c.type;
+  objet["soldeOuverture"] = c.soldeOuverture;
+  objet["actif"] = c.actif;
+  return objet;
+}
+
+Operation lireOperation(const json& fiche) {
+  static constexpr std::array<const char*, 23> kMembres{"id",
+                                                        "numero",
+                                                        "date",
+                                                        "type",
+                                                        "compteId",
+                                                        "montant",
+                                                        "libelle",
+                                                        "annulee",
+                                                        "motifAnnulation",
+                                                        "versCompteId",
+                                                        "categorie",
+                                                        "sens",
+                                                        "pretId",
+                                                        "capital",
+                                                        "interets",
+                                                        "numeroEcheance",
+                                                        "obligationId",
+                                                        "periode",
+                                                        "employeId",
+                                                        "brut",
+                                                        "avanceDeduite",
+                                                        "retenuesSociales",
+                                                        "chargesPatronales"};
+  Operation o;
+  if (!fiche.is_object()) return o;
+  o.id = texteDe(fiche, "id");
+  o.numero = texteDe(fiche, "numero");
+  o.date = texteDe(fiche, "date");
+  o.type = texteDe(fiche, "type");
+  o.compteId = texteDe(fiche, "compteId");
+  o.montant = arrondirMontant(nombreDe(fiche, "montant"));
+  o.libelle = texteDe(fiche, "libelle");
+  o.annulee = vraiDe(fiche, "annulee");
+  o.motifAnnulation = texteDe(fiche, "motifAnnulation");
+  o.versCompteId = texteDe(fiche, "versCompteId");
+  o.categorie = texteDe(fiche, "categorie");
+  if (const auto sens = nombreFacultatif(fiche, "sens")) o.sens = *sens < 0 ? -1 : 1;
+  o.pretId = texteDe(fiche, "pretId");
+  o.capital = nombreFacultatif(fiche, "capital");
+  o.interets = nombreFacultatif(fiche, "interets");
+  o.numeroEcheance = nombreFacultatif(fiche, "numeroEcheance");
+  o.obligationId = texteDe(fiche, "obligationId");
+  o.periode = texteDe(fiche, "periode");
+  o.employeId = texteDe(fiche, "employeId");
+  o.brut = nombreFacultatif(fiche, "brut");
+  o.avanceDeduite = nombreFacultatif(fiche, "avanceDeduite");
+  o.retenuesSociales = nombreFacultatif(fiche, "retenuesSociales");
+  o.chargesPatronales = nombreFacultatif(fiche, "chargesPatronales");
+  o.autres = inconnus(fiche, kMembres);
+  return o;
+}
+
+json versJson(const Operation& o) {
+  json objet = base(o.autres);
+  objet["id"] = o.id;
+  objet["numero"] = o.numero;
+  objet["date"] = o.date;
+  objet["type"] = o.type;
+  objet["compteId"] = o.compteId;
+  objet["montant"] = o.montant;
+  objet["libelle"] = o.libelle;
+  objet["annulee"] = o.annulee;
+  if (o.annulee || !o.motifAnnulation.empty()) objet["motifAnnulation"] = o.motifAnnulation;
+  ecrireSiTexte(objet, "versCompteId", o.versCompteId);
+  ecrireSiTexte(objet, "categorie", o.categorie);
+  if (o.sens) objet["sens"] = *o.sens;
+  ecrireSiTexte(objet, "pretId", o.pretId);
+  ecrireSiNombre(objet, "capital", o.capital);
+  ecrireSiNombre(objet, "interets", o.interets);
+  ecrireSiNombre(objet, "numeroEcheance", o.numeroEcheance);
+  ecrireSiTexte(objet, "obligationId", o.obligationId);
+  ecrireSiTexte(objet, "periode", o.periode);
+  ecrireSiTexte(objet, "employeId", o.employeId);
+  ecrireSiNombre(objet, "brut", o.brut);
+  ecrireSiNombre(objet, "avanceDeduite", o.avanceDeduite);
+  ecrireSiNombre(objet, "retenuesSociales", o.retenuesSociales);
+  ecrireSiNombre(objet, "chargesPatronales", o.chargesPatronales);
+  return objet;
+}
+
+std::vector<Compte> lireComptes(const Store& store) {
+  const auto& fiches = store.fiches(cles::comptes);
+  // Reading writes nothing: a screen opened on a read-only folder must still show, and a new
+  // shop's data stay empty until the user changes them. The defaults, with their fixed ids, are
+  // stored with the first account saved (enregistrerCompte writes the whole list).
+  if (fiches.empty()) return comptesParDefaut();
+  std::vector<Compte> comptes;
+  comptes.reserve(fiches.size());
+  for (const Fiche& f : fiches) {
+    const json objet = json::parse(f.json, nullptr, false);
+    if (objet.is_object()) comptes.push_back(lireCompte(objet));
+  }
+  return comptes;
+}
+
+std::shared_ptr<const std::vector<Operation>> lireOperations(const Store& store) {
+  return store.vueTypee<std::vector<Operation>>(cles::operations, [](const Store& s) {
+    std::vector<Operation> liste;
+    const auto& fiches = s.fiches(cles::operations);
+    liste.reserve(fiches.size());
+    for (const Fiche& f : fiches) {
+      const json objet = json::parse(f.json, nullptr, false);
+      if (objet.is_object()) liste.push_back(lireOperation(objet));
+    }
+    return liste;
+  });
+}
+
+std::unordered_map<std::string, std::string> comptesSyscohada(const std::vector<Compte>& comptes) {
+  std::unordered_map<std::string, std::string> syscohada;
+  std::unordered_map<std::string_view, int> rangs;
+  for (const Compte& c : comptes) {
+    const std::string_view type = typeReconnu(c.type);
+    const int rang = ++rangs[type];
+    std::string numero(baseSyscohada(type));
+    if (rang >= 2) numero += std::to_string(rang);
+    syscohada.try_emplace(c.id, std::move(numero));
+  }
+  return syscohada;
+}
+
+std::string compteSyscohadaDe(const std::unordered_map<std::string, std::string>& syscohada,
+                              std::string_view compteId) {
+  const auto it = syscohada.find(std::string(compteId));
+  return it == syscohada.end() ? "571" : it->second;
+}
+
+std::string compteDuMode(const std::vector<Compte>& comptes, std::string_view mode) {
+  const std::string_view type = typeDuMode(mode);
+  const Compte* premierDuType = nullptr;
+  for (const Compte& c : comptes) {
+    if (c.type != type) continue;
+    if (c.actif) return c.id;
+    if (premierDuType == nullptr) premierDuType = &c;
+  }
+  if (premierDuType != nullptr) return premierDuType->id;
+  return comptes.empty() ? std::string() : comptes.front().id;
+}
+
+Compte enregistrerCompte(Store& store, const json& fiche) {
+  const json entree = fiche.is_object() ? fiche : json::object();
+  const std::string nom = rogner(texteDe(entree, "nom"));
+  if (nom.empty()) throw ErreurMetier("Donnez un nom au compte.");
+  const std::string id = texteDe(entree, "id");
+  std::vector<Compte> comptes = lireComptes(store);
+  const std::string cle = minusculesFr(nom);
+  for (const Compte& c : comptes) {
+    if (c.id != id && minusculesFr(rogner(c.nom)) == cle) {
+      throw ErreurMetier("Un compte porte déjà ce nom.");
+    }
+  }
+  const auto ancien = std::find_if(comptes.begin(), comptes.end(),
+                                   [&](const Compte& c) { return !id.empty() && c.id == id; });
+  Compte compte = ancien != comptes.end() ? *ancien : Compte{};
+  compte.nom = nom;
+  compte.type = std::string(typeReconnu(texteDe(entree, "type", compte.type)));
+  // The form sends an empty field as no number: that is an opening balance of 0.
+  if (entree.contains("soldeOuverture") || ancien == comptes.end()) {
+    compte.soldeOuverture = arrondirMontant(nombreDe(entree, "soldeOuverture"));
+  }
+  compte.actif = vraiDe(entree, "actif", compte.actif);
+  if (ancien != comptes.end()) {
+    *ancien = compte;
+  } else {
+    std::vector<std::string> codes;
+    for (const Compte& c : comptes) codes.push_back(c.code);
+    compte.id = nouvelId();
+    compte.code = prochainCode(codes, "CPT");
+    comptes.push_back(compte);
+  }
+  enregistrer(store, cles::comptes, listeJson(comptes));
+  return compte;
+}
+
+Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation operation) {
+  if (operation.montant <= 0) throw ErreurMetier("Indiquez un montant.");
+  if (operation.compteId.empty()) throw ErreurMetier("Choisissez le compte.");
+  if (operation.type == "transfert" &&
+      (operation.versCompteId.empty() || operation.versCompteId == operation.compteId)) {
+    throw ErreurMetier("Choisissez deux comptes différents.");
+  }
+  const auto instant = lireDate(operation.date);
+  const std::int64_t ms = instant ? *instant : horloge.maintenantMs();
+  if (!instant) operation.date = isoUtc(ms);
+  std::vector<std::string> numeros;
+  const auto existantes = lireOperations(store);
+  numeros.reserve(existantes->size());
+  for (const Operation& o : *existantes) numeros.push_back(o.numero);
+  operation.id = nouvelId();
+  operation.numero = prochainNumero(numeros, "OPE", std::stoi(jourLocal(ms).substr(0, 4)));
+  operation.annulee = false;
+  operation.motifAnnulation.clear();
+  enregistrerEnTete(store, cles::operations, {versJson(operation)});
+  return operation;
+}
+
+Operation annulerOperation(Store& store, std::string_view id, std::string_view motif) {
+  const std::string raison = rogner(motif);
+  if (raison.empty()) throw ErreurMetier("Indiquez le motif de l'annulation.");
+  const auto operations = lireOperations(store);
+  const auto it = std::find_if(operations->begin(), operations->end(),
+                               [&](const Operation& o) { return o.id == id && !o.annulee; });
+  if (id.empty() || it == operations->end()) {
+    throw ErreurMetier("Opération introuvable ou déjà annulée.");
+  }
+  Operation annulee = *it;
+  annulee.annulee = true;
+  annulee.motifAnnulation = raison;
+  enregistrerFiche(store, cles::operations, versJson(annulee));
+  return annulee;
+}
+
+DonneesFinancieres lireDonneesFinancieres(Store& store) {
+  DonneesFinancieres d;
+  d.comptes = lireComptes(store);
+  d.operations = lireOperations(store);
+  d.ventes = lireVentes(store);
+  d.encaissements = lireEncaissements(store);
+  d.achats = lireAchats(store);
+  d.paiementsFournisseurs = lirePaiementsFournisseurs(store);
+  d.mouvements = lireMouvements(store);
+  d.creancesPerdues = lireCreancesPerdues(store);
+  return d;
+}
+
+std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& d) {
+  const ComptesDesModes modes(d.comptes);
+  std::vector<Flux> flux;
+  flux.reserve(d.ventes->size() + d.encaissements->size() + d.achats->size() +
+               d.paiementsFournisseurs->size() + d.operations->size() + 16);
+  for (const Vente& v : *d.ventes) {
+    if (v.annulee || v.paye <= 0) continue;
+    flux.push_back({"vente:" + v.id, v.date, modes.de(v.mode), v.paye, "vente", "Vente", v.numero});
+  }
+  for (const Encaissement& e : *d.encaissements) {
+    if (e.annule || e.montant <= 0) continue;
+    flux.push_back({"enc:" + e.id, e.date, modes.de(e.mode), e.montant, "encaissement",
+                    "Paiement d'un client", e.numero});
+  }
+  for (const Achat& a : *d.achats) {
+    if (a.annule || a.paye <= 0) continue;
+    flux.push_back(
+        {"achat:" + a.id, a.date, modes.de(a.mode), -a.paye, "achat", "Achat", a.numero});
+  }
+  for (const PaiementFournisseur& p : *d.paiementsFournisseurs) {
+    const std::int64_t montant = arrondirMontant(p.montant);
+    if (montant <= 0) continue;
+    flux.push_back({"paf:" + p.id, p.date, modes.de(p.mode), -montant, "paiement-fournisseur",
+                    "Paiement à un fournisseur", p.numero});
+  }
+  for (const Operation& op : *d.operations) {
+    if (!op.annulee) ajouterOperation(flux, op);
+  }
+  // Stable: equal dates keep the order of the sources above, each in stored order.
+  std::stable_sort(flux.begin(), flux.end(),
+                   [](const Flux& a, const Flux& b) { return a.date < b.date; });
+  return flux;
+}
+
+std::map<std::string, std::int64_t> soldesDesComptes(const std::vector<Compte>& comptes,
+                                                     const std::vector<Flux>& flux) {
+  std::map<std::string, std::int64_t> soldes;
+  for (const Compte& c : comptes) soldes[c.id] += c.soldeOuverture;
+  for (const Flux& f : flux) soldes[f.compteId] += f.montant;
+  return soldes;
+}
+
+EntreesSorties entreesSorties(const std::vector<Flux>& flux, std::string_view debut,
+                              std::string_view fin) {
+  EntreesSorties es;
+  for (const Flux& f : flux) {
+    if (f.nature == "transfert" || !dansPeriode(f.date, debut, fin)) continue;
+    if (f.montant > 0) es.entrees += f.montant;
+    if (f.montant < 0) es.sorties += -f.montant;
+  }
+  return es;
+}
+
+DetailBenefice calculerBenefice(const DonneesFinancieres& donnees, std::string_view debut,
+                                std::string_view fin,
+                                const std::set<std::string>& obligationsBenefice) {
+  DetailBenefice d;
+  for (const Vente& v : *donnees.ventes) {
+    if (!v.annulee && dansPeriode(v.date, debut, fin)) d.ventes += v.total;
+  }
+  ajouterStock(d, *donnees.mouvements, debut, fin);
+  for (const Operation& op : *donnees.operations) {
+    if (!op.annulee && dansPeriode(op.date, debut, fin)) {
+      ajouterAuBenefice(d, op, obligationsBenefice);
+    }
+  }
+  for (const CreancePerdue& p : *donnees.creancesPerdues) {
+    if (dansPeriode(p.date, debut, fin)) d.creancesPerdues += p.montant;
+  }
+  d.benefice = d.ventes - d.coutVentes - d.depenses - d.pertesStock - d.creancesPerdues +
+               d.ecartsCaisse + d.autresRecettes - d.interets - d.impotsBenefice - d.salaires;
+  return d;
+}
+
+std::set<std::string> obligationsImpotBenefice(const Store& store) {
+  std::set<std::string> ids;
+  for (const json& o : lireCollection(store, cles::obligations)) {
+    if (texteDe(o, "compte") == "891") ids.insert(texteDe(o, "id"));
+  }
+  return ids;
+}
+
+std::unordered_set<std::string> articlesServices(const Store& store) {
+  std::unordered_set<std::string> ids;
+  for (const Article& a : *lireArticles(store)) {
+    if (a.type == kTypeService) ids.insert(a.id);
+  }
+  return ids;
+}
+
+void enregistrerRoutesFinances(Routes& routes) { enregistrerRoutesEcranFinances(routes); }
 
 }  // namespace kelvo

@@ -103,8 +103,8 @@ Operation lireOperation(const nlohmann::json& fiche);
 nlohmann::json versJson(const Operation& operation);
 
 // The accounts in stored order; when the collection is empty, the three default accounts
-// (caisse, mobile, banque) are written first. Raises ErreurStockage when that write is refused.
-std::vector<Compte> lireComptes(Store& store);
+// (caisse, mobile, banque), which the first account saved stores with it. Never writes.
+std::vector<Compte> lireComptes(const Store& store);
 // The stored operations, newest first; never fails; shared until the key is next written.
 std::shared_ptr<const std::vector<Operation>> lireOperations(const Store& store);
 

@@ -105,7 +105,7 @@ void Simulation::payerFournisseur(std::int64_t ms, std::int32_t fournisseur) {
   std::int64_t& du = a_.detteFournisseurs[static_cast<std::size_t>(fournisseur)];
   if (du <= 0) return;
   std::int64_t montant = du;
-  if (hasard_.chance(0.5)) {
+  if (hasard_.chance(0.75)) {
     montant =
         std::min(du, std::max<std::int64_t>(
                          5000, arrondirA(static_cast<double>(du) * hasard_.reel(0.4, 0.9), 5000)));

@@ -86,7 +86,7 @@ double Simulation::seuil(const ArticleGenere& a, std::size_t magasin) const {
 }
 
 double Simulation::cible(const ArticleGenere& a, std::size_t magasin) const {
-  return std::max(4.0, std::ceil(a.parJour * part_[magasin] * 30));
+  return std::max(4.0, std::ceil(a.parJour * part_[magasin] * 19));
 }
 
 void Simulation::stockDeDepart(std::int64_t premierJour) {
@@ -151,7 +151,7 @@ std::vector<EvenementDuJour> Simulation::evenementsDuJour(std::int64_t numero,
   };
   for (std::int64_t i = 0; i < ventes; ++i) ajouter(Evenement::vente, 0, ouverture, fermeture);
   for (std::size_t c = 0; c < a_.detteClients.size(); ++c) {
-    if (a_.detteClients[c] > 0 && hasard_.chance(mauvaisPayeur_[c] ? 0.004 : 0.07)) {
+    if (a_.detteClients[c] > 0 && hasard_.chance(mauvaisPayeur_[c] ? 0.004 : 0.2)) {
       ajouter(Evenement::encaissement, static_cast<std::int32_t>(c), ouverture, fermeture);
     }
   }
@@ -160,7 +160,7 @@ std::vector<EvenementDuJour> Simulation::evenementsDuJour(std::int64_t numero,
     if (hasard_.chance(std::min(1.0, reste))) ajouter(Evenement::document, 0, ouverture, fermeture);
   }
   for (std::size_t f = 0; f < a_.detteFournisseurs.size(); ++f) {
-    if (a_.detteFournisseurs[f] > 0 && hasard_.chance(0.12)) {
+    if (a_.detteFournisseurs[f] > 0 && hasard_.chance(0.3)) {
       ajouter(Evenement::paiementFournisseur, static_cast<std::int32_t>(f), apresMidi,
               apresMidi + 2 * kHeureMs);
     }

@@ -10,6 +10,7 @@
 #include "core/store.hpp"
 #include "outils/generateur_activite.hpp"
 #include "outils/generateur_ecriture.hpp"
+#include "outils/generateur_finances.hpp"
 #include "outils/generateur_referentiel.hpp"
 
 namespace kelvo {
@@ -57,11 +58,14 @@ BilanBoutique genererBoutiqueAvecBilan(const std::filesystem::path& dossier,
   const Referentiel referentiel = genererReferentiel(p, debutMs, finMs, hasardReferentiel);
   Hasard hasardActivite(p.graine * 0xbf58476d1ce4e5b9ULL + 2);
   Activite activite = genererActivite(referentiel, p, premierJour, jours, hasardActivite);
+  Hasard hasardFinances(p.graine * 0x94d049bb133111ebULL + 3);
+  Finances finances = genererFinances(referentiel, activite, p, premierJour, jours, hasardFinances);
 
   BilanBoutique bilan;
   auto store = Store::ouvrir(fichierStore(dossier));
   ecrireReferentiel(*store, referentiel, bilan);
   ecrireActivite(*store, referentiel, activite, p.graine, bilan);
+  ecrireFinances(*store, finances, p.graine, bilan);
   return bilan;
 }
 

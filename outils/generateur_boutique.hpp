@@ -3,7 +3,8 @@
 // the size of years of trade: company profile, stores, catalogue, clients, suppliers, then day
 // after day the sales (every payment mode, credit, discounts, cancellations), client payments,
 // write-offs, quotes and orders (some invoiced), purchases and supplier payments, with every
-// stock movement they make. Records are the program's own, numbered as it numbers them.
+// stock movement they make, and the money side: accounts and the day's money operations. Records
+// are the program's own, numbered as it numbers them.
 //
 //   genererBoutique("/tmp/boutique", {.graine = 7, .annees = 3, .ventesParJour = 900});
 #include <cstdint>
@@ -19,6 +20,7 @@ struct ParametresBoutique {
   int nombreClients = 1000;
   int nombreArticles = 300;           // stocked articles and services together
   int nombreMagasins = 2;             // the main store included
+  double operationsParVente = 0.1;    // money operations per register sale, about
   std::optional<std::int64_t> finMs;  // end of the history (ms since 1970); now when absent
 };
 
@@ -38,6 +40,9 @@ struct BilanBoutique {
   std::size_t paiementsFournisseurs = 0;
   std::size_t mouvements = 0;
   std::size_t journal = 0;
+  std::size_t comptes = 0;
+  std::size_t operations = 0;
+  std::size_t operationsAnnulees = 0;
   std::int64_t chiffreAffaires = 0;    // sum of the totals of the sales not cancelled
   std::int64_t creditClients = 0;      // what the clients still owe at the end
   std::int64_t detteFournisseurs = 0;  // what the shop still owes its suppliers at the end

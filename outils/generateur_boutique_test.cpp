@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "core/cles.hpp"
 #include "core/dates.hpp"
@@ -16,6 +17,9 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/test_dossier.hpp"
+#include "finances/etats.hpp"
+#include "finances/journal.hpp"
+#include "finances/tresorerie.hpp"
 #include "stock/articles.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
@@ -27,6 +31,8 @@
 
 namespace kelvo {
 namespace {
+
+using nlohmann::json;
 
 // 2026-02-10T12:00:00Z: the year of history crosses a New Year, where every counter restarts.
 constexpr std::int64_t kFinMs = 1'770'724'800'000;
@@ -55,7 +61,7 @@ class BoutiqueGeneree : public ::testing::Test {
     delete store_;
     delete dossier_;
   }
-  static const Store& store() { return *store_; }
+  static Store& store() { return *store_; }
 
   static inline DossierTemporaire* dossier_ = nullptr;
   static inline Store* store_ = nullptr;
@@ -100,7 +106,12 @@ TEST_F(BoutiqueGeneree, ChaqueFicheAUnIdentifiantV4QuiNestQuaLui) {
   std::unordered_set<std::string> vus;
   for (const std::string& cle : store().cles()) {
     for (const Fiche& fiche : store().fiches(cle)) {
+      // The main store and the three default accounts carry the fixed ids the program gives them.
       if (fiche.id == kMagasinPrincipal) continue;
+      if (cle == cles::comptes &&
+          (fiche.id == kCompteCaisse || fiche.id == kCompteMobile || fiche.id == kCompteBanque)) {
+        continue;
+      }
       ASSERT_TRUE(std::regex_match(fiche.id, v4)) << cle << " " << fiche.id;
       ASSERT_TRUE(vus.insert(fiche.id).second) << cle << " " << fiche.id;
     }
@@ -157,6 +168,7 @@ TEST_F(BoutiqueGeneree, NumerosUniquesParPrefixeEtAnneeDansLeurForme) {
   verifierNumeros(*lireDocuments(store()), "DEV|BC");
   verifierNumeros(*lireAchats(store()), "ACH");
   verifierNumeros(*lirePaiementsFournisseurs(store()), "PAF");
+  verifierNumeros(*lireOperations(store()), "OPE");
   std::set<std::string> annees;
   for (const Vente& v : *ventes) annees.insert(v.numero.substr(4, 4));
   EXPECT_EQ(annees.size(), 2u) << "l'historique doit traverser un changement d'année";
@@ -324,6 +336,87 @@ TEST_F(BoutiqueGeneree, LesSoldesRelusSontCeuxQueLaBoutiqueASuivis) {
     dette += d.du;
   }
   EXPECT_EQ(static_cast<std::int64_t>(dette), bilan_.detteFournisseurs);
+}
+
+// The three default accounts, a second bank, a second wallet and a tontine, as the program
+// numbers them in the books.
+TEST_F(BoutiqueGeneree, LesComptesSontCeuxDUneBoutiqueOuverte) {
+  const std::vector<Compte> comptes = lireComptes(store());
+  ASSERT_EQ(comptes.size(), 6u);
+  EXPECT_EQ(bilan_.comptes, 6u);
+  const auto syscohada = comptesSyscohada(comptes);
+  std::vector<std::string> numeros, codes;
+  for (const Compte& c : comptes) {
+    numeros.push_back(syscohada.at(c.id));
+    codes.push_back(c.code);
+  }
+  EXPECT_EQ(numeros, (std::vector<std::string>{"571", "552", "521", "5212", "5522", "5718"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"CPT-0001", "CPT-0002", "CPT-0003", "CPT-0004",
+                                             "CPT-0005", "CPT-0006"}));
+  EXPECT_EQ(comptes[0].id, kCompteCaisse);
+  EXPECT_GT(comptes[2].soldeOuverture, 0);
+}
+
+// Operations are stored exactly as the program writes them, of every type, a few per day (one
+// per ten sales in a busy shop), and each keeps the arithmetic its type needs to balance in the
+// books.
+TEST_F(BoutiqueGeneree, LesOperationsSontCellesDuProgramme) {
+  std::map<std::string, int> parType;
+  for (const Fiche& fiche : store().fiches(cles::operations)) {
+    const json stockee = json::parse(fiche.json);
+    const Operation o = lireOperation(stockee);
+    ASSERT_EQ(stockee, versJson(o)) << fiche.json;
+    ++parType[o.type];
+    EXPECT_GT(o.montant, 0) << fiche.json;
+    if (o.type == "salaire") {
+      EXPECT_EQ(o.montant, *o.brut - *o.retenuesSociales - o.avanceDeduite.value_or(0))
+          << fiche.json;
+    } else if (o.type == "echeance-pret") {
+      EXPECT_EQ(o.montant, *o.capital + *o.interets) << fiche.json;
+    } else if (o.type == "transfert") {
+      EXPECT_NE(o.versCompteId, o.compteId) << fiche.json;
+    }
+  }
+  for (const TypeOperation& t : typesOperation()) {
+    EXPECT_GT(parType[std::string(t.type)], 0) << t.type;
+  }
+  EXPECT_EQ(bilan_.operations, lireOperations(store())->size());
+  EXPECT_GT(bilan_.operations, 365u * 2);
+  EXPECT_LT(bilan_.operations, 365u * 6);
+  EXPECT_GT(bilan_.operationsAnnulees, 0u);
+}
+
+// The generated books balance: the journal in total and per piece, the balance sheet of the
+// year and of a month; the cash at the end is the balance of the accounts, none of them below
+// zero since the generator moves money before an account runs dry.
+TEST_F(BoutiqueGeneree, LesLivresGeneresSEquilibrent) {
+  const DonneesFinancieres d = lireDonneesFinancieres(store());
+  const std::vector<LigneJournal> journal = ecrituresComptables(d, articlesServices(store()));
+  std::map<std::string, std::int64_t> parPiece;
+  std::int64_t debit = 0, credit = 0;
+  for (const LigneJournal& l : journal) {
+    parPiece[l.journal + " " + l.piece] += l.debit - l.credit;
+    debit += l.debit;
+    credit += l.credit;
+  }
+  EXPECT_EQ(debit, credit);
+  for (const auto& [piece, ecart] : parPiece) EXPECT_EQ(ecart, 0) << piece;
+  const std::vector<Flux> flux = fluxDeTresorerie(d);
+  for (const auto& [s, e] :
+       {std::pair{"2025-01-01", "2026-01-01"}, std::pair{"2025-11-01", "2025-12-01"}}) {
+    const EtatsFinanciers etats = etatsFinanciers(store(), s, e);
+    EXPECT_EQ(etats.bilan.actif.total, etats.bilan.passif.total) << s;
+    std::vector<Flux> avant;
+    for (const Flux& f : flux) {
+      if (f.date < e) avant.push_back(f);
+    }
+    std::int64_t tresorerie = 0;
+    for (const auto& [compte, solde] : soldesDesComptes(d.comptes, avant)) tresorerie += solde;
+    EXPECT_EQ(etats.flux.tresorerieFin, tresorerie) << s;
+  }
+  for (const auto& [compte, solde] : soldesDesComptes(d.comptes, flux)) {
+    EXPECT_GE(solde, 0) << compte;
+  }
 }
 
 TEST(GenerateurBoutique, MemeGraineMemeStoreAutreGraineAutreBoutique) {

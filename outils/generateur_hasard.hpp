@@ -23,6 +23,10 @@ enum class GenreId : std::uint64_t {
   paiementFournisseur,
   mouvement,
   journal,
+  compte,
+  operation,
+  employe,
+  pret,
 };
 
 // A version-4 UUID (canonical lower-case 36-character form) drawn from the seed, the kind and

@@ -64,7 +64,7 @@ class Simulation {
 
   // --- thresholds of a store ---
 
-  // A store reorders what would run out within five days, up to a month of trade.
+  // A store reorders what would run out within five days, up to about three weeks of trade.
   double seuil(const ArticleGenere& a, std::size_t magasin) const;
   // The quantity a store restocks up to.
   double cible(const ArticleGenere& a, std::size_t magasin) const;

@@ -152,7 +152,7 @@ void Simulation::encaisser(std::int64_t ms, std::int32_t client) {
   const std::int64_t du = a_.detteClients[c];
   if (du <= 0) return;
   std::int64_t montant = du;
-  if (hasard_.chance(0.55)) {
+  if (hasard_.chance(0.8)) {
     montant =
         std::min(du, std::max<std::int64_t>(
                          500, arrondirA(static_cast<double>(du) * hasard_.reel(0.3, 0.8), 500)));

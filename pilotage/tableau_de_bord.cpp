@@ -1,7 +1,161 @@
 #include "pilotage/tableau_de_bord.hpp"
 
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/connexion.hpp"
+#include "core/dates.hpp"
+#include "core/horloge.hpp"
+#include "core/store.hpp"
+#include "finances/tresorerie.hpp"
+#include "stock/mouvements.hpp"
+#include "vente/clients.hpp"
+#include "vente/registre.hpp"
+
 namespace kelvo {
 
-void enregistrerRoutesTableauDeBord(Routes&) {}
+using nlohmann::json;
+
+std::vector<MeilleurArticle> meilleursArticles(const std::vector<const Vente*>& ventes,
+                                               std::size_t n) {
+  std::vector<MeilleurArticle> groupes;
+  std::unordered_map<std::string, std::size_t> places;
+  for (const Vente* v : ventes) {
+    if (v->annulee) continue;
+    for (const LigneVente& l : v->lignes) {
+      // The prefixes keep an article id apart from a free line that happens to carry the same
+      // text as its label.
+      const std::string cle = l.articleId ? "a:" + *l.articleId : "l:" + l.libelle;
+      const auto [place, nouveau] = places.try_emplace(cle, groupes.size());
+      if (nouveau) groupes.push_back({l.libelle, 0, 0});
+      MeilleurArticle& groupe = groupes[place->second];
+      groupe.montant += montantLigne(l);
+      groupe.quantite += l.quantite;
+    }
+  }
+  std::stable_sort(
+      groupes.begin(), groupes.end(),
+      [](const MeilleurArticle& a, const MeilleurArticle& b) { return a.montant > b.montant; });
+  if (groupes.size() > n) groupes.resize(n);
+  for (MeilleurArticle& g : groupes) g.quantite = arrondirQuantite(g.quantite);
+  return groupes;
+}
+
+std::vector<MeilleurArticle> meilleursArticles(const ListeVentes& ventes, std::size_t n) {
+  std::vector<const Vente*> liste;
+  liste.reserve(ventes.size());
+  for (const Vente& v : ventes) liste.push_back(&v);
+  return meilleursArticles(liste, n);
+}
+
+double largeurBarre(std::int64_t montant, std::int64_t premier) {
+  if (premier <= 0) return kLargeurMinimaleBarre;
+  const double largeur = static_cast<double>(montant) * 100.0 / static_cast<double>(premier);
+  return std::max(kLargeurMinimaleBarre, largeur);
+}
+
+namespace {
+
+struct Periode {
+  std::string debut, fin;
+};
+
+Periode periode(std::string_view nom, std::int64_t maintenantMs) {
+  auto [debut, fin] = bornesPeriode(nom, maintenantMs);
+  return {std::move(debut), std::move(fin)};
+}
+
+std::vector<const Vente*> ventesDe(const ListeVentes& ventes, const Periode& p) {
+  std::vector<const Vente*> liste;
+  for (const Vente& v : ventes) {
+    if (v.date >= p.debut && v.date < p.fin) liste.push_back(&v);
+  }
+  return liste;
+}
+
+json versJson(const std::vector<MeilleurArticle>& meilleurs) {
+  json lignes = json::array();
+  for (const MeilleurArticle& m : meilleurs) {
+    lignes.push_back({{"libelle", m.libelle},
+                      {"montant", m.montant},
+                      {"quantite", m.quantite},
+                      {"largeur", largeurBarre(m.montant, meilleurs.front().montant)}});
+  }
+  return lignes;
+}
+
+// What clients owe, and how many of them are late.
+void ajouterCredits(json& ecran, const ListeVentes& ventes, const Store& store,
+                    std::int64_t maintenantMs) {
+  std::int64_t du = 0;
+  std::int64_t enRetard = 0;
+  for (const auto& [id, solde] : soldesClients(ventes, reglementsEtPertes(store), maintenantMs)) {
+    du += solde.du;
+    if (solde.du > 0 && solde.joursRetard > 0) ++enRetard;
+  }
+  ecran["credits"] = du;
+  ecran["clientsEnRetard"] = enRetard;
+}
+
+json panneauVentes(const Store& store, std::int64_t maintenantMs) {
+  const auto ventes = lireVentes(store);
+  const auto paiements = lireEncaissements(store);
+  const Periode jour = periode("jour", maintenantMs);
+  const Periode semaine = periode("semaine", maintenantMs);
+  const ResumeVentes duJour = resumeVentes(*ventes, *paiements, jour.debut, jour.fin);
+  const ResumeVentes deLaSemaine = resumeVentes(*ventes, *paiements, semaine.debut, semaine.fin);
+  json ecran = {{"jour", jourLocal(maintenantMs)},
+                {"ventesJour", duJour.ventes},
+                {"nombreJour", duJour.nombre},
+                {"encaisseJour", duJour.encaisse},
+                {"ventesSemaine", deLaSemaine.ventes}};
+  ajouterCredits(ecran, *ventes, store, maintenantMs);
+  ecran["meilleurs"] =
+      versJson(meilleursArticles(ventesDe(*ventes, semaine), kMeilleursArticlesTableau));
+  return ecran;
+}
+
+// The money available on the accounts in use, each with its balance, and the month's profit.
+json panneauArgent(Store& store, std::int64_t maintenantMs) {
+  const DonneesFinancieres donnees = lireDonneesFinancieres(store);
+  const auto soldes = soldesDesComptes(donnees.comptes, fluxDeTresorerie(donnees));
+  json comptes = json::array();
+  std::int64_t disponible = 0;
+  for (const Compte& c : donnees.comptes) {
+    if (!c.actif) continue;
+    const auto solde = soldes.find(c.id);
+    const std::int64_t montant = solde == soldes.end() ? 0 : solde->second;
+    disponible += montant;
+    comptes.push_back({{"id", c.id}, {"nom", c.nom}, {"solde", montant}});
+  }
+  const Periode mois = periode("mois", maintenantMs);
+  const DetailBenefice benefice =
+      calculerBenefice(donnees, mois.debut, mois.fin, obligationsImpotBenefice(store));
+  return {{"disponible", disponible},
+          {"comptes", std::move(comptes)},
+          {"benefice", benefice.benefice},
+          {"ventes", benefice.ventes},
+          {"depenses", benefice.depenses}};
+}
+
+json ecran(Contexte& ctx, const json&) {
+  return ecranTableauDeBord(ctx.store, ctx.horloge, ctx.utilisateurId);
+}
+
+}  // namespace
+
+json ecranTableauDeBord(Store& store, const Horloge& horloge, std::string_view utilisateurId) {
+  const std::int64_t maintenant = horloge.maintenantMs();
+  json resultat = panneauVentes(store, maintenant);
+  // The server decides: a role without the right never receives these figures.
+  if (droitsDeLaSession(store, utilisateurId).peut("voirMarges")) {
+    resultat["argent"] = panneauArgent(store, maintenant);
+  }
+  return resultat;
+}
+
+void enregistrerRoutesTableauDeBord(Routes& routes) {
+  routes.ecrans["tableauDeBord"] = Route{ecran, "dashboard", ""};
+}
 
 }  // namespace kelvo

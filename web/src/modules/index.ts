@@ -5,6 +5,7 @@ import type { ProprietesEcran } from './types';
 import { Caisse } from './caisse/caisse';
 import { Catalogue } from './catalogue/catalogue';
 import { Clients } from './clients/clients';
+import { Comptabilite } from './comptabilite/comptabilite';
 import { TableauDeBord } from './dashboard/tableau-de-bord';
 import { Fournisseurs } from './fournisseurs/fournisseurs';
 import { Inventaire } from './inventaire/inventaire';
@@ -12,11 +13,18 @@ import { Parametres } from './parametres/parametres';
 import { Stocks } from './stocks/stocks';
 import { Utilisateurs } from './utilisateurs/utilisateurs';
 import { VentesAchats } from './ventes-achats/ventes-achats';
+import { Rapports } from './rapports/rapports';
+import { Syscohada } from './syscohada/syscohada';
+import { Finances } from './finances/finances';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
+  finances: Finances,
+  rapports: Rapports,
+  syscohada: Syscohada,
   caisse: Caisse,
   catalogue: Catalogue,
   clients: Clients,
+  comptabilite: Comptabilite,
   dashboard: TableauDeBord,
   fournisseurs: Fournisseurs,
   inventaire: Inventaire,

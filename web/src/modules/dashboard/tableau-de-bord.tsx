@@ -1,14 +1,26 @@
-// The dashboard frame: the welcome panel while the business has no name, the figures, then
-// the grid of spaces.
+// The dashboard: the welcome panel while the business has no name, the sales panel, the money
+// panel when the server sends it (roles that see margins), then the grid of spaces. The figures
+// are read each time the dashboard is drawn.
+import { useLectureEcran } from '../../commun/lecture-ecran';
 import type { ProprietesEcran } from '../types';
 import { PanneauBienvenue } from './bienvenue';
 import { GrilleEspaces } from './grille-espaces';
+import { PanneauArgent } from './panneau-argent';
+import { PanneauVentes } from './panneau-ventes';
+import type { DonneesTableauDeBord } from './types';
 
 export function TableauDeBord({ coquille, entreprise, ouvrirModule, configurerEntreprise }: ProprietesEcran) {
+  const { donnees, echecLecture } = useLectureEcran<DonneesTableauDeBord>('tableauDeBord', undefined, []);
   return (
     <div class="tableauDeBord">
       {!entreprise.nom && <PanneauBienvenue configurerEntreprise={configurerEntreprise} />}
-      {/* The dashboard figures take their place here. */}
+      {echecLecture !== null && (
+        <p class="erreurStockage" role="alert">
+          {echecLecture}
+        </p>
+      )}
+      {donnees && <PanneauVentes donnees={donnees} ouvrirModule={ouvrirModule} />}
+      {donnees?.argent && <PanneauArgent argent={donnees.argent} ouvrirModule={ouvrirModule} />}
       <GrilleEspaces espaces={coquille.espaces} modules={coquille.modules} ouvrirModule={ouvrirModule} />
     </div>
   );

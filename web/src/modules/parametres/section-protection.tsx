@@ -150,6 +150,8 @@ export function SectionProtection({ recharger = () => window.location.reload(), 
     setStatut(null);
     try {
       const resultat = await enregistrerSauvegarde('manuelle', motDePasse);
+      // The card of the last backup is up to date by the time the result is read.
+      await rafraichir();
       setStatut({
         erreur: false,
         texte: t('Sauvegarde terminée : {1} enregistrement(s) dans « {2} ».', {
@@ -157,7 +159,6 @@ export function SectionProtection({ recharger = () => window.location.reload(), 
           2: resultat.chemin,
         }),
       });
-      await rafraichir();
     } catch (e) {
       setStatut({ erreur: true, texte: t('Sauvegarde impossible : {1}', { 1: messageDe(e) }) });
     } finally {

@@ -1,0 +1,133 @@
+#include "analyse/exports_gestion.hpp"
+
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+#include "analyse/cellules_rapport.hpp"
+#include "core/csv.hpp"
+#include "core/dates.hpp"
+#include "core/formats.hpp"
+#include "core/horloge.hpp"
+#include "core/lecture_json.hpp"
+#include "core/montants.hpp"
+#include "core/traduction.hpp"
+
+namespace kelvo {
+
+namespace {
+
+template <typename Fiche>
+std::unordered_map<std::string_view, std::string_view> nomsParId(const std::vector<Fiche>& fiches) {
+  std::unordered_map<std::string_view, std::string_view> noms;
+  noms.reserve(fiches.size());
+  for (const Fiche& f : fiches) noms.try_emplace(f.id, f.nom);
+  return noms;
+}
+
+std::string nomDe(const std::unordered_map<std::string_view, std::string_view>& noms,
+                  std::string_view id) {
+  const auto nom = noms.find(id);
+  return nom == noms.end() ? std::string() : std::string(nom->second);
+}
+
+LigneCsv ligneStock(const Article& a, const IndexMouvements& mouvements) {
+  const double quantite = stockDisponible(mouvements, a.id);
+  const double cout = coutMoyen(mouvements, a.id);
+  return {a.code, a.nom, nombreJson(quantite), nombreJson(cout), arrondirMontant(quantite * cout)};
+}
+
+// Sales, payments and purchases carry a fixed label of the program, translated like the nature;
+// an operation's label is what the person typed.
+std::string libelleDuFlux(const Flux& f, const Traducteur& t) {
+  return f.id.starts_with("op:") ? f.libelle : t.traduire(f.libelle);
+}
+
+LigneCsv ligneFlux(const Flux& f,
+                   const std::unordered_map<std::string_view, std::string_view>& noms,
+                   const Traducteur& t) {
+  return {formaterDate(f.date, t),
+          nomDe(noms, f.compteId),
+          t.traduire(libelleNature(f.nature)),
+          libelleDuFlux(f, t),
+          f.reference,
+          f.montant > 0 ? nlohmann::json(f.montant) : nlohmann::json(),
+          f.montant < 0 ? nlohmann::json(-f.montant) : nlohmann::json()};
+}
+
+// Local midnight of the first day of a month (month 13 is January of the next year), so that a
+// sale made just after midnight on the 1st belongs to the month the shop saw it in, as on the
+// dashboard.
+std::string debutDuMois(int annee, int mois) {
+  return isoUtc(instantLocal(annee, mois, 1, 0, 0, 0));
+}
+
+LigneCsv ligneMois(const DonneesFinancieres& donnees, int annee, int mois,
+                   const std::set<std::string>& obligations, const Traducteur& t) {
+  const DetailBenefice b = calculerBenefice(donnees, debutDuMois(annee, mois),
+                                            debutDuMois(annee, mois + 1), obligations);
+  return {formaterMois(texteDuJour(annee, mois, 1), t),
+          b.ventes,
+          b.coutVentes,
+          b.depenses,
+          b.pertesStock,
+          b.creancesPerdues,
+          b.interets,
+          b.benefice};
+}
+
+}  // namespace
+
+std::string csvStocks(const std::vector<Article>& articles, const IndexMouvements& mouvements,
+                      const Traducteur& traducteur) {
+  std::vector<LigneCsv> lignes;
+  for (const Article& a : articles) {
+    if (a.estStocke()) lignes.push_back(ligneStock(a, mouvements));
+  }
+  return construireCsv(
+      entetesTraduits({"Code", "Article", "Quantité", "Coût moyen", "Valeur"}, traducteur), lignes);
+}
+
+std::string csvAchats(const std::vector<Achat>& achats,
+                      const std::vector<Fournisseur>& fournisseurs, const Traducteur& traducteur) {
+  const auto noms = nomsParId(fournisseurs);
+  std::vector<LigneCsv> lignes;
+  lignes.reserve(achats.size());
+  for (const Achat& a : achats) {
+    lignes.push_back({a.numero, dateHeureSecondes(a.date, traducteur), nomDe(noms, a.fournisseurId),
+                      a.total, a.paye, a.reste(),
+                      traducteur.traduire(a.annule ? "Annulé" : "Valide")});
+  }
+  return construireCsv(
+      entetesTraduits({"Numéro", "Date", "Fournisseur", "Total", "Payé", "Reste dû", "État"},
+                      traducteur),
+      lignes);
+}
+
+std::string csvTresorerie(const std::vector<Flux>& flux, const std::vector<Compte>& comptes,
+                          const Traducteur& traducteur) {
+  const auto noms = nomsParId(comptes);
+  std::vector<LigneCsv> lignes;
+  lignes.reserve(flux.size());
+  for (const Flux& f : flux) lignes.push_back(ligneFlux(f, noms, traducteur));
+  return construireCsv(
+      entetesTraduits({"Date", "Compte", "Nature", "Libellé", "Référence", "Entrée", "Sortie"},
+                      traducteur),
+      lignes);
+}
+
+std::string csvBenefice(const DonneesFinancieres& donnees, int annee,
+                        const std::set<std::string>& obligationsBenefice,
+                        const Traducteur& traducteur) {
+  std::vector<LigneCsv> lignes;
+  for (int mois = 1; mois <= 12; ++mois) {
+    lignes.push_back(ligneMois(donnees, annee, mois, obligationsBenefice, traducteur));
+  }
+  return construireCsv(
+      entetesTraduits({"Mois", "Ventes", "Coût des ventes", "Dépenses", "Pertes de stock",
+                       "Créances perdues", "Intérêts", "Bénéfice"},
+                      traducteur),
+      lignes);
+}
+
+}  // namespace kelvo

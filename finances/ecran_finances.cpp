@@ -1,0 +1,408 @@
+#include "finances/ecran_finances.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/csv.hpp"
+#include "core/dates.hpp"
+#include "core/erreurs.hpp"
+#include "core/formats.hpp"
+#include "core/horloge.hpp"
+#include "core/lecture_json.hpp"
+#include "core/montants.hpp"
+#include "core/store.hpp"
+#include "core/traduction.hpp"
+#include "core/utilisateurs.hpp"
+
+namespace kelvo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kModule = "finances";
+constexpr std::size_t kLignesAffichees = 300;
+constexpr std::array<std::string_view, 5> kTypesSaisis{"depense", "retrait", "apport", "transfert",
+                                                       "autre-recette"};
+constexpr std::string_view kExcedent = "Excédent de caisse";
+constexpr std::string_view kManquant = "Manquant de caisse";
+
+const Compte* compteActif(const std::vector<Compte>& comptes, std::string_view id) {
+  for (const Compte& c : comptes) {
+    if (c.id == id && c.actif) return &c;
+  }
+  return nullptr;
+}
+
+std::string compteActifOuRien(const std::vector<Compte>& comptes, const json& saisie,
+                              const char* membre) {
+  const std::string id = texteDe(saisie, membre);
+  return compteActif(comptes, id) != nullptr ? id : std::string();
+}
+
+std::string libelleParDefaut(const Operation& op) {
+  if (op.type == "depense") {
+    if (const CategorieDepense* c = categorieDepense(op.categorie)) return std::string(c->nom);
+  }
+  return std::string(libelleNature(op.type));
+}
+
+std::int64_t montantCompte(const json& valeur) {
+  if (!valeur.is_number() || !std::isfinite(valeur.get<double>()) || valeur.get<double>() < 0) {
+    throw ErreurMetier("Indiquez un montant.");
+  }
+  return arrondirMontant(valeur.get<double>());
+}
+
+}  // namespace
+
+std::string periodeFinances(std::string_view periode) {
+  for (std::string_view p : {"jour", "semaine", "mois", "tout"}) {
+    if (periode == p) return std::string(p);
+  }
+  return "mois";
+}
+
+Operation saisieManuelle(const std::vector<Compte>& comptes, const json& saisie,
+                         const Horloge& horloge) {
+  Operation op;
+  op.type = texteDe(saisie, "type");
+  if (std::find(kTypesSaisis.begin(), kTypesSaisis.end(), op.type) == kTypesSaisis.end()) {
+    throw ErreurMetier("Choisissez le type d'opération.");
+  }
+  op.montant = arrondirMontant(nombreDe(saisie, "montant"));
+  op.compteId = compteActifOuRien(comptes, saisie, "compteId");
+  if (op.type == "transfert") op.versCompteId = compteActifOuRien(comptes, saisie, "versCompteId");
+  if (op.type == "depense") {
+    const CategorieDepense* c = categorieDepense(texteDe(saisie, "categorie"));
+    op.categorie = std::string(c != nullptr ? c->id : categoriesDepense().front().id);
+  }
+  op.date = midiLocal(texteDe(saisie, "date"));
+  if (op.date.empty()) op.date = midiLocal(aujourdhui(horloge));
+  op.libelle = rogner(texteDe(saisie, "libelle"));
+  if (op.libelle.empty()) op.libelle = libelleParDefaut(op);
+  return op;
+}
+
+Operation enregistrerOperationManuelle(Store& store, const Horloge& horloge, const json& saisie) {
+  return enregistrerOperation(store, horloge, saisieManuelle(lireComptes(store), saisie, horloge));
+}
+
+ComptageCaisse ecartCaisse(Store& store, std::string_view compteId, const json& compte) {
+  const DonneesFinancieres donnees = lireDonneesFinancieres(store);
+  const Compte* caisse = compteActif(donnees.comptes, compteId);
+  if (caisse == nullptr || caisse->type != kCompteCaisse) {
+    throw ErreurMetier("Choisissez le compte.");
+  }
+  ComptageCaisse c;
+  c.compte = montantCompte(compte);
+  c.solde = soldesDesComptes(donnees.comptes, fluxDeTresorerie(donnees))[caisse->id];
+  c.ecart = c.compte - c.solde;
+  return c;
+}
+
+std::optional<Operation> compterCaisse(Store& store, const Horloge& horloge,
+                                       std::string_view compteId, const json& compte) {
+  const ComptageCaisse c = ecartCaisse(store, compteId, compte);
+  if (c.ecart == 0) return std::nullopt;
+  Operation op;
+  op.type = "ecart-caisse";
+  op.compteId = std::string(compteId);
+  op.montant = c.ecart > 0 ? c.ecart : -c.ecart;
+  op.sens = c.ecart > 0 ? 1 : -1;
+  op.libelle = std::string(c.ecart > 0 ? kExcedent : kManquant);
+  return enregistrerOperation(store, horloge, std::move(op));
+}
+
+bool operationAnnulableIci(const Operation& op) {
+  return op.pretId.empty() && op.type != "impot" && op.type != "salaire" && op.type != "avance";
+}
+
+Operation annulerOperationManuelle(Store& store, std::string_view id, std::string_view motif) {
+  const auto operations = lireOperations(store);
+  for (const Operation& op : *operations) {
+    if (op.id == id && !operationAnnulableIci(op)) {
+      throw ErreurMetier("Cette opération ne peut pas être annulée ici.");
+    }
+  }
+  return annulerOperation(store, id, motif);
+}
+
+std::vector<LigneBenefice> lignesBenefice(const DetailBenefice& d) {
+  std::vector<LigneBenefice> lignes{
+      {"ventes", "Ventes", "", d.ventes},
+      {"coutVentes", "Coût des articles vendus (prix d'achat moyen)", "−", d.coutVentes},
+      {"depenses", "Dépenses", "−", d.depenses}};
+  const std::array<LigneBenefice, 7> facultatives{{
+      {"pertesStock", "Pertes et écarts de stock", "−", d.pertesStock},
+      {"creancesPerdues", "Créances perdues", "−", d.creancesPerdues},
+      {"salaires", "Salaires et charges sociales", "−", d.salaires},
+      {"interets", "Intérêts des prêts", "−", d.interets},
+      {"ecartsCaisse", "Écarts de caisse", "±", d.ecartsCaisse},
+      {"autresRecettes", "Autres recettes", "+", d.autresRecettes},
+      {"impotsBenefice", "Impôt sur le bénéfice", "−", d.impotsBenefice},
+  }};
+  for (const LigneBenefice& l : facultatives) {
+    if (l.montant != 0) lignes.push_back(l);
+  }
+  lignes.push_back({"benefice", "Bénéfice", "=", d.benefice});
+  return lignes;
+}
+
+namespace {
+
+// What the screen and the export read for one period and one account filter.
+struct VueFinances {
+  std::string periode;
+  std::string debut, fin;
+  std::string compteId;  // "" for every account
+  DonneesFinancieres donnees;
+  std::vector<Flux> flux;  // every flow, oldest first
+};
+
+VueFinances lireVue(Contexte& ctx, const json& arguments) {
+  VueFinances v;
+  v.periode = periodeFinances(texteDe(arguments, "periode"));
+  std::tie(v.debut, v.fin) = bornesPeriode(v.periode, ctx.horloge.maintenantMs());
+  v.compteId = texteDe(arguments, "compteId");
+  v.donnees = lireDonneesFinancieres(ctx.store);
+  v.flux = fluxDeTresorerie(v.donnees);
+  return v;
+}
+
+bool retenu(const VueFinances& v, const Flux& f) {
+  if (f.date < v.debut || f.date >= v.fin) return false;
+  return v.compteId.empty() || f.compteId == v.compteId;
+}
+
+// The flows of the period and the account, newest date first. Flows of the same instant keep
+// their source order, where each collection already holds its newest record first.
+std::vector<const Flux*> fluxFiltres(const VueFinances& v) {
+  std::vector<const Flux*> choisis;
+  std::size_t fin = v.flux.size();
+  while (fin > 0) {
+    std::size_t debut = fin - 1;
+    while (debut > 0 && v.flux[debut - 1].date == v.flux[fin - 1].date) --debut;
+    for (std::size_t i = debut; i < fin; ++i) {
+      if (retenu(v, v.flux[i])) choisis.push_back(&v.flux[i]);
+    }
+    fin = debut;
+  }
+  return choisis;
+}
+
+std::string idOperation(const Flux& f) {
+  if (f.id.rfind("op:", 0) != 0) return {};
+  std::string id = f.id.substr(3);
+  for (std::string_view fin : {":de", ":vers"}) {
+    if (id.size() > fin.size() && id.ends_with(fin)) id.resize(id.size() - fin.size());
+  }
+  return id;
+}
+
+std::unordered_map<std::string, std::string> nomsDesComptes(const std::vector<Compte>& comptes) {
+  std::unordered_map<std::string, std::string> noms;
+  for (const Compte& c : comptes) noms.try_emplace(c.id, c.nom);
+  return noms;
+}
+
+std::string nomDe(const std::unordered_map<std::string, std::string>& noms, const std::string& id) {
+  const auto it = noms.find(id);
+  return it == noms.end() ? id : it->second;
+}
+
+json ligneFlux(const Flux& f, const std::unordered_map<std::string, const Operation*>& operations,
+               const std::unordered_map<std::string, std::string>& noms) {
+  const std::string operationId = idOperation(f);
+  const auto op = operations.find(operationId);
+  const bool annulable =
+      op != operations.end() && operationAnnulableIci(*op->second) && !f.id.ends_with(":vers");
+  const std::string_view nature = libelleNature(f.nature);
+  return {{"id", f.id},
+          {"date", f.date},
+          {"compteId", f.compteId},
+          {"nomCompte", nomDe(noms, f.compteId)},
+          {"montant", f.montant},
+          {"nature", f.nature},
+          {"libelleNature", nature},
+          {"libelle", f.libelle},
+          {"afficherLibelle", !f.libelle.empty() && f.libelle != nature},
+          {"reference", f.reference},
+          {"operationId", annulable ? json(operationId) : json(nullptr)},
+          {"annulable", annulable}};
+}
+
+json lignesDuTableau(const VueFinances& v, const std::vector<const Flux*>& choisis) {
+  std::unordered_map<std::string, const Operation*> operations;
+  for (const Operation& op : *v.donnees.operations) operations.try_emplace(op.id, &op);
+  const auto noms = nomsDesComptes(v.donnees.comptes);
+  json lignes = json::array();
+  for (std::size_t i = 0; i < choisis.size() && i < kLignesAffichees; ++i) {
+    lignes.push_back(ligneFlux(*choisis[i], operations, noms));
+  }
+  return lignes;
+}
+
+json comptesEcran(const std::vector<Compte>& comptes,
+                  const std::map<std::string, std::int64_t>& soldes, std::int64_t& disponible) {
+  json liste = json::array();
+  for (const Compte& c : comptes) {
+    const auto it = soldes.find(c.id);
+    const std::int64_t solde = it == soldes.end() ? 0 : it->second;
+    if (c.actif) disponible += solde;
+    json carte = versJson(c);
+    carte["libelleType"] = libelleTypeCompte(c.type);
+    carte["solde"] = solde;
+    carte["peutCompter"] = c.actif && c.type == kCompteCaisse;
+    liste.push_back(std::move(carte));
+  }
+  return liste;
+}
+
+std::string compteParDefaut(const std::vector<Compte>& comptes) {
+  for (const Compte& c : comptes) {
+    if (c.actif && c.type == kCompteCaisse) return c.id;
+  }
+  for (const Compte& c : comptes) {
+    if (c.actif) return c.id;
+  }
+  return {};
+}
+
+json detailJson(const DetailBenefice& d) {
+  json lignes = json::array();
+  for (const LigneBenefice& l : lignesBenefice(d)) {
+    lignes.push_back(
+        {{"cle", l.cle}, {"libelle", l.libelle}, {"signe", l.signe}, {"montant", l.montant}});
+  }
+  return {{"ventes", d.ventes},
+          {"coutVentes", d.coutVentes},
+          {"depenses", d.depenses},
+          {"pertesStock", d.pertesStock},
+          {"creancesPerdues", d.creancesPerdues},
+          {"ecartsCaisse", d.ecartsCaisse},
+          {"autresRecettes", d.autresRecettes},
+          {"interets", d.interets},
+          {"impotsBenefice", d.impotsBenefice},
+          {"salaires", d.salaires},
+          {"benefice", d.benefice},
+          {"lignes", std::move(lignes)}};
+}
+
+json tables() {
+  json categories = json::array();
+  for (const CategorieDepense& c : categoriesDepense()) {
+    categories.push_back({{"id", c.id}, {"nom", c.nom}});
+  }
+  json types = json::array();
+  for (std::string_view t : {kCompteCaisse, kCompteMobile, kCompteBanque, kCompteTontine}) {
+    types.push_back({{"type", t}, {"libelle", libelleTypeCompte(t)}});
+  }
+  return {{"categories", std::move(categories)}, {"typesCompte", std::move(types)}};
+}
+
+json ecranFinances(Contexte& ctx, const json& arguments) {
+  const VueFinances v = lireVue(ctx, arguments);
+  const auto soldes = soldesDesComptes(v.donnees.comptes, v.flux);
+  std::int64_t disponible = 0;
+  json comptes = comptesEcran(v.donnees.comptes, soldes, disponible);
+  const EntreesSorties es = entreesSorties(v.flux, v.debut, v.fin);
+  const DetailBenefice benefice =
+      calculerBenefice(v.donnees, v.debut, v.fin, obligationsImpotBenefice(ctx.store));
+  const auto choisis = fluxFiltres(v);
+  json ecran = tables();
+  ecran["periode"] = v.periode;
+  ecran["aujourdhui"] = aujourdhui(ctx.horloge);
+  ecran["compteId"] = v.compteId;
+  ecran["comptes"] = std::move(comptes);
+  ecran["compteParDefaut"] = compteParDefaut(v.donnees.comptes);
+  ecran["tresorerie"] = disponible;
+  ecran["entrees"] = es.entrees;
+  ecran["sorties"] = es.sorties;
+  ecran["benefice"] = detailJson(benefice);
+  ecran["flux"] = lignesDuTableau(v, choisis);
+  ecran["nombreFlux"] = choisis.size();
+  return ecran;
+}
+
+json actionOperation(Contexte& ctx, const json& arguments) {
+  return {{"operation", versJson(enregistrerOperationManuelle(ctx.store, ctx.horloge, arguments))}};
+}
+
+json actionCompte(Contexte& ctx, const json& arguments) {
+  const json fiche = arguments.is_object() ? arguments.value("compte", json::object()) : json();
+  return {{"compte", versJson(enregistrerCompte(ctx.store, fiche))}};
+}
+
+json actionAnnuler(Contexte& ctx, const json& arguments) {
+  return {{"operation", versJson(annulerOperationManuelle(ctx.store, texteDe(arguments, "id"),
+                                                          texteDe(arguments, "motif")))}};
+}
+
+json membreCompte(const json& arguments) {
+  return arguments.is_object() ? arguments.value("compte", json()) : json();
+}
+
+json actionCompterCaisse(Contexte& ctx, const json& arguments) {
+  const auto op = compterCaisse(ctx.store, ctx.horloge, texteDe(arguments, "compteId"),
+                                membreCompte(arguments));
+  const std::int64_t ecart = op ? *op->sens * op->montant : 0;
+  return {{"ecart", ecart}, {"operation", op ? versJson(*op) : json(nullptr)}};
+}
+
+json calculEcartCaisse(Contexte& ctx, const json& arguments) {
+  const ComptageCaisse c =
+      ecartCaisse(ctx.store, texteDe(arguments, "compteId"), membreCompte(arguments));
+  const char* texte = c.ecart == 0  ? "La caisse est juste."
+                      : c.ecart < 0 ? "Il manque {1}."
+                                    : "Il y a {1} de trop.";
+  return {{"solde", c.solde},
+          {"ecart", c.ecart},
+          {"montant", c.ecart < 0 ? -c.ecart : c.ecart},
+          {"texte", texte}};
+}
+
+// A label the system wrote (a nature, a category, a cash-count result) reads in the chosen
+// language; what a person typed stays as typed.
+std::string libelleCsv(const Flux& f, const Traducteur& t) {
+  bool systeme =
+      f.libelle == libelleNature(f.nature) || f.libelle == kExcedent || f.libelle == kManquant;
+  for (const CategorieDepense& c : categoriesDepense()) systeme = systeme || f.libelle == c.nom;
+  return systeme ? t.traduire(f.libelle) : f.libelle;
+}
+
+json documentCsv(Contexte& ctx, const json& arguments) {
+  const VueFinances v = lireVue(ctx, arguments);
+  const Traducteur t = traducteurDe(ctx.store);
+  const auto noms = nomsDesComptes(v.donnees.comptes);
+  std::vector<std::string> entetes;
+  for (const char* e : {"Date", "Compte", "Nature", "Libellé", "Référence", "Entrée", "Sortie"}) {
+    entetes.push_back(t.traduire(e));
+  }
+  std::vector<LigneCsv> lignes;
+  for (const Flux* f : fluxFiltres(v)) {
+    lignes.push_back({formaterDate(f->date, t), nomDe(noms, f->compteId),
+                      t.traduire(libelleNature(f->nature)), libelleCsv(*f, t), f->reference,
+                      f->montant > 0 ? json(f->montant) : json(nullptr),
+                      f->montant < 0 ? json(-f->montant) : json(nullptr)});
+  }
+  return {{"nomFichier", "tresorerie-" + v.periode + ".csv"},
+          {"contenu", construireCsv(entetes, lignes)}};
+}
+
+}  // namespace
+
+void enregistrerRoutesEcranFinances(Routes& routes) {
+  const std::string module(kModule);
+  routes.ecrans["finances"] = Route{ecranFinances, module, ""};
+  routes.actions["enregistrerOperationManuelle"] = Route{actionOperation, module, ""};
+  routes.actions["enregistrerCompte"] = Route{actionCompte, module, ""};
+  routes.actions["annulerOperation"] = Route{actionAnnuler, module, "annuler"};
+  routes.actions["compterCaisse"] = Route{actionCompterCaisse, module, ""};
+  routes.calculs["ecartCaisse"] = Route{calculEcartCaisse, module, ""};
+  routes.documents["tresorerieCsv"] = Route{documentCsv, module, ""};
+}
+
+}  // namespace kelvo

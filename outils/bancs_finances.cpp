@@ -1,0 +1,218 @@
+// Speed of the money figures at the size of a busy year: 100 000 sales, about 290 000 stock
+// movements, the client and supplier payments, the purchases and about 10 000 money operations
+// over six money accounts, generated once into a temporary folder before any timing. The
+// treasury flows and balances, the profit of a month and of the year, the journal and its
+// balance, the statements of the year, and the four money screens as the server runs them.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/api.hpp"
+#include "core/horloge.hpp"
+#include "core/store.hpp"
+#include "finances/etats.hpp"
+#include "finances/journal.hpp"
+#include "finances/tresorerie.hpp"
+#include "outils/generateur_boutique.hpp"
+#include "serveur/routes.hpp"
+
+namespace kelvo {
+namespace {
+
+// 2026-06-30T12:00:00Z, the end of the generated year; the screens are opened an hour later.
+constexpr std::int64_t kFinMs = 1'782'820'800'000;
+// Twelve whole months of the history, and its last whole month.
+constexpr const char* kDebutAnnee = "2025-07-01";
+constexpr const char* kFinAnnee = "2026-07-01";
+constexpr const char* kDebutMois = "2026-05-01";
+constexpr const char* kFinMois = "2026-06-01";
+
+class Boutique {
+ public:
+  Boutique() {
+    std::string modele = (std::filesystem::temp_directory_path() / "kelvo-bancs-XXXXXX").string();
+    if (!mkdtemp(modele.data())) std::abort();
+    dossier_ = modele;
+    ParametresBoutique p;
+    p.graine = 2026;
+    p.annees = 1;
+    p.ventesParJour = 100'000.0 / 365;
+    p.nombreClients = 1'000;
+    p.finMs = kFinMs;
+    bilan_ = genererBoutiqueAvecBilan(dossier_ / "donnees", p);
+    store_ = Store::ouvrir(fichierStore(dossier_ / "donnees"));
+  }
+  ~Boutique() {
+    store_.reset();
+    std::filesystem::remove_all(dossier_);
+  }
+
+  Store& store() { return *store_; }
+  const Horloge& horloge() const { return horloge_; }
+  const Routes& routes() const { return routes_; }
+  const BilanBoutique& bilan() const { return bilan_; }
+
+ private:
+  std::filesystem::path dossier_;
+  std::unique_ptr<Store> store_;
+  Horloge horloge_ = horlogeFixe(kFinMs + 3'600'000);
+  Routes routes_ = routesDeLApplication();
+  BilanBoutique bilan_;
+};
+
+Boutique& boutique() {
+  static Boutique b;
+  return b;
+}
+
+void compterLaBoutique(benchmark::State& state) {
+  const BilanBoutique& b = boutique().bilan();
+  state.counters["ventes"] = static_cast<double>(b.ventes);
+  state.counters["mouvements"] = static_cast<double>(b.mouvements);
+  state.counters["paiements"] = static_cast<double>(b.encaissements + b.paiementsFournisseurs);
+  state.counters["achats"] = static_cast<double>(b.achats);
+  state.counters["operations"] = static_cast<double>(b.operations);
+}
+
+// What a screen refresh starts with: the collections read, every flow and every balance.
+void BM_LireFluxEtSoldes(benchmark::State& state) {
+  Boutique& b = boutique();
+  // Not timed: the first reading of the collections once the program has started.
+  benchmark::DoNotOptimize(lireDonneesFinancieres(b.store()));
+  for (auto _ : state) {
+    const DonneesFinancieres d = lireDonneesFinancieres(b.store());
+    const std::vector<Flux> flux = fluxDeTresorerie(d);
+    benchmark::DoNotOptimize(soldesDesComptes(d.comptes, flux));
+  }
+  compterLaBoutique(state);
+}
+BENCHMARK(BM_LireFluxEtSoldes)->Unit(benchmark::kMillisecond);
+
+void BM_LireDonneesFinancieres(benchmark::State& state) {
+  Boutique& b = boutique();
+  for (auto _ : state) benchmark::DoNotOptimize(lireDonneesFinancieres(b.store()));
+}
+BENCHMARK(BM_LireDonneesFinancieres)->Unit(benchmark::kMillisecond);
+
+void BM_FluxEtSoldes(benchmark::State& state) {
+  const DonneesFinancieres d = lireDonneesFinancieres(boutique().store());
+  for (auto _ : state) {
+    const std::vector<Flux> flux = fluxDeTresorerie(d);
+    benchmark::DoNotOptimize(soldesDesComptes(d.comptes, flux));
+  }
+}
+BENCHMARK(BM_FluxEtSoldes)->Unit(benchmark::kMillisecond);
+
+void benefice(benchmark::State& state, const char* debut, const char* fin) {
+  Boutique& b = boutique();
+  const DonneesFinancieres d = lireDonneesFinancieres(b.store());
+  const std::set<std::string> obligations = obligationsImpotBenefice(b.store());
+  for (auto _ : state) benchmark::DoNotOptimize(calculerBenefice(d, debut, fin, obligations));
+}
+void BM_BeneficeDuMois(benchmark::State& state) { benefice(state, kDebutMois, kFinMois); }
+BENCHMARK(BM_BeneficeDuMois)->Unit(benchmark::kMillisecond);
+void BM_BeneficeDeLAnnee(benchmark::State& state) { benefice(state, kDebutAnnee, kFinAnnee); }
+BENCHMARK(BM_BeneficeDeLAnnee)->Unit(benchmark::kMillisecond);
+
+void BM_JournalEtBalance(benchmark::State& state) {
+  Boutique& b = boutique();
+  const DonneesFinancieres d = lireDonneesFinancieres(b.store());
+  const auto services = articlesServices(b.store());
+  for (auto _ : state) {
+    const std::vector<LigneJournal> lignes = ecrituresComptables(d, services);
+    benchmark::DoNotOptimize(balanceDesComptes(lignes));
+    state.counters["lignes"] = static_cast<double>(lignes.size());
+  }
+}
+BENCHMARK(BM_JournalEtBalance)->Unit(benchmark::kMillisecond);
+
+// From fresh store data, as the statements screen computes them.
+void BM_EtatsFinanciersDeLAnnee(benchmark::State& state) {
+  Boutique& b = boutique();
+  for (auto _ : state) benchmark::DoNotOptimize(etatsFinanciers(b.store(), kDebutAnnee, kFinAnnee));
+}
+BENCHMARK(BM_EtatsFinanciersDeLAnnee)->Unit(benchmark::kMillisecond);
+
+// The parts of the statements, to tell where their time goes.
+void BM_ModeleComptable(benchmark::State& state) {
+  Boutique& b = boutique();
+  const DonneesFinancieres d = lireDonneesFinancieres(b.store());
+  const auto services = articlesServices(b.store());
+  for (auto _ : state) benchmark::DoNotOptimize(modeleComptable(d, services));
+}
+BENCHMARK(BM_ModeleComptable)->Unit(benchmark::kMillisecond);
+
+void BM_EcrituresEtatsDeLAnnee(benchmark::State& state) {
+  Boutique& b = boutique();
+  const DonneesFinancieres d = lireDonneesFinancieres(b.store());
+  const ModeleComptable modele = modeleComptable(d, articlesServices(b.store()));
+  for (auto _ : state) benchmark::DoNotOptimize(ecrituresEtats(modele, kDebutAnnee, kFinAnnee));
+}
+BENCHMARK(BM_EcrituresEtatsDeLAnnee)->Unit(benchmark::kMillisecond);
+
+void BM_ResultatEtBilanDeLAnnee(benchmark::State& state) {
+  Boutique& b = boutique();
+  const DonneesFinancieres d = lireDonneesFinancieres(b.store());
+  const ModeleComptable modele = modeleComptable(d, articlesServices(b.store()));
+  const std::vector<LigneJournal> lignes = ecrituresEtats(modele, kDebutAnnee, kFinAnnee);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(compteDeResultat(lignes, kDebutAnnee, kFinAnnee));
+    benchmark::DoNotOptimize(bilan(lignes, kDebutAnnee, kFinAnnee));
+  }
+}
+BENCHMARK(BM_ResultatEtBilanDeLAnnee)->Unit(benchmark::kMillisecond);
+
+void BM_TableauDeFluxDeLAnnee(benchmark::State& state) {
+  Boutique& b = boutique();
+  const DonneesFinancieres d = lireDonneesFinancieres(b.store());
+  const std::vector<Flux> flux = fluxDeTresorerie(d);
+  std::int64_t ouvertures = 0;
+  for (const Compte& c : d.comptes) ouvertures += c.soldeOuverture;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        tableauDeFlux(flux, *d.operations, ouvertures, kDebutAnnee, kFinAnnee));
+  }
+}
+BENCHMARK(BM_TableauDeFluxDeLAnnee)->Unit(benchmark::kMillisecond);
+
+// A screen as the server answers GET ecrans/<nom>; a first request, which may build what later
+// requests reuse, is not timed.
+void ecran(benchmark::State& state, const char* nom, const nlohmann::json& arguments) {
+  Boutique& b = boutique();
+  const auto route = b.routes().ecrans.find(nom);
+  if (route == b.routes().ecrans.end()) {
+    state.SkipWithError("screen not registered");
+    return;
+  }
+  {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route->second.traiter(contexte, arguments));
+  }
+  for (auto _ : state) {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route->second.traiter(contexte, arguments));
+  }
+}
+void BM_EcranFinances(benchmark::State& state) { ecran(state, "finances", {{"periode", "mois"}}); }
+BENCHMARK(BM_EcranFinances)->Unit(benchmark::kMillisecond);
+void BM_EcranComptabiliteDUnMois(benchmark::State& state) {
+  ecran(state, "comptabilite", {{"annee", 2026}, {"mois", 5}});
+}
+BENCHMARK(BM_EcranComptabiliteDUnMois)->Unit(benchmark::kMillisecond);
+void BM_EcranSyscohada(benchmark::State& state) {
+  ecran(state, "syscohada", {{"periode", "annee"}});
+}
+BENCHMARK(BM_EcranSyscohada)->Unit(benchmark::kMillisecond);
+void BM_EcranTableauDeBord(benchmark::State& state) {
+  ecran(state, "tableauDeBord", nlohmann::json::object());
+}
+BENCHMARK(BM_EcranTableauDeBord)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo
+
+BENCHMARK_MAIN();

@@ -1,0 +1,38 @@
+// The money panel, for roles that see margins: the money on the accounts in use and the
+// month's profit.
+import { formaterMontant } from '../../i18n/formats';
+import { t } from '../../i18n/traduire';
+import { Figure } from './figure';
+import { ligneDesComptes } from './textes';
+import type { PanneauArgent as Argent } from './types';
+
+interface Proprietes {
+  argent: Argent;
+  ouvrirModule(id: string): void;
+}
+
+export function PanneauArgent({ argent, ouvrirModule }: Proprietes) {
+  return (
+    <section class="panel panneauArgent">
+      <div class="statsLigne">
+        <Figure
+          libelle={t('Argent disponible')}
+          valeur={formaterMontant(argent.disponible)}
+          ligne={ligneDesComptes(argent.comptes)}
+          ouvrir={() => ouvrirModule('finances')}
+        />
+        <Figure
+          libelle={t('Bénéfice du mois')}
+          valeur={formaterMontant(argent.benefice)}
+          ligne={t('ventes {1} · dépenses {2}', {
+            1: formaterMontant(argent.ventes),
+            2: formaterMontant(argent.depenses),
+          })}
+          alerte={argent.benefice < 0}
+          testId="benefice-mois"
+          ouvrir={() => ouvrirModule('finances')}
+        />
+      </div>
+    </section>
+  );
+}
