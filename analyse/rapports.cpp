@@ -55,7 +55,7 @@ std::string contenuDe(Store& store, const Horloge& horloge, std::string_view id,
   if (id == "achats") return csvAchats(*lireAchats(store), *lireFournisseurs(store), t);
   if (id == "tresorerie") {
     const DonneesFinancieres donnees = lireDonneesFinancieres(store);
-    return csvTresorerie(fluxDeTresorerie(donnees), donnees.comptes, t);
+    return csvTresorerie(*fluxEnregistres(store), donnees.comptes, t);
   }
   return csvBenefice(lireDonneesFinancieres(store), anneeCourante(horloge),
                      obligationsImpotBenefice(store), t);

@@ -393,6 +393,37 @@ std::shared_ptr<const void> Store::vueGardee(std::string_view cle,
   return nullptr;
 }
 
+std::uint64_t Store::revisionDe(std::initializer_list<std::string_view> cles) const {
+  std::uint64_t plusGrande = 0;
+  for (std::string_view cle : cles) plusGrande = std::max(plusGrande, revision(cle));
+  return plusGrande;
+}
+
+std::shared_ptr<const void> Store::vueGardeeA(std::string_view nom, const std::type_info& type,
+                                              std::uint64_t revision) const {
+  std::lock_guard<std::mutex> garde(etat_->verrouVues);
+  auto it = etat_->vues.find(nom);
+  if (it == etat_->vues.end()) return nullptr;
+  for (const VueGardee& vue : it->second) {
+    if (vue.type == type && vue.revision == revision) return vue.valeur;
+  }
+  return nullptr;
+}
+
+void Store::garderVueA(std::string_view nom, const std::type_info& type, std::uint64_t revision,
+                       std::shared_ptr<const void> vue) const {
+  std::lock_guard<std::mutex> garde(etat_->verrouVues);
+  auto& liste = etat_->vues.try_emplace(std::string(nom)).first->second;
+  for (VueGardee& gardee : liste) {
+    if (gardee.type == type) {
+      gardee.revision = revision;
+      gardee.valeur = std::move(vue);
+      return;
+    }
+  }
+  liste.push_back(VueGardee{std::type_index(type), revision, std::move(vue)});
+}
+
 void Store::garderVue(std::string_view cle, const std::type_info& type, std::uint64_t revision,
                       std::shared_ptr<const void> vue) const {
   if (revision != this->revision(cle)) return;

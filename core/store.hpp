@@ -12,6 +12,7 @@
 //   store->insererEnTete(cles::ventes, {{id, R"({"id":"…","numero":"REC-2025-000001"})"}});
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -83,6 +84,22 @@ class Store {
     return vue;
   }
 
+  // A T built from several keys (the journal from sales, payments, purchases…), kept under
+  // `nom` (a name that is not a key) until one of those keys is written. The fabrique must read
+  // only those keys and must not throw.
+  template <class T, class Fabrique>
+  std::shared_ptr<const T> vueDeCles(std::string_view nom,
+                                     std::initializer_list<std::string_view> lues,
+                                     Fabrique&& fabrique) const {
+    const std::uint64_t etat = revisionDe(lues);
+    if (auto gardee = vueGardeeA(nom, typeid(T), etat)) {
+      return std::static_pointer_cast<const T>(gardee);
+    }
+    std::shared_ptr<const T> vue = std::make_shared<T>(std::forward<Fabrique>(fabrique)(*this));
+    if (revisionDe(lues) == etat) garderVueA(nom, typeid(T), etat, vue);
+    return vue;
+  }
+
   // Like vueTypee, but a later read applies the front inserts and replacements made since with
   // suivre(T&, const Changement&) -> bool (false: rebuild), in place when no caller holds the
   // view, else on a copy; other writes rebuild it. suivre must give what fabrique would build.
@@ -124,6 +141,14 @@ class Store {
   explicit Store(std::unique_ptr<Etat> etat);
   // The kept view of that key and type when the key has not been written since; else null.
   std::shared_ptr<const void> vueGardee(std::string_view cle, const std::type_info& type) const;
+  // The largest revision of those keys: every write of one of them makes it grow, since all
+  // revisions come from one counter.
+  std::uint64_t revisionDe(std::initializer_list<std::string_view> cles) const;
+  // The view kept under that name and type when it was built at that revision; else null.
+  std::shared_ptr<const void> vueGardeeA(std::string_view nom, const std::type_info& type,
+                                         std::uint64_t revision) const;
+  void garderVueA(std::string_view nom, const std::type_info& type, std::uint64_t revision,
+                  std::shared_ptr<const void> vue) const;
   // Keeps a view built when the key was at that revision (dropped if it moved meanwhile).
   void garderVue(std::string_view cle, const std::type_info& type, std::uint64_t revision,
                  std::shared_ptr<const void> vue) const;

@@ -428,6 +428,36 @@ TEST_F(VueTypeeTest, EachKeyAndEachTypeHasItsOwnView) {
   EXPECT_EQ(constructions, 3);
 }
 
+// A view of several keys is kept until one of them is written, whichever; other keys and a
+// refused write leave it.
+TEST_F(StoreTest, AViewOfSeveralKeysLastsUntilOneOfThemIsWritten) {
+  auto store = ouvrir(OptionsStore{.pagesMax = 10});
+  int constructions = 0;
+  auto total = [&] {
+    return store->vueDeCles<std::size_t>("essai:total", {cles::ventes, cles::clients},
+                                         [&](const Store& s) {
+                                           ++constructions;
+                                           return s.fiches(cles::ventes).size() +
+                                                  s.fiches(cles::clients).size();
+                                         });
+  };
+  EXPECT_EQ(*total(), 0u);
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a")}));
+  EXPECT_EQ(*total(), 1u);
+  ASSERT_TRUE(store->insererEnTete(cles::clients, {fiche("c")}));
+  EXPECT_EQ(*total(), 2u);
+  EXPECT_EQ(constructions, 3);
+  ASSERT_TRUE(store->insererEnTete(cles::articles, {fiche("x")}));
+  EXPECT_FALSE(store->ecrireTexte(cles::clients, "\"" + std::string(400'000, 'x') + "\""));
+  EXPECT_EQ(*total(), 2u);
+  EXPECT_EQ(constructions, 3);
+  ASSERT_TRUE(store->retirerFiche(cles::ventes, "a"));
+  EXPECT_EQ(*total(), 1u);
+  ASSERT_TRUE(store->supprimer(cles::clients));
+  EXPECT_EQ(*total(), 0u);
+  EXPECT_EQ(constructions, 5);
+}
+
 // ---- refusals
 
 TEST_F(StoreTest, SizeLimitRefusesTheWriteAndKeepsThePreviousValue) {

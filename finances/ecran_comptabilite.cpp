@@ -110,10 +110,6 @@ PeriodeComptable periodeDe(const json& arguments, const Horloge& horloge) {
   return p;
 }
 
-std::vector<LigneJournal> journalDuStore(Store& store) {
-  return ecrituresComptables(lireDonneesFinancieres(store), articlesServices(store));
-}
-
 json ligneEcran(const LigneJournal& l) {
   return {{"date", l.date},
           {"journal", l.journal},
@@ -136,7 +132,8 @@ json ligneEcran(const LigneBalance& b) {
 
 json ecranComptabilite(Contexte& ctx, const json& arguments) {
   const PeriodeComptable periode = periodeDe(arguments, ctx.horloge);
-  const std::vector<LigneJournal> journal = journalDuStore(ctx.store);
+  const auto partage = journalEnregistre(ctx.store);
+  const std::vector<LigneJournal>& journal = *partage;
   const std::span<const LigneJournal> lignes = lignesDeLaPeriode(journal, periode);
   const TotauxJournal totaux = totauxDe(lignes);
   json affichees = json::array();
@@ -171,7 +168,8 @@ json montantOuVide(std::int64_t montant) { return montant == 0 ? json(nullptr) :
 
 json documentJournalCsv(Contexte& ctx, const json& arguments) {
   const PeriodeComptable periode = periodeDe(arguments, ctx.horloge);
-  const std::vector<LigneJournal> journal = journalDuStore(ctx.store);
+  const auto partage = journalEnregistre(ctx.store);
+  const std::vector<LigneJournal>& journal = *partage;
   std::vector<LigneCsv> lignes;
   for (const LigneJournal& l : lignesDeLaPeriode(journal, periode)) {
     lignes.push_back({l.date, l.journal, l.piece, l.compte, intituleCompte(l.compte), l.libelle,
@@ -185,7 +183,8 @@ json documentJournalCsv(Contexte& ctx, const json& arguments) {
 
 json documentBalanceCsv(Contexte& ctx, const json& arguments) {
   const PeriodeComptable periode = periodeDe(arguments, ctx.horloge);
-  const std::vector<LigneJournal> journal = journalDuStore(ctx.store);
+  const auto partage = journalEnregistre(ctx.store);
+  const std::vector<LigneJournal>& journal = *partage;
   std::vector<LigneCsv> lignes;
   for (const LigneBalance& b : balanceDesComptes(lignesDeLaPeriode(journal, periode))) {
     lignes.push_back({b.compte, b.libelle, b.debit, b.credit, b.solde});

@@ -98,7 +98,7 @@ ComptageCaisse ecartCaisse(Store& store, std::string_view compteId, const json& 
   }
   ComptageCaisse c;
   c.compte = montantCompte(compte);
-  c.solde = soldesDesComptes(donnees.comptes, fluxDeTresorerie(donnees))[caisse->id];
+  c.solde = soldesDesComptes(donnees.comptes, *fluxEnregistres(store))[caisse->id];
   c.ecart = c.compte - c.solde;
   return c;
 }
@@ -159,7 +159,7 @@ struct VueFinances {
   std::string debut, fin;
   std::string compteId;  // "" for every account
   DonneesFinancieres donnees;
-  std::vector<Flux> flux;  // every flow, oldest first
+  std::shared_ptr<const std::vector<Flux>> flux;  // every flow, oldest first
 };
 
 VueFinances lireVue(Contexte& ctx, const json& arguments) {
@@ -168,7 +168,7 @@ VueFinances lireVue(Contexte& ctx, const json& arguments) {
   std::tie(v.debut, v.fin) = bornesPeriode(v.periode, ctx.horloge.maintenantMs());
   v.compteId = texteDe(arguments, "compteId");
   v.donnees = lireDonneesFinancieres(ctx.store);
-  v.flux = fluxDeTresorerie(v.donnees);
+  v.flux = fluxEnregistres(ctx.store);
   return v;
 }
 
@@ -181,12 +181,12 @@ bool retenu(const VueFinances& v, const Flux& f) {
 // their source order, where each collection already holds its newest record first.
 std::vector<const Flux*> fluxFiltres(const VueFinances& v) {
   std::vector<const Flux*> choisis;
-  std::size_t fin = v.flux.size();
+  std::size_t fin = v.flux->size();
   while (fin > 0) {
     std::size_t debut = fin - 1;
-    while (debut > 0 && v.flux[debut - 1].date == v.flux[fin - 1].date) --debut;
+    while (debut > 0 && (*v.flux)[debut - 1].date == (*v.flux)[fin - 1].date) --debut;
     for (std::size_t i = debut; i < fin; ++i) {
-      if (retenu(v, v.flux[i])) choisis.push_back(&v.flux[i]);
+      if (retenu(v, (*v.flux)[i])) choisis.push_back(&(*v.flux)[i]);
     }
     fin = debut;
   }
@@ -305,10 +305,10 @@ json tables() {
 
 json ecranFinances(Contexte& ctx, const json& arguments) {
   const VueFinances v = lireVue(ctx, arguments);
-  const auto soldes = soldesDesComptes(v.donnees.comptes, v.flux);
+  const auto soldes = soldesDesComptes(v.donnees.comptes, *v.flux);
   std::int64_t disponible = 0;
   json comptes = comptesEcran(v.donnees.comptes, soldes, disponible);
-  const EntreesSorties es = entreesSorties(v.flux, v.debut, v.fin);
+  const EntreesSorties es = entreesSorties(*v.flux, v.debut, v.fin);
   const DetailBenefice benefice =
       calculerBenefice(v.donnees, v.debut, v.fin, obligationsImpotBenefice(ctx.store));
   const auto choisis = fluxFiltres(v);

@@ -5,8 +5,10 @@
 #include <memory>
 #include <unordered_map>
 
+#include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/montants.hpp"
+#include "core/store.hpp"
 
 namespace kelvo {
 
@@ -260,10 +262,13 @@ void ajouterEcheance(TableauFlux& t, const Flux& f,
 
 }  // namespace
 
-ModeleComptable modeleComptable(const DonneesFinancieres& donnees,
-                                const std::unordered_set<std::string>& services) {
+namespace {
+
+// The model around a journal already generated.
+ModeleComptable modeleAutourDe(const DonneesFinancieres& donnees,
+                               std::vector<LigneJournal> ecritures) {
   ModeleComptable modele;
-  modele.ecritures = ecrituresComptables(donnees, services);
+  modele.ecritures = std::move(ecritures);
   const auto syscohada = comptesSyscohada(donnees.comptes);
   for (const Compte& c : donnees.comptes) {
     modele.ouvertures.push_back({compteSyscohadaDe(syscohada, c.id), c.soldeOuverture});
@@ -278,6 +283,25 @@ ModeleComptable modeleComptable(const DonneesFinancieres& donnees,
     return valeurAvant(*chronologie, jour);
   };
   return modele;
+}
+
+// The model of the stored records, built once and shared until one of the keys it reads is
+// written: changing the period of the screen only computes the statements of that period.
+std::shared_ptr<const ModeleComptable> modeleEnregistre(const Store& store) {
+  return store.vueDeCles<ModeleComptable>(
+      "finances:modele",
+      {cles::comptes, cles::operations, cles::ventes, cles::encaissements, cles::achats,
+       cles::paiementsFournisseurs, cles::creancesPerdues, cles::articles, cles::mouvements},
+      [](const Store& s) {
+        return modeleAutourDe(lireDonneesFinancieres(s), *journalEnregistre(s));
+      });
+}
+
+}  // namespace
+
+ModeleComptable modeleComptable(const DonneesFinancieres& donnees,
+                                const std::unordered_set<std::string>& services) {
+  return modeleAutourDe(donnees, ecrituresComptables(donnees, services));
 }
 
 std::vector<LigneJournal> ecrituresEtats(const ModeleComptable& modele, std::string_view debut,
@@ -358,14 +382,14 @@ TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Opera
 
 EtatsFinanciers etatsFinanciers(Store& store, std::string_view debut, std::string_view fin) {
   const DonneesFinancieres donnees = lireDonneesFinancieres(store);
-  const ModeleComptable modele = modeleComptable(donnees, articlesServices(store));
-  const std::vector<LigneJournal> lignes = ecrituresEtats(modele, debut, fin);
+  const auto modele = modeleEnregistre(store);
+  const std::vector<LigneJournal> lignes = ecrituresEtats(*modele, debut, fin);
   std::int64_t ouvertures = 0;
   for (const Compte& c : donnees.comptes) ouvertures += c.soldeOuverture;
   static const std::vector<Operation> kAucune;
   const std::vector<Operation>& operations = donnees.operations ? *donnees.operations : kAucune;
   return {compteDeResultat(lignes, debut, fin), bilan(lignes, debut, fin),
-          tableauDeFlux(fluxDeTresorerie(donnees), operations, ouvertures, debut, fin)};
+          tableauDeFlux(*fluxEnregistres(store), operations, ouvertures, debut, fin)};
 }
 
 std::pair<std::string, std::string> periodeAnalyse(std::string_view cle,

@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/cles.hpp"
 #include "core/montants.hpp"
+#include "core/store.hpp"
 
 namespace kelvo {
 
@@ -317,6 +319,16 @@ std::vector<LigneJournal> ecrituresComptables(const DonneesFinancieres& donnees,
     return std::tie(x.date, x.piece) < std::tie(y.date, y.piece);
   });
   return lignes;
+}
+
+std::shared_ptr<const std::vector<LigneJournal>> journalEnregistre(const Store& store) {
+  return store.vueDeCles<std::vector<LigneJournal>>(
+      "finances:journal",
+      {cles::comptes, cles::operations, cles::ventes, cles::encaissements, cles::achats,
+       cles::paiementsFournisseurs, cles::creancesPerdues, cles::articles},
+      [](const Store& s) {
+        return ecrituresComptables(lireDonneesFinancieres(s), articlesServices(s));
+      });
 }
 
 std::vector<LigneBalance> balanceDesComptes(const std::vector<LigneJournal>& lignes) {

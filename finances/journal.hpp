@@ -49,6 +49,9 @@ std::string_view intituleExact(std::string_view compte);
 // order, only lines with a debit or a credit; then sorted by date, then piece (stable).
 std::vector<LigneJournal> ecrituresComptables(const DonneesFinancieres& donnees,
                                               const std::unordered_set<std::string>& services);
+// ecrituresComptables of the stored records with the catalogue's services, computed once and
+// shared until one of the keys it reads is written.
+std::shared_ptr<const std::vector<LigneJournal>> journalEnregistre(const Store& store);
 // One row per account met, sorted by account number as text.
 std::vector<LigneBalance> balanceDesComptes(const std::vector<LigneJournal>& lignes);
 std::vector<LigneBalance> balanceDesComptes(std::span<const LigneJournal> lignes);

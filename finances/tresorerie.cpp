@@ -1,6 +1,7 @@
 #include "finances/tresorerie.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <array>
 #include <cmath>
 
@@ -501,7 +502,7 @@ Operation annulerOperation(Store& store, std::string_view id, std::string_view m
   return annulee;
 }
 
-DonneesFinancieres lireDonneesFinancieres(Store& store) {
+DonneesFinancieres lireDonneesFinancieres(const Store& store) {
   DonneesFinancieres d;
   d.comptes = lireComptes(store);
   d.operations = lireOperations(store);
@@ -542,10 +543,24 @@ std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& d) {
   for (const Operation& op : *d.operations) {
     if (!op.annulee) ajouterOperation(flux, op);
   }
-  // Stable: equal dates keep the order of the sources above, each in stored order.
-  std::stable_sort(flux.begin(), flux.end(),
-                   [](const Flux& a, const Flux& b) { return a.date < b.date; });
-  return flux;
+  // Stable: equal dates keep the order of the sources above, each in stored order. The order
+  // is found on indices and each flow moved once: a flow carries six texts.
+  std::vector<std::uint32_t> ordre(flux.size());
+  std::iota(ordre.begin(), ordre.end(), 0u);
+  std::stable_sort(ordre.begin(), ordre.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return flux[a].date < flux[b].date; });
+  std::vector<Flux> tries;
+  tries.reserve(flux.size());
+  for (std::uint32_t i : ordre) tries.push_back(std::move(flux[i]));
+  return tries;
+}
+
+std::shared_ptr<const std::vector<Flux>> fluxEnregistres(const Store& store) {
+  return store.vueDeCles<std::vector<Flux>>(
+      "finances:flux",
+      {cles::comptes, cles::operations, cles::ventes, cles::encaissements, cles::achats,
+       cles::paiementsFournisseurs},
+      [](const Store& s) { return fluxDeTresorerie(lireDonneesFinancieres(s)); });
 }
 
 std::map<std::string, std::int64_t> soldesDesComptes(const std::vector<Compte>& comptes,

@@ -9,13 +9,13 @@
 //   {"id":"…","numero":"OPE-2026-000001","date":"2026-03-14T11:00:00.000Z","type":"depense",
 //    "compteId":"caisse","montant":15000,"libelle":"Loyer","annulee":false,"categorie":"loyer"}
 #include <array>
-#include <span>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -144,10 +144,11 @@ struct DonneesFinancieres {
   std::shared_ptr<const std::vector<CreancePerdue>> creancesPerdues;
 };
 // Reads the bundle (the accounts through lireComptes, so the defaults exist).
-DonneesFinancieres lireDonneesFinancieres(Store& store);
+DonneesFinancieres lireDonneesFinancieres(const Store& store);
 
 struct Flux {
-  std::string id;  // "vente:…", "enc:…", "achat:…", "paf:…", "op:…" (":de" / ":vers" for a transfer)
+  std::string
+      id;  // "vente:…", "enc:…", "achat:…", "paf:…", "op:…" (":de" / ":vers" for a transfer)
   std::string date;
   std::string compteId;
   std::int64_t montant = 0;  // signed: positive in, negative out
@@ -158,6 +159,9 @@ struct Flux {
 // Every money movement, sorted by date ascending (text order); equal dates keep the order
 // sales, client payments, purchases, supplier payments, operations, each in stored order.
 std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& donnees);
+// fluxDeTresorerie of the stored records, computed once and shared until one of the keys the
+// flows come from is written (screens ask for it at every refresh).
+std::shared_ptr<const std::vector<Flux>> fluxEnregistres(const Store& store);
 // Account id → balance now: the rounded opening balance plus every flow of the account (an
 // unknown account id gets its own entry from 0).
 std::map<std::string, std::int64_t> soldesDesComptes(const std::vector<Compte>& comptes,
@@ -172,13 +176,14 @@ EntreesSorties entreesSorties(const std::vector<Flux>& flux, std::string_view de
 
 struct DetailBenefice {
   std::int64_t ventes = 0, coutVentes = 0, depenses = 0, pertesStock = 0, creancesPerdues = 0,
-               ecartsCaisse = 0, autresRecettes = 0, interets = 0, impotsBenefice = 0,
-               salaires = 0, benefice = 0;
+               ecartsCaisse = 0, autresRecettes = 0, interets = 0, impotsBenefice = 0, salaires = 0,
+               benefice = 0;
 };
 // The management profit of [debut, fin) (ISO texts compared as text); obligationsBenefice are
 // the ids of the tax obligations whose compte is "891".
 DetailBenefice calculerBenefice(const DonneesFinancieres& donnees, std::string_view debut,
-                                std::string_view fin, const std::set<std::string>& obligationsBenefice);
+                                std::string_view fin,
+                                const std::set<std::string>& obligationsBenefice);
 // The ids of the stored tax obligations (`obligations`) whose "compte" is "891"; empty when none.
 std::set<std::string> obligationsImpotBenefice(const Store& store);
 // Ids of the catalogue articles of type "service".

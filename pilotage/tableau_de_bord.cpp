@@ -118,7 +118,7 @@ json panneauVentes(const Store& store, std::int64_t maintenantMs) {
 // The money available on the accounts in use, each with its balance, and the month's profit.
 json panneauArgent(Store& store, std::int64_t maintenantMs) {
   const DonneesFinancieres donnees = lireDonneesFinancieres(store);
-  const auto soldes = soldesDesComptes(donnees.comptes, fluxDeTresorerie(donnees));
+  const auto soldes = soldesDesComptes(donnees.comptes, *fluxEnregistres(store));
   json comptes = json::array();
   std::int64_t disponible = 0;
   for (const Compte& c : donnees.comptes) {

@@ -1,6 +1,7 @@
 // The dashboard: the welcome panel while the business has no name, the sales panel, the money
 // panel when the server sends it (roles that see margins), then the grid of spaces. The figures
-// are read each time the dashboard is drawn.
+// are read each time the dashboard is drawn; an answer without them (an older server) shows
+// only the frame.
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import type { ProprietesEcran } from '../types';
 import { PanneauBienvenue } from './bienvenue';
@@ -19,7 +20,7 @@ export function TableauDeBord({ coquille, entreprise, ouvrirModule, configurerEn
           {echecLecture}
         </p>
       )}
-      {donnees && <PanneauVentes donnees={donnees} ouvrirModule={ouvrirModule} />}
+      {donnees && Array.isArray(donnees.meilleurs) && <PanneauVentes donnees={donnees} ouvrirModule={ouvrirModule} />}
       {donnees?.argent && <PanneauArgent argent={donnees.argent} ouvrirModule={ouvrirModule} />}
       <GrilleEspaces espaces={coquille.espaces} modules={coquille.modules} ouvrirModule={ouvrirModule} />
     </div>
