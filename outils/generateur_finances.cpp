@@ -178,11 +178,12 @@ void Tresorier::ouvrirComptes() {
   }
 }
 
-// Gross monthly pay from a third to a whole month of takings, the first ones paid in cash.
+// Gross monthly pay of a shop employee, a twentieth to a sixth of a day's takings (50 000 to
+// 150 000 for a shop taking a million a day), the first ones paid in cash.
 void Tresorier::embaucher(std::size_t nombre) {
   for (std::size_t i = 0; i < nombre; ++i) {
     employes_.push_back({identifiantGenere(p_.graine, GenreId::employe, i),
-                         std::max<std::int64_t>(40'000, part(h_.reel(0.8, 2.5), 1'000)),
+                         std::max<std::int64_t>(40'000, part(h_.reel(0.05, 0.17), 1'000)),
                          i < 2 ? caisse : banque, 0});
   }
 }
