@@ -15,14 +15,20 @@ namespace kelvo {
 
 // The members of `fiche` whose names are not in `connus`; null when there are none, so that
 // most records carry no object.
-inline nlohmann::json autresMembres(const nlohmann::json& fiche,
-                                    std::initializer_list<std::string_view> connus) {
+template <class Noms>
+nlohmann::json autresMembres(const nlohmann::json& fiche, const Noms& connus) {
   nlohmann::json autres;
   if (!fiche.is_object()) return autres;
   for (const auto& [cle, valeur] : fiche.items()) {
-    if (std::find(connus.begin(), connus.end(), cle) == connus.end()) autres[cle] = valeur;
+    const bool connu = std::any_of(std::begin(connus), std::end(connus),
+                                   [&](std::string_view nom) { return cle == nom; });
+    if (!connu) autres[cle] = valeur;
   }
   return autres;
+}
+inline nlohmann::json autresMembres(const nlohmann::json& fiche,
+                                    std::initializer_list<std::string_view> connus) {
+  return autresMembres<std::initializer_list<std::string_view>>(fiche, connus);
 }
 
 // The object a record is written into: its unknown members first, or an empty object.

@@ -25,11 +25,11 @@ inline double nombreDe(const nlohmann::json& objet, const char* membre) {
   return std::isfinite(x) ? x : 0;
 }
 
-// The member as a truth value: true only when it is the JSON value true.
-inline bool booleenDe(const nlohmann::json& objet, const char* membre) {
-  if (!objet.is_object()) return false;
+// The member as a truth value, or `defaut` when it is absent or not true/false.
+inline bool booleenDe(const nlohmann::json& objet, const char* membre, bool defaut = false) {
+  if (!objet.is_object()) return defaut;
   const auto it = objet.find(membre);
-  return it != objet.end() && it->is_boolean() && it->get<bool>();
+  return it != objet.end() && it->is_boolean() ? it->get<bool>() : defaut;
 }
 
 // A number as the records store it: whole numbers without a fraction, non-finite ones as 0.

@@ -383,14 +383,7 @@ bool Store::lectureSeule() const { return etat_->lectureSeule; }
 
 std::shared_ptr<const void> Store::vueGardee(std::string_view cle,
                                              const std::type_info& type) const {
-  const std::uint64_t actuelle = revision(cle);
-  std::lock_guard<std::mutex> garde(etat_->verrouVues);
-  auto it = etat_->vues.find(cle);
-  if (it == etat_->vues.end()) return nullptr;
-  for (const VueGardee& vue : it->second) {
-    if (vue.type == type && vue.revision == actuelle) return vue.valeur;
-  }
-  return nullptr;
+  return vueGardeeA(cle, type, revision(cle));
 }
 
 std::uint64_t Store::revisionDe(std::initializer_list<std::string_view> cles) const {
@@ -426,17 +419,8 @@ void Store::garderVueA(std::string_view nom, const std::type_info& type, std::ui
 
 void Store::garderVue(std::string_view cle, const std::type_info& type, std::uint64_t revision,
                       std::shared_ptr<const void> vue) const {
-  if (revision != this->revision(cle)) return;
-  std::lock_guard<std::mutex> garde(etat_->verrouVues);
-  auto& liste = etat_->vues.try_emplace(std::string(cle)).first->second;
-  for (VueGardee& gardee : liste) {
-    if (gardee.type == type) {
-      gardee.revision = revision;
-      gardee.valeur = std::move(vue);
-      return;
-    }
-  }
-  liste.push_back(VueGardee{std::type_index(type), revision, std::move(vue)});
+  // A view built while the key was written meanwhile is not kept.
+  if (revision == this->revision(cle)) garderVueA(cle, type, revision, std::move(vue));
 }
 
 Store::Reprise Store::reprendreVue(std::string_view cle, const std::type_info& type) const {

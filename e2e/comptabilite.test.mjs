@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { demarrer, navigateur, ouvrirPage } from './lanceur.mjs';
+import { demarrer, navigateur, ouvrirPage, actionDepuisPage as action } from './lanceur.mjs';
 
 let navig;
 let app;
@@ -21,23 +21,6 @@ after(async () => {
 
 const nnbsp = '\u202f';
 const fcfa = (texte) => `${texte.replace(' ', nnbsp)} FCFA`;
-
-/** Runs a server action from the page's session; fails the test on a refusal. */
-async function action(page, nom, args) {
-  const r = await page.evaluate(
-    async ([n, a]) => {
-      const reponse = await fetch(`/api/actions/${n}`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(a),
-      });
-      return { statut: reponse.status, corps: await reponse.json() };
-    },
-    [nom, args],
-  );
-  assert.equal(r.statut, 200, `${nom} : ${JSON.stringify(r.corps)}`);
-  return r.corps;
-}
 
 async function creerArticle(page, nom, type, prix) {
   const corps = await action(page, 'enregistrerArticle', {

@@ -70,3 +70,20 @@ export async function ouvrirPage(navig, app, { largeur = 1440, hauteur = 900 } =
   await page.goto(app.url);
   return page;
 }
+
+/** Runs a server action from the page's own session; fails the test on a refusal. */
+export async function actionDepuisPage(page, nom, args) {
+  const r = await page.evaluate(
+    async ([n, a]) => {
+      const reponse = await fetch(`/api/actions/${n}`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify(a),
+      });
+      return { statut: reponse.status, corps: await reponse.json() };
+    },
+    [nom, args],
+  );
+  if (r.statut !== 200) throw new Error(`${nom} : ${r.statut} ${JSON.stringify(r.corps)}`);
+  return r.corps;
+}

@@ -3,7 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { demarrer, navigateur, ouvrirPage } from './lanceur.mjs';
+import { demarrer, navigateur, ouvrirPage, actionDepuisPage as action } from './lanceur.mjs';
 
 let navig;
 let app;
@@ -17,23 +17,6 @@ after(async () => {
   await navig?.close();
   await app?.arreter();
 });
-
-/** Runs a server action from the page's session; fails the test on a refusal. */
-async function action(page, nom, args) {
-  const r = await page.evaluate(
-    async ([n, a]) => {
-      const reponse = await fetch(`/api/actions/${n}`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(a),
-      });
-      return { statut: reponse.status, corps: await reponse.json() };
-    },
-    [nom, args],
-  );
-  assert.equal(r.statut, 200, JSON.stringify(r.corps));
-  return r.corps;
-}
 
 const enTete = (...cellules) => `\uFEFF${cellules.map((c) => `"${c}"`).join(';')}`;
 

@@ -3,7 +3,7 @@
 // year, then the printed statements.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { demarrer, navigateur, ouvrirPage } from './lanceur.mjs';
+import { demarrer, navigateur, ouvrirPage, actionDepuisPage as action } from './lanceur.mjs';
 
 let navig;
 let app;
@@ -20,23 +20,6 @@ after(async () => {
 
 const nnbsp = '\u202f';
 const JOUR_MS = 24 * 3600 * 1000;
-
-/** Runs a server action from the page's session; answers the body, failing on a refusal. */
-async function action(page, nom, args) {
-  const r = await page.evaluate(
-    async ([n, a]) => {
-      const reponse = await fetch(`/api/actions/${n}`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(a),
-      });
-      return { statut: reponse.status, corps: await reponse.json() };
-    },
-    [nom, args],
-  );
-  assert.equal(r.statut, 200, `${nom} : ${JSON.stringify(r.corps)}`);
-  return r.corps;
-}
 
 async function attendreTexte(locator, attendu) {
   await locator.filter({ hasText: attendu }).waitFor();

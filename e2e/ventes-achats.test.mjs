@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { demarrer, navigateur, ouvrirPage } from './lanceur.mjs';
+import { demarrer, navigateur, ouvrirPage, actionDepuisPage as action } from './lanceur.mjs';
 
 const nnbsp = '\u202f';
 
@@ -26,23 +26,6 @@ async function nouvellePage() {
   const page = await ouvrirPage(navig, app);
   await page.locator('.shell').waitFor();
   return page;
-}
-
-/** Runs a server action from the page's session; fails the test on a refusal. */
-async function action(page, nom, args) {
-  const r = await page.evaluate(
-    async ([n, a]) => {
-      const reponse = await fetch(`/api/actions/${n}`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(a),
-      });
-      return { statut: reponse.status, corps: await reponse.json() };
-    },
-    [nom, args],
-  );
-  assert.equal(r.statut, 200, JSON.stringify(r.corps));
-  return r.corps;
 }
 
 async function creerArticle(page, nom, prixVente, stockDepart) {

@@ -1,13 +1,14 @@
 #include "finances/tresorerie.hpp"
 
 #include <algorithm>
-#include <numeric>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
+#include "core/fiches_typees.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
@@ -71,24 +72,6 @@ constexpr std::array<Libelle, 4> kTypesCompte{{
     {kCompteBanque, "Banque"},
     {kCompteTontine, "Tontine"},
 }};
-
-template <std::size_t N>
-json inconnus(const json& fiche, const std::array<const char*, N>& connus) {
-  json autres;
-  for (const auto& [cle, valeur] : fiche.items()) {
-    if (std::none_of(connus.begin(), connus.end(), [&](const char* m) { return cle == m; })) {
-      autres[cle] = valeur;
-    }
-  }
-  return autres;
-}
-
-json base(const json& autres) { return autres.is_object() ? autres : json::object(); }
-
-bool vraiDe(const json& fiche, const char* membre, bool defaut = false) {
-  const auto it = fiche.find(membre);
-  return it != fiche.end() && it->is_boolean() ? it->get<bool>() : defaut;
-}
 
 std::optional<double> nombreFacultatif(const json& fiche, const char* membre) {
   const auto it = fiche.find(membre);
@@ -273,13 +256,13 @@ Compte lireCompte(const json& fiche) {
   c.nom = texteDe(fiche, "nom");
   c.type = texteDe(fiche, "type", std::string(kCompteCaisse));
   c.soldeOuverture = arrondirMontant(nombreDe(fiche, "soldeOuverture"));
-  c.actif = vraiDe(fiche, "actif", true);
-  c.autres = inconnus(fiche, kMembres);
+  c.actif = booleenDe(fiche, "actif", true);
+  c.autres = autresMembres(fiche, kMembres);
   return c;
 }
 
 json versJson(const Compte& c) {
-  json objet = base(c.autres);
+  json objet = objetDe(c.autres);
   objet["id"] = c.id;
   objet["code"] = c.code;
   objet["nom"] = c.nom;
@@ -322,7 +305,7 @@ Operation lireOperation(const json& fiche) {
   o.compteId = texteDe(fiche, "compteId");
   o.montant = arrondirMontant(nombreDe(fiche, "montant"));
   o.libelle = texteDe(fiche, "libelle");
-  o.annulee = vraiDe(fiche, "annulee");
+  o.annulee = booleenDe(fiche, "annulee");
   o.motifAnnulation = texteDe(fiche, "motifAnnulation");
   o.versCompteId = texteDe(fiche, "versCompteId");
   o.categorie = texteDe(fiche, "categorie");
@@ -338,12 +321,12 @@ Operation lireOperation(const json& fiche) {
   o.avanceDeduite = nombreFacultatif(fiche, "avanceDeduite");
   o.retenuesSociales = nombreFacultatif(fiche, "retenuesSociales");
   o.chargesPatronales = nombreFacultatif(fiche, "chargesPatronales");
-  o.autres = inconnus(fiche, kMembres);
+  o.autres = autresMembres(fiche, kMembres);
   return o;
 }
 
 json versJson(const Operation& o) {
-  json objet = base(o.autres);
+  json objet = objetDe(o.autres);
   objet["id"] = o.id;
   objet["numero"] = o.numero;
   objet["date"] = o.date;
@@ -450,7 +433,7 @@ Compte enregistrerCompte(Store& store, const json& fiche) {
   if (entree.contains("soldeOuverture") || ancien == comptes.end()) {
     compte.soldeOuverture = arrondirMontant(nombreDe(entree, "soldeOuverture"));
   }
-  compte.actif = vraiDe(entree, "actif", compte.actif);
+  compte.actif = booleenDe(entree, "actif", compte.actif);
   if (ancien != comptes.end()) {
     *ancien = compte;
   } else {
