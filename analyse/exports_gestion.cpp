@@ -110,10 +110,12 @@ std::string csvTresorerie(const std::vector<Flux>& flux, const std::vector<Compt
   std::vector<LigneCsv> lignes;
   lignes.reserve(flux.size());
   for (const Flux& f : flux) lignes.push_back(ligneFlux(f, noms, traducteur));
-  return construireCsv(
-      entetesTraduits({"Date", "Compte", "Nature", "Libellé", "Référence", "Entrée", "Sortie"},
-                      traducteur),
-      lignes);
+  std::vector<std::string> entetes =
+      entetesTraduits({"Date", "Compte", "Nature", "Libellé", "Référence"}, traducteur);
+  // Money in and out, not the stock entries and exits the same words name elsewhere.
+  entetes.push_back(traducteur.traduireDans("argent", "Entrée"));
+  entetes.push_back(traducteur.traduireDans("argent", "Sortie"));
+  return construireCsv(entetes, lignes);
 }
 
 std::string csvBenefice(const DonneesFinancieres& donnees, int annee,

@@ -90,6 +90,15 @@ std::string Traducteur::traduire(std::string_view texte, const json& valeurs) co
   return adapterTexte(remplirValeurs(source, valeurs), langue_ == "fr");
 }
 
+std::string Traducteur::traduireDans(std::string_view contexte, std::string_view texte) const {
+  if (dictionnaire_) {
+    const std::string cle = std::string(texte) + " ⟨" + std::string(contexte) + "⟩";
+    auto trouve = dictionnaire_->find(cle);
+    if (trouve != dictionnaire_->end()) return adapterTexte(trouve->second, langue_ == "fr");
+  }
+  return traduire(texte);
+}
+
 json Traducteur::traduireSiTexte(const json& x) const {
   if (!x.is_string()) return x;
   return traduire(x.get_ref<const std::string&>());

@@ -43,6 +43,10 @@ class Traducteur {
   // adapterTexte.
   std::string traduire(std::string_view texte,
                        const nlohmann::json& valeurs = nlohmann::json::object()) const;
+  // For a word whose translation depends on where it stands ("Actif" heading a balance sheet is
+  // not "Actif" of a user): the entry "texte ⟨contexte⟩" when the dictionary has one, else as
+  // traduire(texte). French shows the text itself.
+  std::string traduireDans(std::string_view contexte, std::string_view texte) const;
   // traduire(x) when x is a text, x itself otherwise.
   nlohmann::json traduireSiTexte(const nlohmann::json& x) const;
   // FCFA becomes the country's symbol when it has another; in French for a tropical country,

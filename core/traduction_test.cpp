@@ -55,6 +55,20 @@ TEST(Traducteur, DictionnaireChoisi) {
   EXPECT_EQ(t.locale(), "en-GB");
 }
 
+// A word of two meanings takes its entry for the place it stands, else its usual one.
+TEST(Traducteur, TraduireDansUnContexte) {
+  const Dictionnaire dictionnaire{{"Actif", "Active"}, {"Actif ⟨bilan⟩", "Assets"}};
+  const Traducteur en("en", pays("NE"), &dictionnaire);
+  EXPECT_EQ(en.traduireDans("bilan", "Actif"), "Assets");
+  EXPECT_EQ(en.traduireDans("utilisateur", "Actif"), "Active");
+  EXPECT_EQ(en.traduire("Actif"), "Active");
+  const Traducteur fr("fr", pays("NE"), nullptr);
+  EXPECT_EQ(fr.traduireDans("bilan", "Actif"), "Actif");
+  // The real dictionaries hold the balance-sheet and money meanings.
+  EXPECT_EQ(Traducteur("en", pays("NE")).traduireDans("bilan", "Actif"), "Assets");
+  EXPECT_EQ(Traducteur("en", pays("NE")).traduireDans("argent", "Entrée"), "Money in");
+}
+
 TEST(Traducteur, TraduireSiTexte) {
   const Dictionnaire dictionnaire{{"Vendeur", "Seller"}};
   Traducteur t("en", pays("NE"), &dictionnaire);

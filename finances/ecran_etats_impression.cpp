@@ -27,7 +27,9 @@ std::string tableau(const std::vector<LigneEtat>& lignes, const Traducteur& tr,
                     std::string_view titre = {}) {
   std::string html = "<table>";
   if (!titre.empty())
-    html += "<thead><tr><th colspan=\"2\">" + texte(titre, tr) + "</th></tr></thead>";
+    // The titled tables are the two halves of the balance sheet ("Actif", "Passif").
+    html += "<thead><tr><th colspan=\"2\">" + echapperHtml(tr.traduireDans("bilan", titre)) +
+            "</th></tr></thead>";
   html += "<tbody>";
   for (const LigneEtat& l : lignes) html += ligne(l.libelle, l.valeur, l.total, tr);
   return html + "</tbody></table>";

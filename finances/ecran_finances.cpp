@@ -378,9 +378,12 @@ json documentCsv(Contexte& ctx, const json& arguments) {
   const Traducteur t = traducteurDe(ctx.store);
   const auto noms = nomsDesComptes(v.donnees.comptes);
   std::vector<std::string> entetes;
-  for (const char* e : {"Date", "Compte", "Nature", "Libellé", "Référence", "Entrée", "Sortie"}) {
+  for (const char* e : {"Date", "Compte", "Nature", "Libellé", "Référence"}) {
     entetes.push_back(t.traduire(e));
   }
+  // Money in and out, not the stock entries and exits the same words name elsewhere.
+  entetes.push_back(t.traduireDans("argent", "Entrée"));
+  entetes.push_back(t.traduireDans("argent", "Sortie"));
   std::vector<LigneCsv> lignes;
   for (const Flux* f : fluxFiltres(v)) {
     lignes.push_back({formaterDate(f->date, t), nomDe(noms, f->compteId),

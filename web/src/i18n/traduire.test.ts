@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { adapterTexte, installerLangue, langueCourante, NIGER, paysCourant, t, traduireSiTexte } from './traduire';
+import { adapterTexte, installerLangue, langueCourante, NIGER, paysCourant, t, tDans, traduireSiTexte } from './traduire';
 import type { PaysCourant } from './types';
 
 describe('t', () => {
@@ -43,6 +43,15 @@ describe('t with a language and a country', () => {
     installerLangue('en', NIGERIA, new Map([['Reste : {1} FCFA', 'Left: {1} FCFA']]));
     expect(t('Reste : {1} FCFA', { 1: 12 })).toBe('Left: 12 ₦');
     expect(t('Sans entrée (FCFA)')).toBe('Sans entrée (₦)');
+  });
+
+  it('gives a word of two meanings its entry for the place it stands, else its usual one', () => {
+    installerLangue('en', NIGER, new Map([['Actif', 'Active'], ['Actif ⟨bilan⟩', 'Assets']]));
+    expect(tDans('bilan', 'Actif')).toBe('Assets');
+    expect(tDans('utilisateur', 'Actif')).toBe('Active');
+    expect(t('Actif')).toBe('Active');
+    installerLangue('fr', NIGER);
+    expect(tDans('bilan', 'Actif')).toBe('Actif');
   });
 
   it('keys are whole texts, never inherited object names', () => {

@@ -76,6 +76,15 @@ export function t(texte: string, valeurs?: Valeurs): string {
   return adapterTexte(remplir(traduit, valeurs), langue === 'fr');
 }
 
+/**
+ * t() for a word whose translation depends on where it stands ("Actif" heading a balance sheet is
+ * not "Actif" of a user): the entry "texte ⟨contexte⟩" when the dictionary has one, else t(texte).
+ */
+export function tDans(contexte: string, texte: string, valeurs?: Valeurs): string {
+  const traduit = dictionnaire.get(`${texte} ⟨${contexte}⟩`) ?? dictionnaire.get(texte) ?? texte;
+  return adapterTexte(remplir(traduit, valeurs), langue === 'fr');
+}
+
 /** t(x) when x is a text, x itself otherwise (catalogue labels, role names, legal forms). */
 export function traduireSiTexte<T>(x: T): T | string {
   return typeof x === 'string' ? t(x) : x;

@@ -1,7 +1,7 @@
 // The three statements of the screen: income statement, balance sheet and cash flows, drawn from
 // the rows the server computed.
 import { formaterDate, formaterMontant } from '../../i18n/formats';
-import { t } from '../../i18n/traduire';
+import { t, tDans } from '../../i18n/traduire';
 import type { DonneesEtats, LigneCompteResultat, LigneEtat } from './types';
 
 function Montant({ valeur, signalerNegatif }: { valeur: number; signalerNegatif: boolean }) {
@@ -53,10 +53,10 @@ export function PanneauBilan({ donnees }: { donnees: DonneesEtats }) {
     <section class="panel etatSyscohada bilan" aria-labelledby="titre-bilan">
       <h2 id="titre-bilan">{t('Bilan au {1}', { 1: formaterDate(periode.jourBilan) })}</h2>
       <div class="tablesBilan">
-        <table class="tableEtat" aria-label={t('Actif')}>
+        <table class="tableEtat" aria-label={tDans('bilan', 'Actif')}>
           <thead>
             <tr>
-              <th colSpan={2}>{t('Actif')}</th>
+              <th colSpan={2}>{tDans('bilan', 'Actif')}</th>
             </tr>
           </thead>
           <tbody>
