@@ -215,4 +215,55 @@ BENCHMARK(BM_EcranTableauDeBord)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace kelvo
 
+namespace kelvo {
+namespace {
+
+// The same screen just after a cash sale, as the shopkeeper opens it after selling: what the
+// screens keep from the records is rebuilt then. The sale itself is not timed.
+void ecranApresUneVente(benchmark::State& state, const char* nom, const nlohmann::json& arguments) {
+  Boutique& b = boutique();
+  const Route& vente = b.routes().actions.at("enregistrerVente");
+  const Route& route = b.routes().ecrans.at(nom);
+  const nlohmann::json corps = {{"vente",
+                                 {{"clientId", nullptr},
+                                  {"lignes", nlohmann::json::array({{{"articleId", nullptr},
+                                                                     {"libelle", "Réparation"},
+                                                                     {"quantite", 1},
+                                                                     {"prixUnitaire", 1500},
+                                                                     {"remise", 0}}})},
+                                  {"remise", 0},
+                                  {"mode", "Espèces"},
+                                  {"recu", nullptr}}}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Contexte contexte{b.store(), b.horloge(), ""};
+      vente.traiter(contexte, corps);
+    }
+    state.ResumeTiming();
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, arguments));
+  }
+}
+
+void BM_EcranFinancesApresUneVente(benchmark::State& state) {
+  ecranApresUneVente(state, "finances", {{"periode", "mois"}});
+}
+BENCHMARK(BM_EcranFinancesApresUneVente)->Unit(benchmark::kMillisecond);
+void BM_EcranComptabiliteApresUneVente(benchmark::State& state) {
+  ecranApresUneVente(state, "comptabilite", {{"annee", 2026}, {"mois", 5}});
+}
+BENCHMARK(BM_EcranComptabiliteApresUneVente)->Unit(benchmark::kMillisecond);
+void BM_EcranSyscohadaApresUneVente(benchmark::State& state) {
+  ecranApresUneVente(state, "syscohada", {{"periode", "annee"}});
+}
+BENCHMARK(BM_EcranSyscohadaApresUneVente)->Unit(benchmark::kMillisecond);
+void BM_EcranTableauDeBordApresUneVente(benchmark::State& state) {
+  ecranApresUneVente(state, "tableauDeBord", nlohmann::json::object());
+}
+BENCHMARK(BM_EcranTableauDeBordApresUneVente)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo
+
 BENCHMARK_MAIN();
