@@ -325,9 +325,9 @@ std::vector<LigneJournal> ecrituresEtats(const ModeleComptable& modele, std::str
   return lignes;
 }
 
-CompteDeResultat compteDeResultat(const std::vector<LigneJournal>& lignes, std::string_view debut,
-                                  std::string_view fin) {
-  const Soldes s = soldesParCompte(lignes, debut, fin, true);
+namespace {
+
+CompteDeResultat resultatDesSoldes(const Soldes& s) {
   CompteDeResultat r;
   r.ventesMarchandises = -soldeDe(s, {"701"});
   r.services = -soldeDe(s, {"706"});
@@ -345,15 +345,70 @@ CompteDeResultat compteDeResultat(const std::vector<LigneJournal>& lignes, std::
   return r;
 }
 
-Bilan bilan(const std::vector<LigneJournal>& lignes, std::string_view debut, std::string_view fin) {
-  const Soldes aFin = soldesParCompte(lignes, "", fin, false);
+// The balance sheet from the balances of every line before the end and before the start.
+Bilan bilanDesSoldes(const Soldes& aFin, const Soldes& avantDebut) {
   Bilan b;
   for (const auto& [compte, solde] : aFin) classer(b, compte, solde);
   const std::int64_t cumul = -soldeDe(aFin, {"6", "7", "8"});
-  b.passif.reportANouveau = -soldeDe(soldesParCompte(lignes, "", debut, false), {"6", "7", "8"});
+  b.passif.reportANouveau = -soldeDe(avantDebut, {"6", "7", "8"});
   b.passif.resultat = cumul - b.passif.reportANouveau;
   calculerTotaux(b);
   return b;
+}
+
+// The balances by account before the start and over the period, in one pass over the journal
+// and the statement's own lines, without building the list of the statement's lines.
+struct SoldesDesEtats {
+  Soldes avantDebut;
+  Soldes periode;  // opening lines excluded
+  Soldes aFin;     // every line before the end
+};
+
+void ajouterAuxSoldes(std::unordered_map<std::string_view, std::int64_t>& soldes,
+                      const LigneJournal& l) {
+  soldes[l.compte] += l.debit - l.credit;
+}
+
+Soldes enSoldes(const std::unordered_map<std::string_view, std::int64_t>& parCompte) {
+  Soldes soldes;
+  for (const auto& [compte, solde] : parCompte) soldes.emplace(std::string(compte), solde);
+  return soldes;
+}
+
+SoldesDesEtats soldesDesEtats(const ModeleComptable& modele, std::string_view debut,
+                              std::string_view fin) {
+  // The statement's own lines (openings, opening stock, inventory) are what ecrituresEtats adds
+  // to a journal: asked of the model without its journal, it gives just them.
+  ModeleComptable propres;
+  propres.ouvertures = modele.ouvertures;
+  propres.valeurStockAu = modele.valeurStockAu;
+  propres.apportsStock = modele.apportsStock;
+  const std::vector<LigneJournal> ajoutees = ecrituresEtats(propres, debut, fin);
+  std::unordered_map<std::string_view, std::int64_t> avant, periode, aFin;
+  const auto compter = [&](const LigneJournal& l) {
+    if (l.date >= fin) return;
+    ajouterAuxSoldes(aFin, l);
+    if (l.date < debut) {
+      ajouterAuxSoldes(avant, l);
+    } else if (l.date != kDateOuverture) {
+      ajouterAuxSoldes(periode, l);
+    }
+  };
+  for (const LigneJournal& l : ajoutees) compter(l);
+  for (const LigneJournal& l : modele.ecritures) compter(l);
+  return {enSoldes(avant), enSoldes(periode), enSoldes(aFin)};
+}
+
+}  // namespace
+
+CompteDeResultat compteDeResultat(const std::vector<LigneJournal>& lignes, std::string_view debut,
+                                  std::string_view fin) {
+  return resultatDesSoldes(soldesParCompte(lignes, debut, fin, true));
+}
+
+Bilan bilan(const std::vector<LigneJournal>& lignes, std::string_view debut, std::string_view fin) {
+  return bilanDesSoldes(soldesParCompte(lignes, "", fin, false),
+                        soldesParCompte(lignes, "", debut, false));
 }
 
 TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Operation>& operations,
@@ -383,12 +438,13 @@ TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Opera
 EtatsFinanciers etatsFinanciers(Store& store, std::string_view debut, std::string_view fin) {
   const DonneesFinancieres donnees = lireDonneesFinancieres(store);
   const auto modele = modeleEnregistre(store);
-  const std::vector<LigneJournal> lignes = ecrituresEtats(*modele, debut, fin);
+  // The same figures as compteDeResultat and bilan over ecrituresEtats, summed in one pass.
+  const SoldesDesEtats soldes = soldesDesEtats(*modele, debut, fin);
   std::int64_t ouvertures = 0;
   for (const Compte& c : donnees.comptes) ouvertures += c.soldeOuverture;
   static const std::vector<Operation> kAucune;
   const std::vector<Operation>& operations = donnees.operations ? *donnees.operations : kAucune;
-  return {compteDeResultat(lignes, debut, fin), bilan(lignes, debut, fin),
+  return {resultatDesSoldes(soldes.periode), bilanDesSoldes(soldes.aFin, soldes.avantDebut),
           tableauDeFlux(*fluxEnregistres(store), operations, ouvertures, debut, fin)};
 }
 

@@ -769,6 +769,24 @@ void verifierLivres(Boutique& boutique, std::uint64_t graine, Constats& c, Couve
     verifierEtats(modele, d, flux, s, e, c);
     verifierBenefice(d, obligations, s, e, c);
   }
+  // The screen's statements, summed in one pass, are those of the statement lines.
+  for (const auto& [s, e] : ps) {
+    const EtatsFinanciers vus = etatsFinanciers(store, s, e);
+    const std::vector<LigneJournal> lignes = ecrituresEtats(modele, s, e);
+    const Bilan b = bilan(lignes, s, e);
+    const CompteDeResultat r = compteDeResultat(lignes, s, e);
+    c.exiger(vus.bilan.actif.total == b.actif.total && vus.bilan.passif.total == b.passif.total &&
+                 vus.bilan.passif.resultat == b.passif.resultat &&
+                 vus.bilan.passif.reportANouveau == b.passif.reportANouveau &&
+                 vus.bilan.actif.stocks == b.actif.stocks &&
+                 vus.bilan.besoinFondsRoulement == b.besoinFondsRoulement,
+             "[", s, ", ", e, ") etatsFinanciers: balance sheet differs from its lines");
+    c.exiger(vus.compteDeResultat.resultatNet == r.resultatNet &&
+                 vus.compteDeResultat.valeurAjoutee == r.valeurAjoutee &&
+                 vus.compteDeResultat.chiffreAffaires == r.chiffreAffaires &&
+                 vus.compteDeResultat.variationStock == r.variationStock,
+             "[", s, ", ", e, ") etatsFinanciers: income statement differs from its lines");
+  }
   const EtatsFinanciers etats = etatsFinanciers(store, "2025-01-01", "2027-01-01");
   c.exiger(etats.bilan.actif.total == etats.bilan.passif.total,
            "etatsFinanciers: assets != liabilities");
