@@ -36,11 +36,7 @@ std::vector<Rapport> catalogueRapports(int annee) {
 
 namespace {
 
-int anneeCourante(const Horloge& horloge) {
-  int annee = 0, mois = 0, jour = 0;
-  lireJour(jourLocal(horloge.maintenantMs()), annee, mois, jour);
-  return annee;
-}
+int anneeCourante(const Horloge& horloge) { return anneeLocale(horloge.maintenantMs()); }
 
 std::string contenuDe(Store& store, const Horloge& horloge, std::string_view id,
                       const Traducteur& t) {

@@ -100,6 +100,12 @@ std::string jourLocal(std::int64_t ms) {
   return texteDuJour(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
+int anneeLocale(std::int64_t ms) {
+  int annee = 0, mois = 0, jour = 0;
+  lireJour(jourLocal(ms), annee, mois, jour);
+  return annee;
+}
+
 std::string aujourdhui(const Horloge& horloge) { return jourLocal(horloge.maintenantMs()); }
 
 std::string midiLocal(std::string_view jour) {

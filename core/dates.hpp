@@ -27,6 +27,8 @@ std::int64_t instantLocal(int annee, int mois, int jour, int heure, int minute, 
 // The local calendar date of an instant.
 std::string jourLocal(std::int64_t ms);
 
+// The local calendar year of an instant (the year of the yearly record numbers).
+int anneeLocale(std::int64_t ms);
 // Today's calendar date in local time.
 std::string aujourdhui(const Horloge& horloge);
 // The timestamp of 12:00 local time on a calendar date (its first 10 characters), or empty when

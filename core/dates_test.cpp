@@ -170,3 +170,20 @@ TEST(LireDate, CalendarDatesAtNoonTimestampsAsTheyAre) {
 
 }  // namespace
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+// The year of a record number is the shop's own: 00:30 on 1 January in Niamey is still 31
+// December in UTC.
+TEST(AnneeLocale, YearOfTheLocalCalendarDate) {
+  FuseauTemporaire fuseau("Africa/Niamey");
+  const std::int64_t nouvelAn = instantLocal(2026, 1, 1, 0, 30, 0);
+  EXPECT_EQ(anneeLocale(nouvelAn), 2026);
+  EXPECT_EQ(anneeLocale(nouvelAn - 3'600'000), 2025);
+  FuseauTemporaire utc("UTC");
+  EXPECT_EQ(anneeLocale(nouvelAn), 2025);
+}
+
+}  // namespace
+}  // namespace kelvo

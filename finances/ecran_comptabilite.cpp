@@ -86,7 +86,7 @@ std::string nomFichierBalance(PeriodeComptable periode) {
 
 namespace {
 
-int anneeCourante(const Horloge& horloge) { return std::stoi(aujourdhui(horloge).substr(0, 4)); }
+int anneeCourante(const Horloge& horloge) { return anneeLocale(horloge.maintenantMs()); }
 
 // A whole number sent as a number or as a text (query parameters are texts); nullopt otherwise.
 std::optional<int> entierDe(const json& arguments, const char* membre) {

@@ -462,7 +462,7 @@ Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation o
   numeros.reserve(existantes->size());
   for (const Operation& o : *existantes) numeros.push_back(o.numero);
   operation.id = nouvelId();
-  operation.numero = prochainNumero(numeros, "OPE", std::stoi(jourLocal(ms).substr(0, 4)));
+  operation.numero = prochainNumero(numeros, "OPE", anneeLocale(ms));
   operation.annulee = false;
   operation.motifAnnulation.clear();
   enregistrerEnTete(store, cles::operations, {versJson(operation)});

@@ -65,12 +65,6 @@ Inventaire enCours(const Store& store, std::string_view id) {
   throw ErreurMetier(kIntrouvable);
 }
 
-int annee(std::int64_t ms) {
-  int a = 0, m = 0, j = 0;
-  lireJour(jourLocal(ms), a, m, j);
-  return a;
-}
-
 // What the screen shows of one inventory: its record and, per line, the article's name, code,
 // unit and average cost, the difference and its value.
 json pourEcran(const Inventaire& inv, const std::vector<Article>& articles,
@@ -254,7 +248,7 @@ Inventaire commencerInventaire(Store& store, const Horloge& horloge, std::string
   const auto parArticle = lireIndexMouvements(store);
   Inventaire inv;
   inv.id = nouvelId();
-  inv.numero = prochainNumero(stockes, "INV", annee(maintenant));
+  inv.numero = prochainNumero(stockes, "INV", anneeLocale(maintenant));
   inv.date = isoUtc(maintenant);
   inv.magasinId = std::string(magasinId);
   inv.statut = std::string(kEnCours);

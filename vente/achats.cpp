@@ -24,7 +24,6 @@ using nlohmann::json;
 namespace {
 
 // The local calendar year of an instant.
-int anneeDe(std::int64_t ms) { return std::stoi(jourLocal(ms).substr(0, 4)); }
 
 template <class T>
 std::vector<std::string> numerosDe(const std::vector<T>& liste) {
@@ -297,7 +296,8 @@ Achat enregistrerAchat(Store& store, const Horloge& horloge, SaisieAchat saisie)
   const std::int64_t maintenant = horloge.maintenantMs();
   Achat achat = std::move(saisie);
   achat.id = nouvelId();
-  achat.numero = prochainNumero(numerosDe(*lireAchats(store)), kPrefixeAchat, anneeDe(maintenant));
+  achat.numero =
+      prochainNumero(numerosDe(*lireAchats(store)), kPrefixeAchat, anneeLocale(maintenant));
   achat.date = isoUtc(maintenant);
   if (achat.magasinId.empty()) achat.magasinId = listeMagasins(store).front().id;
   achat.total = totalAchat(achat.lignes, static_cast<double>(achat.frais));
@@ -342,7 +342,7 @@ PaiementFournisseur enregistrerPaiementFournisseur(Store& store, const Horloge& 
   paiement.id = nouvelId();
   paiement.numero =
       prochainNumero(numerosDe(*lirePaiementsFournisseurs(store)), kPrefixePaiementFournisseur,
-                     anneeDe(instant.value_or(maintenant)));
+                     anneeLocale(instant.value_or(maintenant)));
   enregistrerEnTete(store, cles::paiementsFournisseurs, {versJson(paiement)});
   return paiement;
 }

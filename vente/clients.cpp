@@ -24,8 +24,6 @@ namespace {
 
 using nlohmann::json;
 
-int anneeLocale(std::int64_t ms) { return std::stoi(jourLocal(ms).substr(0, 4)); }
-
 const Client* clientDuNom(const std::vector<Client>& clients, std::string_view nom,
                           std::string_view saufId) {
   const std::string cle = minusculesFr(rogner(nom));

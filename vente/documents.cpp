@@ -171,7 +171,7 @@ Document enregistrerDocument(Store& store, const Horloge& horloge, Document docu
   for (const Document& d : *lireDocuments(store)) {
     if (d.type == document.type) numeros.push_back(d.numero);
   }
-  const int annee = std::stoi(jourLocal(maintenant).substr(0, 4));
+  const int annee = anneeLocale(maintenant);
   document.id = nouvelId();
   document.numero = prochainNumero(numeros, prefixe, annee);
   document.date = isoUtc(maintenant);

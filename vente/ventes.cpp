@@ -181,11 +181,10 @@ std::int64_t chiffresInitiaux(std::string_view texte) {
   return valeur;
 }
 
-int anneeLocale(std::string_view date) {
+// The local year of a sale's date; 0 when the date is unreadable.
+int anneeDeLaDate(std::string_view date) {
   std::int64_t ms = 0;
-  if (!lireInstant(std::string(date), ms)) return 0;
-  const std::string jour = jourLocal(ms);
-  return std::atoi(jour.substr(0, 4).c_str());
+  return lireInstant(std::string(date), ms) ? anneeLocale(ms) : 0;
 }
 
 std::string detailJournal(const Vente& v) {
@@ -334,7 +333,7 @@ std::string numeroDeVente(const ListeVentes& ventes, std::string_view origine,
   const std::string_view prefixe = origine == kOrigineFacture ? "FAC" : "REC";
   char souche[32];
   std::snprintf(souche, sizeof souche, "%.*s-%04d-", static_cast<int>(prefixe.size()),
-                prefixe.data(), anneeLocale(date));
+                prefixe.data(), anneeDeLaDate(date));
   const std::string_view debut(souche);
   std::int64_t maximum = 0;
   for (const Vente& v : ventes) {
