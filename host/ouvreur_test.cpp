@@ -35,11 +35,15 @@ TEST(ProgrammeOuvreur, KelvoOuvreurSinonXdgOpen) {
 }
 
 // A stand-in opener that writes its argument count, its arguments and its signal state.
+// The state is read with shell builtins only: the shell blocks every signal for a moment
+// while it forks a command, and a forked reader could catch it in that moment.
 fs::path enregistreur(const fs::path& dossier) {
   const auto script = dossier / "ouvreur.sh";
   std::ofstream(script) << "#!/bin/sh\n"
                            "{ echo \"$#\"; printf '%s\\n' \"$@\";\n"
-                           "  grep -E '^Sig(Blk|Ign):' /proc/$$/status; } > \"$0.sortie\"\n";
+                           "  while IFS= read -r ligne; do\n"
+                           "    case \"$ligne\" in SigBlk:*|SigIgn:*) printf '%s\\n' \"$ligne\";; esac\n"
+                           "  done < /proc/$$/status; } > \"$0.sortie\"\n";
   chmod(script.c_str(), 0700);
   return script;
 }
