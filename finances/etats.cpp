@@ -1,6 +1,7 @@
 #include "finances/etats.hpp"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/montants.hpp"
+#include "core/ordre_par_jour.hpp"
 #include "core/store.hpp"
 
 namespace kelvo {
@@ -16,15 +18,23 @@ namespace {
 
 constexpr std::string_view kDateOuverture = "0000-01-01";
 
+const std::vector<LigneJournal>& journalDuModele(const ModeleComptable& modele) {
+  static const std::vector<LigneJournal> kAucune;
+  return modele.ecritures ? *modele.ecritures : kAucune;
+}
+
 // ---- Stock value at any day -----------------------------------------------------------------
 
 // One movement reduced to what the running stock of its article needs.
 struct PasStock {
-  std::string date;
-  std::size_t article = 0;  // index of the article, in order of first appearance by date
+  std::array<char, 10> jour{};  // the first ten characters of its date
+  std::uint8_t tailleJour = 0;  // fewer only when the date is shorter
+  std::size_t article = 0;      // index of the article, in order of first appearance by date
   double quantite = 0;
   double cout = 0;
   bool entree = false;  // a positive purchase or opening stock: it moves the average cost
+
+  std::string_view jourDuPas() const { return {jour.data(), tailleJour}; }
 };
 
 // All movements sorted by date once, so that each day asked only walks the ones before it.
@@ -34,19 +44,27 @@ struct ChronologieStock {
 };
 
 std::shared_ptr<const ChronologieStock> chronologieStock(const std::vector<Mouvement>& mouvements) {
-  std::vector<const Mouvement*> parDate;
-  parDate.reserve(mouvements.size());
-  for (const Mouvement& m : mouvements) parDate.push_back(&m);
-  // Stable, as the average cost orders them: equal dates keep their stored order.
-  std::stable_sort(parDate.begin(), parDate.end(),
-                   [](const Mouvement* a, const Mouvement* b) { return a->date < b->date; });
+  // By whole date, stable, as the average cost orders them: equal dates keep their stored order.
+  // Text order by day then by whole date is the text order of the whole date.
+  const std::vector<std::uint32_t> ordre = ordreParJour(
+      mouvements.size(),
+      [&](std::size_t i) { return std::string_view(mouvements[i].date).substr(0, 10); },
+      [&](std::uint32_t a, std::uint32_t b) { return mouvements[a].date < mouvements[b].date; });
   auto chronologie = std::make_shared<ChronologieStock>();
-  chronologie->pas.reserve(parDate.size());
+  chronologie->pas.reserve(ordre.size());
   std::unordered_map<std::string_view, std::size_t> indices;
-  for (const Mouvement* m : parDate) {
-    const auto [it, nouveau] = indices.try_emplace(m->articleId, indices.size());
-    const bool entree = m->quantite > 0 && (m->type == "achat" || m->type == "initial");
-    chronologie->pas.push_back({m->date, it->second, m->quantite, m->coutUnitaire, entree});
+  for (std::uint32_t i : ordre) {
+    const Mouvement& m = mouvements[i];
+    const auto [it, nouveau] = indices.try_emplace(m.articleId, indices.size());
+    PasStock pas;
+    const std::string_view jour = std::string_view(m.date).substr(0, 10);
+    std::copy(jour.begin(), jour.end(), pas.jour.begin());
+    pas.tailleJour = static_cast<std::uint8_t>(jour.size());
+    pas.article = it->second;
+    pas.quantite = m.quantite;
+    pas.cout = m.coutUnitaire;
+    pas.entree = m.quantite > 0 && (m.type == "achat" || m.type == "initial");
+    chronologie->pas.push_back(pas);
   }
   chronologie->articles = indices.size();
   return chronologie;
@@ -57,7 +75,7 @@ std::shared_ptr<const ChronologieStock> chronologieStock(const std::vector<Mouve
 std::int64_t valeurAvant(const ChronologieStock& chronologie, std::string_view jour) {
   const auto fin = std::partition_point(
       chronologie.pas.begin(), chronologie.pas.end(),
-      [jour](const PasStock& p) { return std::string_view(p.date).substr(0, 10) < jour; });
+      [jour](const PasStock& p) { return p.jourDuPas() < jour; });
   std::vector<double> quantites(chronologie.articles, 0.0);
   std::vector<double> couts(chronologie.articles, 0.0);
   std::size_t rencontres = 0;
@@ -266,7 +284,7 @@ namespace {
 
 // The model around a journal already generated.
 ModeleComptable modeleAutourDe(const DonneesFinancieres& donnees,
-                               std::vector<LigneJournal> ecritures) {
+                               std::shared_ptr<const std::vector<LigneJournal>> ecritures) {
   ModeleComptable modele;
   modele.ecritures = std::move(ecritures);
   const auto syscohada = comptesSyscohada(donnees.comptes);
@@ -293,7 +311,7 @@ std::shared_ptr<const ModeleComptable> modeleEnregistre(const Store& store) {
       {cles::comptes, cles::operations, cles::ventes, cles::encaissements, cles::achats,
        cles::paiementsFournisseurs, cles::creancesPerdues, cles::articles, cles::mouvements},
       [](const Store& s) {
-        return modeleAutourDe(lireDonneesFinancieres(s), *journalEnregistre(s));
+        return modeleAutourDe(lireDonneesFinancieres(s), journalEnregistre(s));
       });
 }
 
@@ -301,7 +319,8 @@ std::shared_ptr<const ModeleComptable> modeleEnregistre(const Store& store) {
 
 ModeleComptable modeleComptable(const DonneesFinancieres& donnees,
                                 const std::unordered_set<std::string>& services) {
-  return modeleAutourDe(donnees, ecrituresComptables(donnees, services));
+  return modeleAutourDe(donnees, std::make_shared<const std::vector<LigneJournal>>(
+                                     ecrituresComptables(donnees, services)));
 }
 
 std::vector<LigneJournal> ecrituresEtats(const ModeleComptable& modele, std::string_view debut,
@@ -314,7 +333,7 @@ std::vector<LigneJournal> ecrituresEtats(const ModeleComptable& modele, std::str
   // Both lists are in date order: merging them keeps the result a journal in date order.
   const std::vector<LigneJournal> stock = ecrituresDeStock(modele, debut, fin);
   auto suivante = stock.begin();
-  for (const LigneJournal& l : modele.ecritures) {
+  for (const LigneJournal& l : journalDuModele(modele)) {
     if (l.date >= fin) continue;
     for (; suivante != stock.end() && suivante->date < l.date; ++suivante) {
       lignes.push_back(*suivante);
@@ -395,7 +414,7 @@ SoldesDesEtats soldesDesEtats(const ModeleComptable& modele, std::string_view de
     }
   };
   for (const LigneJournal& l : ajoutees) compter(l);
-  for (const LigneJournal& l : modele.ecritures) compter(l);
+  for (const LigneJournal& l : journalDuModele(modele)) compter(l);
   return {enSoldes(avant), enSoldes(periode), enSoldes(aFin)};
 }
 

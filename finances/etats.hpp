@@ -5,6 +5,7 @@
 // the treasury flows; and their A4 printout.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +28,8 @@ struct ApportStock {
   double valeur = 0;  // quantite × coutUnitaire of an "initial" movement
 };
 struct ModeleComptable {
-  std::vector<LigneJournal> ecritures;
+  // The journal (null: none), shared with the journal screen's copy of the same records.
+  std::shared_ptr<const std::vector<LigneJournal>> ecritures;
   std::vector<OuvertureCompte> ouvertures;
   // The stock value of the movements dated (first ten characters) before the day D (YYYY-MM-DD).
   std::function<std::int64_t(std::string_view)> valeurStockAu;

@@ -13,6 +13,15 @@ namespace {
 constexpr const char* kDebut = "2026-01-01";
 constexpr const char* kFin = "2027-01-01";
 
+// The model's journal as a list the test adds to: a fresh copy at each call, so that a model
+// copied earlier keeps the journal it had.
+std::vector<LigneJournal>& journalDe(ModeleComptable& modele) {
+  auto lignes = modele.ecritures ? std::make_shared<std::vector<LigneJournal>>(*modele.ecritures)
+                                 : std::make_shared<std::vector<LigneJournal>>();
+  modele.ecritures = lignes;
+  return *lignes;
+}
+
 LigneJournal ligne(const std::string& date, const std::string& compte, std::int64_t debit,
                    std::int64_t credit) {
   return {date, "TR", "P-" + date, compte, "Essai", debit, credit};
@@ -80,9 +89,9 @@ TEST(EcrituresEtats, OuverturesDebitentLeCompteEtCreditent101SaufZero) {
 
 TEST(EcrituresEtats, JournalGardeAvantLaFinEtEnOrdreDeDate) {
   ModeleComptable modele;
-  ecrire(modele.ecritures, "2025-12-31", "571", "701", 10);
-  ecrire(modele.ecritures, "2026-12-31", "571", "701", 20);
-  ecrire(modele.ecritures, "2027-01-01", "571", "701", 40);
+  ecrire(journalDe(modele), "2025-12-31", "571", "701", 10);
+  ecrire(journalDe(modele), "2026-12-31", "571", "701", 20);
+  ecrire(journalDe(modele), "2027-01-01", "571", "701", 40);
   modele.apportsStock = {{"2026-06-10T09:00:00.000Z", 1000}};
   const auto lignes = ecrituresEtats(modele, kDebut, kFin);
   ASSERT_EQ(lignes.size(), 8u);  // with the stock consumed: nothing valued at the end
@@ -305,9 +314,9 @@ TEST(Etats, SeulementDesSoldesDeDepart) {
 
 TEST(Etats, AchatDeMarchandisesEncoreEnStock) {
   ModeleComptable sansAchat;
-  ecrire(sansAchat.ecritures, "2026-03-01", "411", "701", 15000);
+  ecrire(journalDe(sansAchat), "2026-03-01", "411", "701", 15000);
   ModeleComptable avecAchat = sansAchat;
-  ecrire(avecAchat.ecritures, "2026-04-01", "601", "401", 60000);
+  ecrire(journalDe(avecAchat), "2026-04-01", "601", "401", 60000);
   avecAchat.valeurStockAu = stockFixe({{kFin, 60000}});
   const Resultats r = calculer(avecAchat);
   EXPECT_EQ(r.cr.achatsMarchandises, 60000);
@@ -339,8 +348,8 @@ TEST(Etats, StockDeDepartHorsDuResultat) {
 TEST(Etats, StockAcheteUneAnneeEtVenduLaSuivante) {
   // Bought last year and still there on 1 January; half of it sold this year.
   ModeleComptable modele;
-  ecrire(modele.ecritures, "2025-10-01", "601", "571", 40000);
-  ecrire(modele.ecritures, "2026-03-01", "571", "701", 30000);
+  ecrire(journalDe(modele), "2025-10-01", "601", "571", 40000);
+  ecrire(journalDe(modele), "2026-03-01", "571", "701", 30000);
   modele.ouvertures = {{"571", 50000}};
   modele.valeurStockAu = stockFixe({{kDebut, 40000}, {kFin, 20000}});
   const Resultats r = calculer(modele);
@@ -353,10 +362,10 @@ TEST(Etats, StockAcheteUneAnneeEtVenduLaSuivante) {
 
 TEST(Etats, EcheanceDePretAuBilan) {
   ModeleComptable modele;
-  ecrire(modele.ecritures, "2026-01-10", "521", "162", 500000);
-  modele.ecritures.push_back(ligne("2026-02-10", "162", 100000, 0));
-  modele.ecritures.push_back(ligne("2026-02-10", "671", 10000, 0));
-  modele.ecritures.push_back(ligne("2026-02-10", "521", 0, 110000));
+  ecrire(journalDe(modele), "2026-01-10", "521", "162", 500000);
+  journalDe(modele).push_back(ligne("2026-02-10", "162", 100000, 0));
+  journalDe(modele).push_back(ligne("2026-02-10", "671", 10000, 0));
+  journalDe(modele).push_back(ligne("2026-02-10", "521", 0, 110000));
   const Resultats r = calculer(modele);
   EXPECT_EQ(r.cr.fraisFinanciers, 10000);
   EXPECT_EQ(r.cr.resultatNet, -10000);
@@ -368,7 +377,7 @@ TEST(Etats, EcheanceDePretAuBilan) {
 TEST(Etats, BanqueADecouvert) {
   ModeleComptable modele;
   modele.ouvertures = {{"571", 100000}, {"521", 0}};
-  ecrire(modele.ecritures, "2026-05-02", "622", "521", 5000);
+  ecrire(journalDe(modele), "2026-05-02", "622", "521", 5000);
   const Resultats r = calculer(modele);
   EXPECT_EQ(r.bilan.passif.tresorerie, 5000);
   EXPECT_EQ(r.bilan.actif.tresorerie, 100000);
@@ -379,12 +388,12 @@ TEST(Etats, BanqueADecouvert) {
 TEST(Etats, AvanceNonDeduiteEtCotisationsAReverser) {
   ModeleComptable modele;
   modele.ouvertures = {{"571", 300000}};
-  ecrire(modele.ecritures, "2026-06-05", "421", "571", 20000);
+  ecrire(journalDe(modele), "2026-06-05", "421", "571", 20000);
   // A salary of 100 000 gross, 16 400 employer contributions, 10 000 withheld, 90 000 paid.
-  modele.ecritures.push_back(ligne("2026-06-30", "661", 100000, 0));
-  modele.ecritures.push_back(ligne("2026-06-30", "664", 16400, 0));
-  modele.ecritures.push_back(ligne("2026-06-30", "43", 0, 26400));
-  modele.ecritures.push_back(ligne("2026-06-30", "571", 0, 90000));
+  journalDe(modele).push_back(ligne("2026-06-30", "661", 100000, 0));
+  journalDe(modele).push_back(ligne("2026-06-30", "664", 16400, 0));
+  journalDe(modele).push_back(ligne("2026-06-30", "43", 0, 26400));
+  journalDe(modele).push_back(ligne("2026-06-30", "571", 0, 90000));
   const Resultats r = calculer(modele);
   EXPECT_EQ(r.bilan.actif.autresCreances, 20000);
   EXPECT_EQ(r.bilan.passif.dettesFiscalesSociales, 26400);

@@ -10,6 +10,7 @@
 
 #include "core/cles.hpp"
 #include "core/montants.hpp"
+#include "core/ordre_par_jour.hpp"
 #include "core/store.hpp"
 
 namespace kelvo {
@@ -311,29 +312,9 @@ namespace {
 // distribution by day (a year holds a few hundred dates for hundreds of thousands of lines),
 // then a stable sort by piece inside each day, and each line moved once.
 std::vector<LigneJournal> trierParDateEtPiece(std::vector<LigneJournal> lignes) {
-  std::unordered_map<std::string_view, std::uint32_t> rangDuJour;
-  for (const LigneJournal& l : lignes) rangDuJour.try_emplace(l.date, 0);
-  std::vector<std::string_view> jours;
-  jours.reserve(rangDuJour.size());
-  for (const auto& [jour, rang] : rangDuJour) jours.push_back(jour);
-  std::sort(jours.begin(), jours.end());
-  for (std::uint32_t i = 0; i < jours.size(); ++i) rangDuJour[jours[i]] = i;
-
-  std::vector<std::uint32_t> debutDuJour(jours.size() + 1, 0);
-  std::vector<std::uint32_t> rangs(lignes.size());
-  for (std::size_t i = 0; i < lignes.size(); ++i) {
-    rangs[i] = rangDuJour[lignes[i].date];
-    ++debutDuJour[rangs[i] + 1];
-  }
-  for (std::size_t j = 1; j < debutDuJour.size(); ++j) debutDuJour[j] += debutDuJour[j - 1];
-  std::vector<std::uint32_t> ordre(lignes.size());
-  std::vector<std::uint32_t> place(debutDuJour.begin(), debutDuJour.end() - 1);
-  for (std::uint32_t i = 0; i < lignes.size(); ++i) ordre[place[rangs[i]]++] = i;
-  for (std::size_t j = 0; j + 1 < debutDuJour.size(); ++j) {
-    std::stable_sort(
-        ordre.begin() + debutDuJour[j], ordre.begin() + debutDuJour[j + 1],
-        [&](std::uint32_t a, std::uint32_t b) { return lignes[a].piece < lignes[b].piece; });
-  }
+  const std::vector<std::uint32_t> ordre = ordreParJour(
+      lignes.size(), [&](std::size_t i) { return std::string_view(lignes[i].date); },
+      [&](std::uint32_t a, std::uint32_t b) { return lignes[a].piece < lignes[b].piece; });
   std::vector<LigneJournal> triees;
   triees.reserve(lignes.size());
   for (std::uint32_t i : ordre) triees.push_back(std::move(lignes[i]));
