@@ -202,6 +202,19 @@ struct Store::Etat {
   std::mutex verrouVues;
   std::map<std::string, std::vector<VueGardee>, std::less<>> vues;
   std::map<std::string, Suivi, std::less<>> suivis;
+  // The names of the views read from each key (vueDeCles), let go when the key is written.
+  std::map<std::string, std::vector<std::string>, std::less<>> nomsParCle;
+
+  // Under verrouVues: lets go of the views of a key that was just written.
+  void oublierVues(std::string_view cle) {
+    if (auto it = vues.find(cle); it != vues.end()) vues.erase(it);
+    if (auto it = nomsParCle.find(cle); it != nomsParCle.end()) {
+      for (const std::string& nom : it->second) {
+        if (auto vue = vues.find(nom); vue != vues.end()) vues.erase(vue);
+      }
+      nomsParCle.erase(it);
+    }
+  }
 
   void preparer(const OptionsStore& options);
   void charger();
@@ -220,7 +233,7 @@ struct Store::Etat {
   void toucher(std::string_view cle) {
     revisions.insert_or_assign(std::string(cle), ++compteur);
     std::lock_guard<std::mutex> garde(verrouVues);
-    if (auto it = vues.find(cle); it != vues.end()) vues.erase(it);
+    oublierVues(cle);
     if (auto it = suivis.find(cle); it != suivis.end()) suivis.erase(it);
   }
   // A record write the followed views of the key can apply: logged for them, when there are any.
@@ -240,7 +253,7 @@ void Store::Etat::noter(std::string_view cle, Changement::Nature nature, const F
                         std::size_t n) {
   revisions.insert_or_assign(std::string(cle), ++compteur);
   std::lock_guard<std::mutex> garde(verrouVues);
-  if (auto it = vues.find(cle); it != vues.end()) vues.erase(it);
+  oublierVues(cle);
   auto it = suivis.find(cle);
   if (it == suivis.end()) return;
   Suivi& suivi = it->second;
@@ -415,6 +428,17 @@ void Store::garderVueA(std::string_view nom, const std::type_info& type, std::ui
     }
   }
   liste.push_back(VueGardee{std::type_index(type), revision, std::move(vue)});
+}
+
+void Store::garderVueDeCles(std::string_view nom, std::initializer_list<std::string_view> lues,
+                            const std::type_info& type, std::uint64_t revision,
+                            std::shared_ptr<const void> vue) const {
+  garderVueA(nom, type, revision, std::move(vue));
+  std::lock_guard<std::mutex> garde(etat_->verrouVues);
+  for (std::string_view cle : lues) {
+    auto& noms = etat_->nomsParCle.try_emplace(std::string(cle)).first->second;
+    if (std::find(noms.begin(), noms.end(), nom) == noms.end()) noms.emplace_back(nom);
+  }
 }
 
 void Store::garderVue(std::string_view cle, const std::type_info& type, std::uint64_t revision,

@@ -96,8 +96,41 @@ class Store {
       return std::static_pointer_cast<const T>(gardee);
     }
     std::shared_ptr<const T> vue = std::make_shared<T>(std::forward<Fabrique>(fabrique)(*this));
-    if (revisionDe(lues) == etat) garderVueA(nom, typeid(T), etat, vue);
+    if (revisionDe(lues) == etat) garderVueDeCles(nom, lues, typeid(T), etat, vue);
     return vue;
+  }
+
+  // Like vueSuivie on the key `suivie`, for a T that also reads the keys `autres`: the front
+  // inserts and replacements of `suivie` are followed with suivre, a write of any of `autres`
+  // rebuilds it. Used for figures derived from sales that also depend on a few small keys.
+  template <class T, class Fabrique, class Suivre>
+  std::shared_ptr<const T> vueSuivieDeCles(std::string_view suivie,
+                                           std::initializer_list<std::string_view> autres,
+                                           Fabrique&& fabrique, Suivre&& suivre) const {
+    struct AvecAutres {
+      std::uint64_t autres = 0;  // revisionDe(autres) when it was built
+      T valeur;
+    };
+    const std::uint64_t etatAutres = revisionDe(autres);
+    Reprise reprise = reprendreVue(suivie, typeid(AvecAutres));
+    if (reprise.vue && static_cast<const AvecAutres*>(reprise.vue.get())->autres != etatAutres) {
+      reprise.vue.reset();
+      reprise.aJour = false;
+    }
+    std::shared_ptr<AvecAutres> vue;
+    if (reprise.aJour) {
+      vue = std::static_pointer_cast<AvecAutres>(reprise.vue);
+    } else {
+      const std::uint64_t revision = reprise.revision;
+      auto suivreAvec = [&](AvecAutres& a, const Changement& c) { return suivre(a.valeur, c); };
+      if (reprise.vue) vue = suivreVue<AvecAutres>(std::move(reprise), suivreAvec);
+      if (!vue) {
+        vue = std::make_shared<AvecAutres>(
+            AvecAutres{etatAutres, std::forward<Fabrique>(fabrique)(*this)});
+      }
+      if (revisionDe(autres) == etatAutres) garderVueSuivie(suivie, typeid(AvecAutres), revision, vue);
+    }
+    return std::shared_ptr<const T>(vue, &vue->valeur);
   }
 
   // Like vueTypee, but a later read applies the front inserts and replacements made since with
@@ -149,6 +182,11 @@ class Store {
                                          std::uint64_t revision) const;
   void garderVueA(std::string_view nom, const std::type_info& type, std::uint64_t revision,
                   std::shared_ptr<const void> vue) const;
+  // The same for a view read from those keys: it is let go as soon as one of them is written,
+  // so that an outdated view gives its memory back at once.
+  void garderVueDeCles(std::string_view nom, std::initializer_list<std::string_view> lues,
+                       const std::type_info& type, std::uint64_t revision,
+                       std::shared_ptr<const void> vue) const;
   // Keeps a view built when the key was at that revision (dropped if it moved meanwhile).
   void garderVue(std::string_view cle, const std::type_info& type, std::uint64_t revision,
                  std::shared_ptr<const void> vue) const;

@@ -458,6 +458,22 @@ TEST_F(StoreTest, AViewOfSeveralKeysLastsUntilOneOfThemIsWritten) {
   EXPECT_EQ(constructions, 5);
 }
 
+// An outdated view of several keys is let go at the write, not kept until it is next asked for:
+// its memory comes back as soon as no caller holds it.
+TEST_F(StoreTest, AViewOfSeveralKeysIsLetGoWhenOneOfThemIsWritten) {
+  auto store = ouvrir();
+  for (const std::string& ecrite : {std::string(cles::ventes), std::string(cles::clients)}) {
+    SCOPED_TRACE(ecrite);
+    std::weak_ptr<const std::string> gardee = store->vueDeCles<std::string>(
+        "essai:texte", {cles::ventes, cles::clients}, [](const Store&) { return "vue"; });
+    EXPECT_FALSE(gardee.expired());
+    ASSERT_TRUE(store->insererEnTete(cles::articles, {fiche("x" + ecrite)}));
+    EXPECT_FALSE(gardee.expired());
+    ASSERT_TRUE(store->insererEnTete(ecrite, {fiche("n" + ecrite)}));
+    EXPECT_TRUE(gardee.expired());
+  }
+}
+
 // ---- refusals
 
 TEST_F(StoreTest, SizeLimitRefusesTheWriteAndKeepsThePreviousValue) {

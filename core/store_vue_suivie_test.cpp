@@ -239,6 +239,58 @@ TEST_F(VueSuivieTest, WritesOfAReadOnlyStoreChangeNothing) {
                                std::filesystem::perm_options::add);
 }
 
+// A followed view that also reads a second key: the writes of its key are followed, a write of
+// the other key rebuilds it, and each answer equals a fresh build.
+TEST_F(VueSuivieTest, AViewFollowingOneKeyIsRebuiltWhenItsOtherKeyIsWritten) {
+  auto store = ouvrir();
+  int suivisAvecClients = 0;
+  const auto vue = [&] {
+    return store->vueSuivieDeCles<Copie>(
+        cles::ventes, {cles::clients},
+        [&](const Store& s) {
+          ++constructions;
+          Copie c = copieDe(s);
+          c.fiches.insert(c.fiches.end(), s.fiches(cles::clients).begin(),
+                          s.fiches(cles::clients).end());
+          return c;
+        },
+        [&](Copie& c, const Changement& changement) {
+          ++suivisAvecClients;
+          if (changement.nature != Changement::Nature::enTete) return false;
+          c.fiches.insert(c.fiches.begin(), changement.fiches.begin(), changement.fiches.end());
+          return true;
+        });
+  };
+  const auto attendue = [&] {
+    std::vector<Fiche> tout = store->fiches(cles::ventes);
+    tout.insert(tout.end(), store->fiches(cles::clients).begin(),
+                store->fiches(cles::clients).end());
+    return tout;
+  };
+  ASSERT_TRUE(store->insererEnTete(cles::clients, {fiche("k")}));
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("z")}));
+  EXPECT_EQ(vue()->fiches, attendue());
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a"), fiche("b")}));
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("c")}));
+  EXPECT_EQ(vue()->fiches, attendue());
+  EXPECT_EQ(constructions, 1);
+  EXPECT_EQ(suivisAvecClients, 2);
+  EXPECT_EQ(vue(), vue());
+
+  ASSERT_TRUE(store->insererEnTete(cles::clients, {fiche("l")}));
+  EXPECT_EQ(vue()->fiches, attendue());
+  EXPECT_EQ(constructions, 2);
+  // A replacement it cannot follow, then a write of both keys.
+  ASSERT_TRUE(store->remplacerFiche(cles::ventes, fiche("a", "\"v\":1")));
+  EXPECT_EQ(vue()->fiches, attendue());
+  EXPECT_EQ(constructions, 3);
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("d")}));
+  ASSERT_TRUE(store->insererEnTete(cles::clients, {fiche("m")}));
+  EXPECT_EQ(vue()->fiches, attendue());
+  EXPECT_EQ(constructions, 4);
+  EXPECT_EQ(suivisAvecClients, 3);
+}
+
 // ---- random writes of every kind, refused ones included, against a fresh build
 
 class Scenario {

@@ -335,14 +335,57 @@ std::vector<LigneJournal> ecrituresComptables(const DonneesFinancieres& donnees,
   return trierParDateEtPiece(std::move(e).lignes());
 }
 
+namespace {
+
+// The journal with what following a sale needs: the money accounts and services it was built with.
+struct JournalSuivi {
+  std::vector<LigneJournal> lignes;
+  std::vector<Compte> comptes;
+  std::unordered_set<std::string> services;
+};
+
+// A new sale's lines go where the sort puts them: they share one date and one piece, and on
+// equal date and piece the sort keeps sales ahead of the other sources and the newest stored
+// first, so the block goes before the first line of that date and piece. A cancellation is
+// rebuilt.
+bool suivreJournal(JournalSuivi& journal, const Changement& changement) {
+  if (changement.nature != Changement::Nature::enTete) return false;
+  std::optional<std::vector<Vente>> ventes = ventesDuChangement(changement);
+  if (!ventes) return false;
+  for (auto v = ventes->rbegin(); v != ventes->rend(); ++v) {
+    Ecritures e(journal.comptes);
+    ecrituresDeVente(e, ListeVentes{std::move(*v)}, journal.services);
+    std::vector<LigneJournal> bloc = std::move(e).lignes();
+    if (bloc.empty()) continue;
+    const auto place = std::lower_bound(
+        journal.lignes.begin(), journal.lignes.end(), bloc.front(),
+        [](const LigneJournal& a, const LigneJournal& b) {
+          return std::tie(a.date, a.piece) < std::tie(b.date, b.piece);
+        });
+    journal.lignes.insert(place, std::make_move_iterator(bloc.begin()),
+                          std::make_move_iterator(bloc.end()));
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const std::vector<LigneJournal>> journalEnregistre(const Store& store) {
-  return store.vueDeCles<std::vector<LigneJournal>>(
-      "finances:journal",
-      {cles::comptes, cles::operations, cles::ventes, cles::encaissements, cles::achats,
+  // Followed through the sales, the most frequent write; any other write rebuilds it.
+  const auto suivi = store.vueSuivieDeCles<JournalSuivi>(
+      cles::ventes,
+      {cles::comptes, cles::operations, cles::encaissements, cles::achats,
        cles::paiementsFournisseurs, cles::creancesPerdues, cles::articles},
       [](const Store& s) {
-        return ecrituresComptables(lireDonneesFinancieres(s), articlesServices(s));
-      });
+        DonneesFinancieres donnees = lireDonneesFinancieres(s);
+        JournalSuivi journal;
+        journal.services = articlesServices(s);
+        journal.lignes = ecrituresComptables(donnees, journal.services);
+        journal.comptes = std::move(donnees.comptes);
+        return journal;
+      },
+      suivreJournal);
+  return std::shared_ptr<const std::vector<LigneJournal>>(suivi, &suivi->lignes);
 }
 
 std::vector<LigneBalance> balanceDesComptes(const std::vector<LigneJournal>& lignes) {

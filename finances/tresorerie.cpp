@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
+#include <optional>
 
 #include "core/cles.hpp"
 #include "core/dates.hpp"
@@ -13,6 +13,7 @@
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
+#include "core/ordre_par_jour.hpp"
 #include "core/store.hpp"
 #include "core/utilisateurs.hpp"
 #include "finances/ecran_finances.hpp"
@@ -498,15 +499,48 @@ DonneesFinancieres lireDonneesFinancieres(const Store& store) {
   return d;
 }
 
+namespace {
+
+// The flow of a sale: the part paid when it was made, none for a cancelled or unpaid sale.
+void ajouterVente(std::vector<Flux>& flux, const Vente& v, const ComptesDesModes& modes) {
+  if (v.annulee || v.paye <= 0) return;
+  flux.push_back({"vente:" + v.id, v.date, modes.de(v.mode), v.paye, "vente", "Vente", v.numero});
+}
+
+// The flows with what following a sale needs: the money accounts they were built with.
+struct FluxSuivis {
+  std::vector<Flux> flux;
+  std::vector<Compte> comptes;
+};
+
+// A new sale's flow goes where the sort puts it: sales come first on equal dates and the newest
+// stored first, so before the first flow of the same date. A cancellation is rebuilt.
+bool suivreFlux(FluxSuivis& suivis, const Changement& changement) {
+  if (changement.nature != Changement::Nature::enTete) return false;
+  std::optional<std::vector<Vente>> ventes = ventesDuChangement(changement);
+  if (!ventes) return false;
+  const ComptesDesModes modes(suivis.comptes);
+  std::vector<Flux> nouveau;
+  for (auto v = ventes->rbegin(); v != ventes->rend(); ++v) {
+    nouveau.clear();
+    ajouterVente(nouveau, *v, modes);
+    if (nouveau.empty()) continue;
+    const auto place = std::lower_bound(
+        suivis.flux.begin(), suivis.flux.end(), nouveau.front().date,
+        [](const Flux& f, const std::string& date) { return f.date < date; });
+    suivis.flux.insert(place, std::move(nouveau.front()));
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& d) {
   const ComptesDesModes modes(d.comptes);
   std::vector<Flux> flux;
   flux.reserve(d.ventes->size() + d.encaissements->size() + d.achats->size() +
                d.paiementsFournisseurs->size() + d.operations->size() + 16);
-  for (const Vente& v : *d.ventes) {
-    if (v.annulee || v.paye <= 0) continue;
-    flux.push_back({"vente:" + v.id, v.date, modes.de(v.mode), v.paye, "vente", "Vente", v.numero});
-  }
+  for (const Vente& v : *d.ventes) ajouterVente(flux, v, modes);
   for (const Encaissement& e : *d.encaissements) {
     if (e.annule || e.montant <= 0) continue;
     flux.push_back({"enc:" + e.id, e.date, modes.de(e.mode), e.montant, "encaissement",
@@ -528,10 +562,9 @@ std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& d) {
   }
   // Stable: equal dates keep the order of the sources above, each in stored order. The order
   // is found on indices and each flow moved once: a flow carries six texts.
-  std::vector<std::uint32_t> ordre(flux.size());
-  std::iota(ordre.begin(), ordre.end(), 0u);
-  std::stable_sort(ordre.begin(), ordre.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return flux[a].date < flux[b].date; });
+  const std::vector<std::uint32_t> ordre = ordreParJour(
+      flux.size(), [&](std::size_t i) { return std::string_view(flux[i].date).substr(0, 10); },
+      [&](std::uint32_t a, std::uint32_t b) { return flux[a].date < flux[b].date; });
   std::vector<Flux> tries;
   tries.reserve(flux.size());
   for (std::uint32_t i : ordre) tries.push_back(std::move(flux[i]));
@@ -539,11 +572,17 @@ std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& d) {
 }
 
 std::shared_ptr<const std::vector<Flux>> fluxEnregistres(const Store& store) {
-  return store.vueDeCles<std::vector<Flux>>(
-      "finances:flux",
-      {cles::comptes, cles::operations, cles::ventes, cles::encaissements, cles::achats,
+  // Followed through the sales, the most frequent write; any other write rebuilds it.
+  const auto suivis = store.vueSuivieDeCles<FluxSuivis>(
+      cles::ventes,
+      {cles::comptes, cles::operations, cles::encaissements, cles::achats,
        cles::paiementsFournisseurs},
-      [](const Store& s) { return fluxDeTresorerie(lireDonneesFinancieres(s)); });
+      [](const Store& s) {
+        DonneesFinancieres donnees = lireDonneesFinancieres(s);
+        return FluxSuivis{fluxDeTresorerie(donnees), std::move(donnees.comptes)};
+      },
+      suivreFlux);
+  return std::shared_ptr<const std::vector<Flux>>(suivis, &suivis->flux);
 }
 
 std::map<std::string, std::int64_t> soldesDesComptes(const std::vector<Compte>& comptes,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/cles.hpp"
 #include "core/dates.hpp"
@@ -274,24 +275,31 @@ json versJson(const Vente& v) {
   return objet;
 }
 
-namespace {
-
-// A sale is added at the front, a cancellation rewrites the sale with that id: both are applied
-// to the list already read instead of reading 100 000 sales again after each sale.
-bool suivreVentes(ListeVentes& ventes, const Changement& changement) {
+std::optional<std::vector<Vente>> ventesDuChangement(const Changement& changement) {
   simdjson::dom::parser parseur;
   std::vector<Vente> lues;
   lues.reserve(changement.fiches.size());
   for (const Fiche& fiche : changement.fiches) {
     Element racine;
     Vente v;
-    // A record the full reading would skip: let it read everything again.
     if (parseur.parse(fiche.json).get(racine) != simdjson::SUCCESS ||
         !lireVenteSimd(racine, fiche.json, v)) {
-      return false;
+      return std::nullopt;
     }
     lues.push_back(std::move(v));
   }
+  return lues;
+}
+
+namespace {
+
+// A sale is added at the front, a cancellation rewrites the sale with that id: both are applied
+// to the list already read instead of reading 100 000 sales again after each sale.
+bool suivreVentes(ListeVentes& ventes, const Changement& changement) {
+  std::optional<std::vector<Vente>> ventesLues = ventesDuChangement(changement);
+  // A record the full reading would skip: let it read everything again.
+  if (!ventesLues) return false;
+  std::vector<Vente>& lues = *ventesLues;
   if (changement.nature == Changement::Nature::enTete) {
     for (auto it = lues.rbegin(); it != lues.rend(); ++it) ventes.push_front(std::move(*it));
     return true;

@@ -23,6 +23,7 @@
 namespace kelvo {
 
 class Store;
+struct Changement;
 struct Horloge;
 
 inline constexpr std::string_view kModeEspeces = "Espèces";
@@ -83,6 +84,9 @@ nlohmann::json versJson(const Vente& vente);
 // The stored sales, newest first; malformed entries dropped. Never fails. Shared until the
 // collection is next written: hold the pointer while the list is used.
 std::shared_ptr<const ListeVentes> lireVentes(const Store& store);
+// The sales a write of the collection carries (Store::vueSuivie), in its order, read as
+// lireVentes reads them; nullopt when one is a record lireVentes would drop.
+std::optional<std::vector<Vente>> ventesDuChangement(const Changement& changement);
 
 // round(quantite × prixUnitaire) − round(remise), never below 0.
 std::int64_t montantLigne(const LigneVente& ligne);

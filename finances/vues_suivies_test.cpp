@@ -1,0 +1,184 @@
+// The journal and the treasury flows the screens keep are brought up to date by each new sale
+// instead of being built again: whatever the writes, they must stay what a fresh build gives.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/cles.hpp"
+#include "core/store.hpp"
+#include "core/test_dossier.hpp"
+#include "finances/journal.hpp"
+#include "finances/tresorerie.hpp"
+#include "stock/articles.hpp"
+#include "vente/clients.hpp"
+#include "vente/ventes.hpp"
+
+namespace kelvo {
+namespace {
+
+auto champs(const LigneJournal& l) {
+  return std::tie(l.date, l.journal, l.piece, l.compte, l.libelle, l.debit, l.credit);
+}
+auto champs(const Flux& f) {
+  return std::tie(f.id, f.date, f.compteId, f.montant, f.nature, f.libelle, f.reference);
+}
+template <class T>
+bool pareils(const std::vector<T>& a, const std::vector<T>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const T& x, const T& y) { return champs(x) == champs(y); });
+}
+
+std::vector<LigneJournal> journalNeuf(const Store& store) {
+  return ecrituresComptables(lireDonneesFinancieres(store), articlesServices(store));
+}
+std::vector<Flux> fluxNeufs(const Store& store) {
+  return fluxDeTresorerie(lireDonneesFinancieres(store));
+}
+
+class Ecrivain {
+ public:
+  Ecrivain(Store& store, unsigned graine) : store_(store), hasard_(graine) {
+    Article service;
+    service.id = "srv";
+    service.nom = "Réparation";
+    service.type = std::string(kTypeService);
+    Article bien;
+    bien.id = "art";
+    bien.nom = "Savon";
+    EXPECT_TRUE(store_.insererEnTete(cles::articles, {fiche(service), fiche(bien)}));
+  }
+
+  int tirage(int n) { return std::uniform_int_distribution<int>(0, n - 1)(hasard_); }
+
+  // A few dates and numbers only, so that sales share a date, a piece, or both, with each other
+  // and with client payments; dates out of order, so new sales also land between old ones.
+  std::string date() {
+    static const char* const kDates[] = {"2026-03-01T08:00:00.000Z", "2026-03-01T08:00:00.000Z",
+                                         "2026-03-01T17:30:00.000Z", "2026-02-10T12:00:00.000Z",
+                                         "2026-04-02T09:15:00.000Z", ""};
+    return kDates[tirage(6)];
+  }
+  std::string numero() { return "P" + std::to_string(tirage(4)); }
+
+  Vente vente() {
+    Vente v;
+    v.id = "v" + std::to_string(++compteur_);
+    v.numero = numero();
+    v.date = date();
+    for (int n = 1 + tirage(3); n > 0; --n) {
+      LigneVente l;
+      if (tirage(4) != 0) l.articleId = tirage(2) ? "srv" : "art";
+      l.libelle = "ligne";
+      l.quantite = 1 + tirage(3);
+      l.prixUnitaire = 500 * (1 + tirage(5));
+      v.lignes.push_back(l);
+    }
+    v.total = totalVente(v.lignes, 0);
+    v.mode = std::string(kModesPaiement[static_cast<std::size_t>(tirage(4))]);
+    v.paye = v.mode == kModeCredit ? tirage(2) * v.total / 2 : v.total;
+    v.annulee = tirage(8) == 0;
+    return v;
+  }
+
+  // One write of the kinds a shop makes; the most frequent, a new sale, the most often.
+  void ecrire() {
+    switch (tirage(10)) {
+      case 0: {
+        Encaissement e;
+        e.id = "e" + std::to_string(++compteur_);
+        e.numero = numero();
+        e.date = date();
+        e.clientId = "c";
+        e.montant = 1000;
+        EXPECT_TRUE(store_.insererEnTete(cles::encaissements, {fiche(e)}));
+        return;
+      }
+      case 1: {
+        const auto& ventes = store_.fiches(cles::ventes);
+        if (ventes.empty()) return;
+        Vente annulee = lireVente(nlohmann::json::parse(
+            ventes[static_cast<std::size_t>(tirage(static_cast<int>(ventes.size())))].json));
+        annulee.annulee = true;
+        EXPECT_TRUE(store_.remplacerFiche(cles::ventes, fiche(annulee)));
+        return;
+      }
+      case 2: {
+        Compte banque;
+        banque.id = "bq" + std::to_string(++compteur_);
+        banque.code = "CPT-" + std::to_string(1000 + compteur_);
+        banque.nom = "Banque";
+        banque.type = std::string(kCompteBanque);
+        std::vector<Compte> comptes = lireComptes(store_);
+        comptes.insert(comptes.begin(), banque);
+        nlohmann::json liste = nlohmann::json::array();
+        for (const Compte& c : comptes) liste.push_back(versJson(c));
+        EXPECT_TRUE(store_.ecrireTexte(cles::comptes, liste.dump()));
+        return;
+      }
+      case 3:
+        // A record the sales reader drops: nothing can follow it.
+        EXPECT_TRUE(store_.insererEnTete(cles::ventes, {Fiche{"bad", R"({"id":"bad","lignes":5})"}}));
+        return;
+      default: {
+        std::vector<Fiche> nouvelles;
+        for (int n = 1 + tirage(3) / 2; n > 0; --n) nouvelles.push_back(fiche(vente()));
+        EXPECT_TRUE(store_.insererEnTete(cles::ventes, nouvelles));
+      }
+    }
+  }
+
+ private:
+  template <class T>
+  static Fiche fiche(const T& t) {
+    return Fiche{t.id, versJson(t).dump()};
+  }
+  Store& store_;
+  std::mt19937 hasard_;
+  int compteur_ = 0;
+};
+
+TEST(VuesSuiviesFinances, UneVenteEstSuivieSurPlaceSansReconstruire) {
+  DossierTemporaire dossier;
+  auto store = Store::ouvrir(dossier.chemin() / "kelvo-dubri.sqlite");
+  Ecrivain ecrivain(*store, 7);
+  const Vente premiere = ecrivain.vente();
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {{premiere.id, versJson(premiere).dump()}}));
+  const void* journal = journalEnregistre(*store).get();
+  const void* flux = fluxEnregistres(*store).get();
+  Vente v = ecrivain.vente();
+  v.annulee = false;
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {{v.id, versJson(v).dump()}}));
+  EXPECT_EQ(journalEnregistre(*store).get(), journal);
+  EXPECT_EQ(fluxEnregistres(*store).get(), flux);
+  EXPECT_TRUE(pareils(*journalEnregistre(*store), journalNeuf(*store)));
+  EXPECT_TRUE(pareils(*fluxEnregistres(*store), fluxNeufs(*store)));
+}
+
+TEST(VuesSuiviesFinances, QuellesQueSoientLesEcrituresLesVuesEgalentUneConstructionNeuve) {
+  for (unsigned graine = 1; graine <= 25; ++graine) {
+    SCOPED_TRACE("graine " + std::to_string(graine));
+    DossierTemporaire dossier;
+    auto store = Store::ouvrir(dossier.chemin() / "kelvo-dubri.sqlite");
+    Ecrivain ecrivain(*store, graine);
+    // Views a screen still holds while the shop goes on selling, with what they held.
+    std::vector<std::pair<std::shared_ptr<const std::vector<LigneJournal>>,
+                          std::vector<LigneJournal>>>
+        tenus;
+    for (int pas = 0; pas < 120; ++pas) {
+      SCOPED_TRACE("pas " + std::to_string(pas));
+      ecrivain.ecrire();
+      if (ecrivain.tirage(3) == 0) continue;
+      const auto journal = journalEnregistre(*store);
+      ASSERT_TRUE(pareils(*journal, journalNeuf(*store)));
+      ASSERT_TRUE(pareils(*fluxEnregistres(*store), fluxNeufs(*store)));
+      if (ecrivain.tirage(6) == 0) tenus.emplace_back(journal, *journal);
+    }
+    for (const auto& [journal, lu] : tenus) EXPECT_TRUE(pareils(*journal, lu));
+  }
+}
+
+}  // namespace
+}  // namespace kelvo
