@@ -8,10 +8,11 @@ import type { PanneauArgent as Argent } from './types';
 
 interface Proprietes {
   argent: Argent;
-  ouvrirModule(id: string): void;
+  /** what opens that module, nothing when the role cannot open it */
+  lienVers(id: string): (() => void) | undefined;
 }
 
-export function PanneauArgent({ argent, ouvrirModule }: Proprietes) {
+export function PanneauArgent({ argent, lienVers }: Proprietes) {
   return (
     <section class="panel panneauArgent">
       <div class="statsLigne">
@@ -19,7 +20,7 @@ export function PanneauArgent({ argent, ouvrirModule }: Proprietes) {
           libelle={t('Argent disponible')}
           valeur={formaterMontant(argent.disponible)}
           ligne={ligneDesComptes(argent.comptes)}
-          ouvrir={() => ouvrirModule('finances')}
+          ouvrir={lienVers('finances')}
         />
         <Figure
           libelle={t('Bénéfice du mois')}
@@ -30,7 +31,7 @@ export function PanneauArgent({ argent, ouvrirModule }: Proprietes) {
           })}
           alerte={argent.benefice < 0}
           testId="benefice-mois"
-          ouvrir={() => ouvrirModule('finances')}
+          ouvrir={lienVers('finances')}
         />
       </div>
     </section>

@@ -8,7 +8,8 @@ import type { DonneesTableauDeBord, MeilleurArticle } from './types';
 
 interface Proprietes {
   donnees: DonneesTableauDeBord;
-  ouvrirModule(id: string): void;
+  /** what opens that module, nothing when the role cannot open it */
+  lienVers(id: string): (() => void) | undefined;
 }
 
 function MeilleursArticles({ meilleurs }: { meilleurs: readonly MeilleurArticle[] }) {
@@ -28,7 +29,7 @@ function MeilleursArticles({ meilleurs }: { meilleurs: readonly MeilleurArticle[
   );
 }
 
-export function PanneauVentes({ donnees: d, ouvrirModule }: Proprietes) {
+export function PanneauVentes({ donnees: d, lienVers }: Proprietes) {
   return (
     <section class="panel panneauVentes" aria-labelledby="titre-aujourdhui">
       <h2 id="titre-aujourdhui">{`${t("Aujourd'hui")} · ${jourEnToutesLettres(d.jour)}`}</h2>
@@ -38,13 +39,13 @@ export function PanneauVentes({ donnees: d, ouvrirModule }: Proprietes) {
           valeur={formaterMontant(d.ventesJour)}
           ligne={t('{1} vente(s)', { 1: formaterNombre(d.nombreJour) })}
           testId="ventes-jour"
-          ouvrir={() => ouvrirModule('ventes-achats')}
+          ouvrir={lienVers('ventes-achats')}
         />
-        <Figure libelle={t('Argent encaissé')} valeur={formaterMontant(d.encaisseJour)} ouvrir={() => ouvrirModule('caisse')} />
+        <Figure libelle={t('Argent encaissé')} valeur={formaterMontant(d.encaisseJour)} ouvrir={lienVers('caisse')} />
         <Figure
           libelle={t('Ventes de la semaine')}
           valeur={formaterMontant(d.ventesSemaine)}
-          ouvrir={() => ouvrirModule('ventes-achats')}
+          ouvrir={lienVers('ventes-achats')}
         />
         <Figure
           libelle={t('Crédits à recevoir')}
@@ -52,7 +53,7 @@ export function PanneauVentes({ donnees: d, ouvrirModule }: Proprietes) {
           ligne={ligneDesRetards(d.clientsEnRetard)}
           alerte={d.clientsEnRetard > 0}
           testId="credits"
-          ouvrir={() => ouvrirModule('clients')}
+          ouvrir={lienVers('clients')}
         />
       </div>
       {d.meilleurs.length > 0 && <MeilleursArticles meilleurs={d.meilleurs} />}

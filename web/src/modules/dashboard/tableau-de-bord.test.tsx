@@ -24,11 +24,21 @@ const base: DonneesTableauDeBord = {
   meilleurs: [],
 };
 
-async function ouvrir(donnees: DonneesTableauDeBord, nom = 'Boutique Awa') {
+const CIBLES = ['ventes-achats', 'caisse', 'clients', 'finances'];
+
+// `ouvrables`: the figures' modules the role may open; the others are sent as not openable.
+async function ouvrir(donnees: DonneesTableauDeBord, nom = 'Boutique Awa', ouvrables = CIBLES) {
   serveurSimule((adresse) =>
     adresse === '/api/ecrans/tableauDeBord' ? reponseJson(200, donnees) : reponseJson(404, { erreur: 'inconnu' }),
   );
-  const coquille = donneesCoquille();
+  const defaut = donneesCoquille();
+  const modele = defaut.modules[0]!;
+  const coquille = donneesCoquille({
+    modules: [
+      ...defaut.modules.filter((m) => !CIBLES.includes(m.id)),
+      ...CIBLES.map((id) => ({ ...modele, id, route: `/${id}`, ouvrable: ouvrables.includes(id) })),
+    ],
+  });
   const proprietes: ProprietesEcran = {
     module: coquille.modules[0]!,
     coquille,
@@ -92,5 +102,15 @@ describe('dashboard', () => {
 
     for (const bouton of racine.querySelectorAll('.stat')) await cliquer(bouton);
     expect(ouverts).toEqual(['ventes-achats', 'caisse', 'ventes-achats', 'clients', 'finances', 'finances']);
+  });
+
+  it('shows as plain figures, not buttons, the figures whose module the role cannot open', async () => {
+    const argent = { disponible: 0, comptes: [], benefice: 0, ventes: 0, depenses: 0 };
+    const racine = await ouvrir({ ...base, argent }, 'Boutique Awa', ['clients']);
+    const figures = [...racine.querySelectorAll<HTMLElement>('.stat')];
+    expect(figures.map((f) => f.tagName)).toEqual(['DIV', 'DIV', 'DIV', 'BUTTON', 'DIV', 'DIV']);
+    expect(racine.querySelector('[data-testid="benefice-mois"]')!.className).toBe('stat statFixe');
+    for (const figure of figures) await cliquer(figure);
+    expect(ouverts).toEqual(['clients']);
   });
 });

@@ -12,6 +12,8 @@ import type { DonneesTableauDeBord } from './types';
 
 export function TableauDeBord({ coquille, entreprise, ouvrirModule, configurerEntreprise }: ProprietesEcran) {
   const { donnees, echecLecture } = useLectureEcran<DonneesTableauDeBord>('tableauDeBord', undefined, []);
+  const lienVers = (id: string) =>
+    coquille.modules.some((m) => m.id === id && m.ouvrable) ? () => ouvrirModule(id) : undefined;
   return (
     <div class="tableauDeBord">
       {!entreprise.nom && <PanneauBienvenue configurerEntreprise={configurerEntreprise} />}
@@ -20,8 +22,8 @@ export function TableauDeBord({ coquille, entreprise, ouvrirModule, configurerEn
           {echecLecture}
         </p>
       )}
-      {donnees && Array.isArray(donnees.meilleurs) && <PanneauVentes donnees={donnees} ouvrirModule={ouvrirModule} />}
-      {donnees?.argent && <PanneauArgent argent={donnees.argent} ouvrirModule={ouvrirModule} />}
+      {donnees && Array.isArray(donnees.meilleurs) && <PanneauVentes donnees={donnees} lienVers={lienVers} />}
+      {donnees?.argent && <PanneauArgent argent={donnees.argent} lienVers={lienVers} />}
       <GrilleEspaces espaces={coquille.espaces} modules={coquille.modules} ouvrirModule={ouvrirModule} />
     </div>
   );
