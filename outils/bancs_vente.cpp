@@ -176,7 +176,9 @@ void BM_LireVentesApresUneVente(benchmark::State& state) {
     benchmark::DoNotOptimize(lireVentes(b.store()));
   }
 }
-BENCHMARK(BM_LireVentesApresUneVente)->Unit(benchmark::kMillisecond);
+// A fixed count: the timed part is so short that the benchmark would otherwise make tens of
+// thousands of untimed sales.
+BENCHMARK(BM_LireVentesApresUneVente)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 }  // namespace kelvo

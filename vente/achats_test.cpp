@@ -73,7 +73,10 @@ class AchatsTest : public ::testing::Test {
     return s;
   }
 
-  std::vector<Mouvement> mouvements() const { return *lireMouvements(*store); }
+  std::vector<Mouvement> mouvements() const {
+    const auto liste = lireMouvements(*store);
+    return {liste->begin(), liste->end()};
+  }
 
   // Makes the database refuse every new movement of the given type from now on.
   void refuserMouvements(const char* type) {
