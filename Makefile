@@ -43,6 +43,7 @@ bench: build
 	./build/release/outils/bancs_store
 	./build/release/outils/bancs_stock
 	./build/release/outils/bancs_vente
+	./build/release/outils/bancs_finances
 
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
