@@ -113,7 +113,7 @@ DonneesFinancieres donneesAvec(ListeVentes ventes, std::vector<Operation> operat
   d.encaissements = std::make_shared<const std::vector<Encaissement>>();
   d.achats = std::make_shared<const std::vector<Achat>>();
   d.paiementsFournisseurs = std::make_shared<const std::vector<PaiementFournisseur>>();
-  d.mouvements = std::make_shared<const ListeMouvements>();
+  d.mouvements = std::make_shared<const std::vector<Mouvement>>();
   d.creancesPerdues = std::make_shared<const std::vector<CreancePerdue>>();
   return d;
 }

@@ -43,7 +43,7 @@ struct ChronologieStock {
   std::size_t articles = 0;
 };
 
-std::shared_ptr<const ChronologieStock> chronologieStock(const ListeMouvements& mouvements) {
+std::shared_ptr<const ChronologieStock> chronologieStock(const std::vector<Mouvement>& mouvements) {
   // By whole date, stable, as the average cost orders them: equal dates keep their stored order.
   // Text order by day then by whole date is the text order of the whole date.
   const std::vector<std::uint32_t> ordre = ordreParJour(
@@ -291,8 +291,8 @@ ModeleComptable modeleAutourDe(const DonneesFinancieres& donnees,
   for (const Compte& c : donnees.comptes) {
     modele.ouvertures.push_back({compteSyscohadaDe(syscohada, c.id), c.soldeOuverture});
   }
-  static const ListeMouvements kAucun;
-  const ListeMouvements& mouvements = donnees.mouvements ? *donnees.mouvements : kAucun;
+  static const std::vector<Mouvement> kAucun;
+  const std::vector<Mouvement>& mouvements = donnees.mouvements ? *donnees.mouvements : kAucun;
   for (const Mouvement& m : mouvements) {
     if (m.type == "initial") modele.apportsStock.push_back({m.date, m.quantite * m.coutUnitaire});
   }

@@ -531,7 +531,7 @@ TEST(ModeleComptable, ValeurDuStockCommeValeurStockDesMouvementsAnterieurs) {
       mouvement("2026-01-10T09:00:00.000Z", "a", 10, "initial", 100),
   };
   DonneesFinancieres donnees;
-  donnees.mouvements = std::make_shared<const ListeMouvements>(mouvements.begin(), mouvements.end());
+  donnees.mouvements = std::make_shared<const std::vector<Mouvement>>(mouvements);
   const ModeleComptable modele = modeleComptable(donnees, {});
   for (const char* jour : {"2026-01-01", "2026-01-10", "2026-01-11", "2026-01-21", "2026-02-10",
                            "2026-02-11", "2026-02-16", "2026-03-02"}) {

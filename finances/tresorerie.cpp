@@ -204,7 +204,7 @@ void ajouterAuBenefice(DetailBenefice& d, const Operation& op,
   }
 }
 
-void ajouterStock(DetailBenefice& d, const ListeMouvements& mouvements,
+void ajouterStock(DetailBenefice& d, const std::vector<Mouvement>& mouvements,
                   std::string_view debut, std::string_view fin) {
   double cout = 0;
   double pertes = 0;

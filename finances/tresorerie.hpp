@@ -140,7 +140,7 @@ struct DonneesFinancieres {
   std::shared_ptr<const std::vector<Encaissement>> encaissements;
   std::shared_ptr<const std::vector<Achat>> achats;
   std::shared_ptr<const std::vector<PaiementFournisseur>> paiementsFournisseurs;
-  std::shared_ptr<const ListeMouvements> mouvements;
+  std::shared_ptr<const std::vector<Mouvement>> mouvements;
   std::shared_ptr<const std::vector<CreancePerdue>> creancesPerdues;
 };
 // Reads the bundle (the accounts through lireComptes, so the defaults exist).

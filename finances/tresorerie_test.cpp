@@ -70,7 +70,7 @@ struct Donnees {
     d.encaissements = std::make_shared<const std::vector<Encaissement>>(encaissements);
     d.achats = std::make_shared<const std::vector<Achat>>(achats);
     d.paiementsFournisseurs = std::make_shared<const std::vector<PaiementFournisseur>>(paiements);
-    d.mouvements = std::make_shared<const ListeMouvements>(mouvements.begin(), mouvements.end());
+    d.mouvements = std::make_shared<const std::vector<Mouvement>>(mouvements);
     d.creancesPerdues = std::make_shared<const std::vector<CreancePerdue>>(pertes);
     return d;
   }

@@ -176,9 +176,7 @@ void BM_LireVentesApresUneVente(benchmark::State& state) {
     benchmark::DoNotOptimize(lireVentes(b.store()));
   }
 }
-// A fixed count: the timed part is so short that the benchmark would otherwise make tens of
-// thousands of untimed sales.
-BENCHMARK(BM_LireVentesApresUneVente)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_LireVentesApresUneVente)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo

@@ -258,43 +258,67 @@ void convertirFiches(const std::vector<Fiche>& fiches, Liste& liste) {
   }
 }
 
+std::vector<Mouvement> convertirMouvements(const Store& store) {
+  const std::vector<Fiche>& fiches = store.fiches(cles::mouvements);
+  std::vector<Mouvement> liste;
+  liste.reserve(fiches.size());
+  convertirFiches(fiches, liste);
+  return liste;
+}
+
+// Movements are only ever added at the front; anything else is rare enough to read again.
+bool suivreListe(std::vector<Mouvement>& liste, const Changement& changement) {
+  if (changement.nature != Changement::Nature::enTete) return false;
+  std::vector<Mouvement> nouveaux;
+  convertirFiches(changement.fiches, nouveaux);
+  liste.insert(liste.begin(), std::make_move_iterator(nouveaux.begin()),
+               std::make_move_iterator(nouveaux.end()));
+  return true;
+}
+
 }  // namespace
+
+std::shared_ptr<const std::vector<Mouvement>> lireMouvements(const Store& store) {
+  // Turning every record into a struct is most of the cost of a stock screen: done once, then
+  // only the movements written since are read.
+  return store.vueSuivie<std::vector<Mouvement>>(cles::mouvements, convertirMouvements,
+                                                 suivreListe);
+}
 
 double arrondirQuantite(double x) { return arrondirA(x, 1000); }
 double arrondirCout(double x) { return arrondirA(x, 100); }
 
-template <ListeDeMouvements Liste>
-IndexMouvements indexerMouvements(const Liste& mouvements) {
+IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements) {
   return indexer(mouvements);
 }
 
 namespace {
 
-// The stored movements with their index, which points into them, owned together: one reading
-// of the records for both. A deque keeps each movement at its address when new ones go to the
-// front, so a write adds pointers and moves none.
-struct MouvementsIndexes {
-  ListeMouvements mouvements;
+// The index with the movements it points into, owned together. A deque keeps each movement at
+// its address when new ones go to the front, so a write adds pointers and moves none.
+struct IndexSuivi {
+  std::deque<Mouvement> mouvements;
   IndexMouvements index;
 
-  MouvementsIndexes() = default;
-  MouvementsIndexes(MouvementsIndexes&&) = default;
+  IndexSuivi() = default;
+  IndexSuivi(IndexSuivi&&) = default;
   // A copy points into its own movements.
-  MouvementsIndexes(const MouvementsIndexes& autre)
-      : mouvements(autre.mouvements), index(indexer(mouvements)) {}
-  MouvementsIndexes& operator=(const MouvementsIndexes&) = delete;
-  MouvementsIndexes& operator=(MouvementsIndexes&&) = delete;
+  IndexSuivi(const IndexSuivi& autre) : mouvements(autre.mouvements), index(indexer(mouvements)) {}
+  IndexSuivi& operator=(const IndexSuivi&) = delete;
+  IndexSuivi& operator=(IndexSuivi&&) = delete;
 };
 
-MouvementsIndexes lireFiches(const Store& store) {
-  MouvementsIndexes vue;
-  convertirFiches(store.fiches(cles::mouvements), vue.mouvements);
+// From the shared list rather than from the records: screens read both, and copying is several
+// times faster than reading the records a second time.
+IndexSuivi construireIndex(const Store& store) {
+  const auto liste = lireMouvements(store);
+  IndexSuivi vue;
+  vue.mouvements.assign(liste->begin(), liste->end());
   vue.index = indexer(vue.mouvements);
   return vue;
 }
 
-// Movements are only ever added at the front; anything else is rare enough to read again.
-bool suivreMouvements(MouvementsIndexes& vue, const Changement& changement) {
+bool suivreIndex(IndexSuivi& vue, const Changement& changement) {
   if (changement.nature != Changement::Nature::enTete) return false;
   std::vector<Mouvement> nouveaux;
   convertirFiches(changement.fiches, nouveaux);
@@ -306,21 +330,12 @@ bool suivreMouvements(MouvementsIndexes& vue, const Changement& changement) {
   return true;
 }
 
-// Reading every record and grouping 300 000 movements is most of the cost of a stock screen:
-// done once, then a sale adds its few movements to the list and to the lists of their articles.
-std::shared_ptr<const MouvementsIndexes> mouvementsIndexes(const Store& store) {
-  return store.vueSuivie<MouvementsIndexes>(cles::mouvements, lireFiches, suivreMouvements);
-}
-
 }  // namespace
 
-std::shared_ptr<const ListeMouvements> lireMouvements(const Store& store) {
-  auto vue = mouvementsIndexes(store);
-  return std::shared_ptr<const ListeMouvements>(vue, &vue->mouvements);
-}
-
 std::shared_ptr<const IndexMouvements> lireIndexMouvements(const Store& store) {
-  auto vue = mouvementsIndexes(store);
+  // Grouping 300 000 movements is the next largest cost of a stock screen after reading them:
+  // done once, then a sale adds its few movements to the lists of their articles.
+  auto vue = store.vueSuivie<IndexSuivi>(cles::mouvements, construireIndex, suivreIndex);
   return std::shared_ptr<const IndexMouvements>(vue, &vue->index);
 }
 
@@ -344,8 +359,7 @@ std::int64_t valeurStock(const IndexMouvements& index, const std::vector<std::st
   return arrondirMontant(total);
 }
 
-template <ListeDeMouvements Liste>
-double stockDisponible(const Liste& mouvements, std::string_view articleId,
+double stockDisponible(const std::vector<Mouvement>& mouvements, std::string_view articleId,
                        std::string_view magasinId) {
   double total = 0;
   for (const Mouvement& m : mouvements) {
@@ -356,8 +370,7 @@ double stockDisponible(const Liste& mouvements, std::string_view articleId,
   return arrondirQuantite(total);
 }
 
-template <ListeDeMouvements Liste>
-double coutMoyen(const Liste& mouvements, std::string_view articleId) {
+double coutMoyen(const std::vector<Mouvement>& mouvements, std::string_view articleId) {
   std::vector<const Mouvement*> siens;
   for (const Mouvement& m : mouvements) {
     if (m.articleId == articleId) siens.push_back(&m);
@@ -366,9 +379,8 @@ double coutMoyen(const Liste& mouvements, std::string_view articleId) {
   return moyenneParDate(siens);
 }
 
-template <ListeDeMouvements Liste>
-std::int64_t valeurStock(const Liste& mouvements, const std::vector<std::string>& articleIds,
-                         std::string_view magasinId) {
+std::int64_t valeurStock(const std::vector<Mouvement>& mouvements,
+                         const std::vector<std::string>& articleIds, std::string_view magasinId) {
   return valeurStock(indexerMouvements(mouvements), articleIds, magasinId);
 }
 
@@ -456,9 +468,8 @@ std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
   return enregistrerMouvements(store, horloge, {depart, arrivee});
 }
 
-template <ListeDeMouvements Liste>
 std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Article>& articles,
-                                         const Liste& mouvements, int sens) {
+                                         const std::vector<Mouvement>& mouvements, int sens) {
   return mouvementsDeVente(vente, articles, indexerMouvements(mouvements), sens);
 }
 
@@ -489,18 +500,5 @@ std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Ar
   }
   return liste;
 }
-
-// The two kinds of list the functions over movements take.
-#define KELVO_LISTE_DE_MOUVEMENTS(Liste)                                                   \
-  template double stockDisponible(const Liste&, std::string_view, std::string_view);      \
-  template double coutMoyen(const Liste&, std::string_view);                              \
-  template std::int64_t valeurStock(const Liste&, const std::vector<std::string>&,        \
-                                    std::string_view);                                    \
-  template IndexMouvements indexerMouvements(const Liste&);                               \
-  template std::vector<Mouvement> mouvementsDeVente(const json&, const std::vector<Article>&, \
-                                                    const Liste&, int);
-KELVO_LISTE_DE_MOUVEMENTS(ListeMouvements)
-KELVO_LISTE_DE_MOUVEMENTS(std::vector<Mouvement>)
-#undef KELVO_LISTE_DE_MOUVEMENTS
 
 }  // namespace kelvo

@@ -6,9 +6,7 @@
 //
 //   {"id":"…","date":"2025-03-14T09:26:53.589Z","articleId":"…","magasinId":"principal",
 //    "quantite":-2,"type":"vente","coutUnitaire":115,"reference":"REC-2025-000008","note":""}
-#include <concepts>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -61,18 +59,10 @@ std::string_view classeEtat(std::string_view etat);
 // elements that are not objects with a string id are skipped by the readers of collections.
 Mouvement lireMouvement(const nlohmann::json& fiche);
 nlohmann::json versJson(const Mouvement& mouvement);
-// The stored movements in collection order (newest first). A deque: a new movement goes to the
-// front without moving the others, so an index may point into it across such an insert.
-using ListeMouvements = std::deque<Mouvement>;
-// The stored movements. Never fails. Read once, then brought up to date by the front inserts of
-// the collection, and shared (Store::vueSuivie) with the index of lireIndexMouvements, which
-// points into this very list: hold the pointer as long as the list is used; a held list never
-// changes.
-std::shared_ptr<const ListeMouvements> lireMouvements(const Store& store);
-// The functions over a list of movements take the stored list or a vector a caller built.
-template <class Liste>
-concept ListeDeMouvements =
-    std::same_as<Liste, ListeMouvements> || std::same_as<Liste, std::vector<Mouvement>>;
+// The stored movements, newest first (collection order). Never fails. Read once, then brought up
+// to date by the front inserts of the collection, and shared (Store::vueSuivie): hold the pointer
+// as long as the list is used; a held list never changes.
+std::shared_ptr<const std::vector<Mouvement>> lireMouvements(const Store& store);
 
 // Rounding of quantities to 3 decimals (x × 1000 to the nearest integer, / 1000) and of
 // costs to 2 decimals.
@@ -80,18 +70,16 @@ double arrondirQuantite(double x);
 double arrondirCout(double x);
 
 // Sum of the article's quantities (only in that store when magasinId is not empty), 3 decimals.
-template <ListeDeMouvements Liste>
-double stockDisponible(const Liste& mouvements, std::string_view articleId,
+double stockDisponible(const std::vector<Mouvement>& mouvements, std::string_view articleId,
                        std::string_view magasinId = {});
 // Weighted average unit cost of the article over all stores, 2 decimals: movements by date
 // ascending (stable); a positive "achat" or "initial" sets the average to its cost when the
 // running quantity is 0 or less, else averages it in; every movement moves the quantity.
-template <ListeDeMouvements Liste>
-double coutMoyen(const Liste& mouvements, std::string_view articleId);
+double coutMoyen(const std::vector<Mouvement>& mouvements, std::string_view articleId);
 // Sum over the articles of max(0, stockDisponible in that store or overall) × coutMoyen
 // (all stores), rounded to the nearest unit.
-template <ListeDeMouvements Liste>
-std::int64_t valeurStock(const Liste& mouvements, const std::vector<std::string>& articleIds,
+std::int64_t valeurStock(const std::vector<Mouvement>& mouvements,
+                         const std::vector<std::string>& articleIds,
                          std::string_view magasinId = {});
 
 // The movements grouped by article once, for screens and reports over many articles: each
@@ -105,8 +93,7 @@ struct IndexMouvements {
   };
   std::unordered_map<std::string, ParArticle> articles;
 };
-template <ListeDeMouvements Liste>
-IndexMouvements indexerMouvements(const Liste& mouvements);
+IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements);
 // The index of the stored movements (as indexerMouvements(*lireMouvements(store))), built once,
 // then brought up to date by each front insert in the time of the articles it touches, and
 // shared; the pointer keeps alive the movements the index points into and never sees them change.
@@ -148,10 +135,9 @@ std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
 // of `vente` (its "lignes", each {articleId, quantite}) naming an existing article of type
 // "article"; store = the sale's magasinId or "principal"; quantite = −sens × line quantity;
 // type "vente" / "annulation-vente"; cost = coutMoyen over `mouvements`; reference = "numero".
-template <ListeDeMouvements Liste>
 std::vector<Mouvement> mouvementsDeVente(const nlohmann::json& vente,
                                          const std::vector<Article>& articles,
-                                         const Liste& mouvements, int sens);
+                                         const std::vector<Mouvement>& mouvements, int sens);
 // The same, the costs read from an index (lireIndexMouvements) instead of grouping the list.
 std::vector<Mouvement> mouvementsDeVente(const nlohmann::json& vente,
                                          const std::vector<Article>& articles,

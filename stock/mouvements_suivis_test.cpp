@@ -51,7 +51,7 @@ std::map<std::string, std::vector<std::string>> enTextes(const IndexMouvements& 
   return sortie;
 }
 
-std::vector<std::string> enTextes(const ListeMouvements& liste) {
+std::vector<std::string> enTextes(const std::vector<Mouvement>& liste) {
   std::vector<std::string> sortie;
   for (const Mouvement& m : liste) sortie.push_back(versJson(m).dump());
   return sortie;

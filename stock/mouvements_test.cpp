@@ -245,7 +245,7 @@ TEST_F(StockTest, LectureDuStoreSauteLesElementsMalformes) {
       cles::mouvements,
       R"([{"id":"m1","articleId":"a","magasinId":"p","quantite":2.5,"type":"initial","coutUnitaire":10,"extra":{"x":1}},
           "texte", {"sansId":true}, {"id":"m2","articleId":"a","quantite":true}])"));
-  const ListeMouvements liste = *lireMouvements(*store);
+  const std::vector<Mouvement> liste = *lireMouvements(*store);
   ASSERT_EQ(liste.size(), 2u);
   EXPECT_EQ(liste[0].quantite, 2.5);
   EXPECT_EQ(liste[0].autres["extra"]["x"], 1);

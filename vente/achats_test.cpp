@@ -73,10 +73,7 @@ class AchatsTest : public ::testing::Test {
     return s;
   }
 
-  std::vector<Mouvement> mouvements() const {
-    const auto liste = lireMouvements(*store);
-    return {liste->begin(), liste->end()};
-  }
+  std::vector<Mouvement> mouvements() const { return *lireMouvements(*store); }
 
   // Makes the database refuse every new movement of the given type from now on.
   void refuserMouvements(const char* type) {
