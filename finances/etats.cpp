@@ -41,33 +41,61 @@ struct PasStock {
 struct ChronologieStock {
   std::vector<PasStock> pas;
   std::size_t articles = 0;
+  // What following new movements needs: each article's index and the last whole date.
+  std::unordered_map<std::string, std::size_t> indices;
+  std::string derniereDate;
+
+  // Adds the movements that come after every step already there, in their order.
+  void ajouter(const Mouvement& m) {
+    const auto [it, nouveau] = indices.try_emplace(m.articleId, indices.size());
+    PasStock p;
+    const std::string_view jour = std::string_view(m.date).substr(0, 10);
+    std::copy(jour.begin(), jour.end(), p.jour.begin());
+    p.tailleJour = static_cast<std::uint8_t>(jour.size());
+    p.article = it->second;
+    p.quantite = m.quantite;
+    p.cout = m.coutUnitaire;
+    p.entree = m.quantite > 0 && (m.type == "achat" || m.type == "initial");
+    pas.push_back(p);
+    articles = indices.size();
+    derniereDate = m.date;
+  }
 };
 
-std::shared_ptr<const ChronologieStock> chronologieStock(const std::vector<Mouvement>& mouvements) {
+ChronologieStock chronologieStock(const std::vector<Mouvement>& mouvements) {
   // By whole date, stable, as the average cost orders them: equal dates keep their stored order.
   // Text order by day then by whole date is the text order of the whole date.
   const std::vector<std::uint32_t> ordre = ordreParJour(
       mouvements.size(),
       [&](std::size_t i) { return std::string_view(mouvements[i].date).substr(0, 10); },
       [&](std::uint32_t a, std::uint32_t b) { return mouvements[a].date < mouvements[b].date; });
-  auto chronologie = std::make_shared<ChronologieStock>();
-  chronologie->pas.reserve(ordre.size());
-  std::unordered_map<std::string_view, std::size_t> indices;
-  for (std::uint32_t i : ordre) {
-    const Mouvement& m = mouvements[i];
-    const auto [it, nouveau] = indices.try_emplace(m.articleId, indices.size());
-    PasStock pas;
-    const std::string_view jour = std::string_view(m.date).substr(0, 10);
-    std::copy(jour.begin(), jour.end(), pas.jour.begin());
-    pas.tailleJour = static_cast<std::uint8_t>(jour.size());
-    pas.article = it->second;
-    pas.quantite = m.quantite;
-    pas.cout = m.coutUnitaire;
-    pas.entree = m.quantite > 0 && (m.type == "achat" || m.type == "initial");
-    chronologie->pas.push_back(pas);
-  }
-  chronologie->articles = indices.size();
+  ChronologieStock chronologie;
+  chronologie.pas.reserve(ordre.size());
+  for (std::uint32_t i : ordre) chronologie.ajouter(mouvements[i]);
   return chronologie;
+}
+
+// New movements dated after every movement already there (the movements of a sale, made now)
+// go at the end in date order; any other write rebuilds, since it could change the order of
+// what is there. Equal to the last date is not after it: the newest stored comes first then.
+bool suivreChronologie(ChronologieStock& chronologie, const Changement& changement) {
+  if (changement.nature != Changement::Nature::enTete) return false;
+  std::vector<Mouvement> nouveaux = mouvementsDuChangement(changement);
+  std::stable_sort(nouveaux.begin(), nouveaux.end(),
+                   [](const Mouvement& a, const Mouvement& b) { return a.date < b.date; });
+  if (nouveaux.empty()) return true;
+  if (!chronologie.pas.empty() && !(nouveaux.front().date > chronologie.derniereDate)) {
+    return false;
+  }
+  for (const Mouvement& m : nouveaux) chronologie.ajouter(m);
+  return true;
+}
+
+// The chronology of the stored movements, followed through each sale's movements.
+std::shared_ptr<const ChronologieStock> chronologieEnregistree(const Store& store) {
+  return store.vueSuivie<ChronologieStock>(
+      cles::mouvements, [](const Store& s) { return chronologieStock(*lireMouvements(s)); },
+      suivreChronologie);
 }
 
 // The movements of the chronology are sorted by whole date, so those whose day is before
@@ -284,7 +312,8 @@ namespace {
 
 // The model around a journal already generated.
 ModeleComptable modeleAutourDe(const DonneesFinancieres& donnees,
-                               std::shared_ptr<const std::vector<LigneJournal>> ecritures) {
+                               std::shared_ptr<const std::vector<LigneJournal>> ecritures,
+                               std::shared_ptr<const ChronologieStock> chronologie) {
   ModeleComptable modele;
   modele.ecritures = std::move(ecritures);
   const auto syscohada = comptesSyscohada(donnees.comptes);
@@ -296,7 +325,6 @@ ModeleComptable modeleAutourDe(const DonneesFinancieres& donnees,
   for (const Mouvement& m : mouvements) {
     if (m.type == "initial") modele.apportsStock.push_back({m.date, m.quantite * m.coutUnitaire});
   }
-  std::shared_ptr<const ChronologieStock> chronologie = chronologieStock(mouvements);
   modele.valeurStockAu = [chronologie](std::string_view jour) {
     return valeurAvant(*chronologie, jour);
   };
@@ -311,7 +339,8 @@ std::shared_ptr<const ModeleComptable> modeleEnregistre(const Store& store) {
       {cles::comptes, cles::operations, cles::ventes, cles::encaissements, cles::achats,
        cles::paiementsFournisseurs, cles::creancesPerdues, cles::articles, cles::mouvements},
       [](const Store& s) {
-        return modeleAutourDe(lireDonneesFinancieres(s), journalEnregistre(s));
+        return modeleAutourDe(lireDonneesFinancieres(s), journalEnregistre(s),
+                              chronologieEnregistree(s));
       });
 }
 
@@ -319,8 +348,12 @@ std::shared_ptr<const ModeleComptable> modeleEnregistre(const Store& store) {
 
 ModeleComptable modeleComptable(const DonneesFinancieres& donnees,
                                 const std::unordered_set<std::string>& services) {
-  return modeleAutourDe(donnees, std::make_shared<const std::vector<LigneJournal>>(
-                                     ecrituresComptables(donnees, services)));
+  static const std::vector<Mouvement> kAucun;
+  return modeleAutourDe(
+      donnees,
+      std::make_shared<const std::vector<LigneJournal>>(ecrituresComptables(donnees, services)),
+      std::make_shared<const ChronologieStock>(
+          chronologieStock(donnees.mouvements ? *donnees.mouvements : kAucun)));
 }
 
 std::vector<LigneJournal> ecrituresEtats(const ModeleComptable& modele, std::string_view debut,

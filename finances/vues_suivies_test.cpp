@@ -1,5 +1,6 @@
-// The journal and the treasury flows the screens keep are brought up to date by each new sale
-// instead of being built again: whatever the writes, they must stay what a fresh build gives.
+// The journal, the treasury flows and the stock chronology the screens keep are brought up to
+// date by each new sale instead of being built again: whatever the writes, they must stay what a
+// fresh build gives.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,9 +11,11 @@
 #include "core/cles.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
+#include "finances/etats.hpp"
 #include "finances/journal.hpp"
 #include "finances/tresorerie.hpp"
 #include "stock/articles.hpp"
+#include "stock/mouvements.hpp"
 #include "vente/clients.hpp"
 #include "vente/ventes.hpp"
 
@@ -62,6 +65,24 @@ class Ecrivain {
     return kDates[tirage(6)];
   }
   std::string numero() { return "P" + std::to_string(tirage(4)); }
+
+  // Movements mostly later than all before them, as a sale's are; sometimes on the date of the
+  // last one, or back in time.
+  Mouvement mouvement() {
+    Mouvement m;
+    m.id = "m" + std::to_string(++compteur_);
+    const int minute = tirage(5) == 0 ? tirage(minute_ + 1) : (tirage(4) == 0 ? minute_ : ++minute_);
+    m.date = "2026-03-" + std::string(minute < 600 ? "01" : "02") + "T" +
+             (minute % 600 / 60 < 10 ? "0" : "") + std::to_string(minute % 600 / 60) + ":" +
+             (minute % 60 < 10 ? "0" : "") + std::to_string(minute % 60) + ":00.000Z";
+    m.articleId = "art" + std::to_string(tirage(3));
+    m.magasinId = "principal";
+    const bool entree = tirage(3) == 0;
+    m.type = entree ? (tirage(2) ? "achat" : "initial") : "vente";
+    m.quantite = entree ? 1 + tirage(5) : -(1 + tirage(3));
+    m.coutUnitaire = 100 + 10 * tirage(20);
+    return m;
+  }
 
   Vente vente() {
     Vente v;
@@ -118,6 +139,13 @@ class Ecrivain {
         EXPECT_TRUE(store_.ecrireTexte(cles::comptes, liste.dump()));
         return;
       }
+      case 4:
+      case 5: {
+        std::vector<Fiche> nouveaux;
+        for (int n = 1 + tirage(3) / 2; n > 0; --n) nouveaux.push_back(fiche(mouvement()));
+        EXPECT_TRUE(store_.insererEnTete(cles::mouvements, nouveaux));
+        return;
+      }
       case 3:
         // A record the sales reader drops: nothing can follow it.
         EXPECT_TRUE(store_.insererEnTete(cles::ventes, {Fiche{"bad", R"({"id":"bad","lignes":5})"}}));
@@ -138,7 +166,21 @@ class Ecrivain {
   Store& store_;
   std::mt19937 hasard_;
   int compteur_ = 0;
+  int minute_ = 0;
 };
+
+// The statements of a period through the screen's kept views, and from a fresh model.
+void attendreMemesEtats(Store& store, std::string_view debut, std::string_view fin) {
+  const EtatsFinanciers vus = etatsFinanciers(store, debut, fin);
+  const ModeleComptable modele = modeleComptable(lireDonneesFinancieres(store), articlesServices(store));
+  const std::vector<LigneJournal> lignes = ecrituresEtats(modele, debut, fin);
+  const Bilan b = bilan(lignes, debut, fin);
+  const CompteDeResultat r = compteDeResultat(lignes, debut, fin);
+  EXPECT_EQ(vus.bilan.actif.stocks, b.actif.stocks) << debut;
+  EXPECT_EQ(vus.bilan.actif.total, b.actif.total) << debut;
+  EXPECT_EQ(vus.compteDeResultat.variationStock, r.variationStock) << debut;
+  EXPECT_EQ(vus.compteDeResultat.resultatNet, r.resultatNet) << debut;
+}
 
 TEST(VuesSuiviesFinances, UneVenteEstSuivieSurPlaceSansReconstruire) {
   DossierTemporaire dossier;
@@ -175,6 +217,10 @@ TEST(VuesSuiviesFinances, QuellesQueSoientLesEcrituresLesVuesEgalentUneConstruct
       ASSERT_TRUE(pareils(*journal, journalNeuf(*store)));
       ASSERT_TRUE(pareils(*fluxEnregistres(*store), fluxNeufs(*store)));
       if (ecrivain.tirage(6) == 0) tenus.emplace_back(journal, *journal);
+      if (ecrivain.tirage(2) == 0) {
+        attendreMemesEtats(*store, "2026-03-01", "2026-03-02");
+        attendreMemesEtats(*store, "2026-01-01", "2027-01-01");
+      }
     }
     for (const auto& [journal, lu] : tenus) EXPECT_TRUE(pareils(*journal, lu));
   }

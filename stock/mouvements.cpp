@@ -258,6 +258,16 @@ void convertirFiches(const std::vector<Fiche>& fiches, Liste& liste) {
   }
 }
 
+}  // namespace
+
+std::vector<Mouvement> mouvementsDuChangement(const Changement& changement) {
+  std::vector<Mouvement> mouvements;
+  convertirFiches(changement.fiches, mouvements);
+  return mouvements;
+}
+
+namespace {
+
 std::vector<Mouvement> convertirMouvements(const Store& store) {
   const std::vector<Fiche>& fiches = store.fiches(cles::mouvements);
   std::vector<Mouvement> liste;
@@ -269,8 +279,7 @@ std::vector<Mouvement> convertirMouvements(const Store& store) {
 // Movements are only ever added at the front; anything else is rare enough to read again.
 bool suivreListe(std::vector<Mouvement>& liste, const Changement& changement) {
   if (changement.nature != Changement::Nature::enTete) return false;
-  std::vector<Mouvement> nouveaux;
-  convertirFiches(changement.fiches, nouveaux);
+  std::vector<Mouvement> nouveaux = mouvementsDuChangement(changement);
   liste.insert(liste.begin(), std::make_move_iterator(nouveaux.begin()),
                std::make_move_iterator(nouveaux.end()));
   return true;

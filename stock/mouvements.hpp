@@ -20,6 +20,7 @@
 namespace kelvo {
 
 class Store;
+struct Changement;
 struct Horloge;
 struct Article;
 
@@ -63,6 +64,9 @@ nlohmann::json versJson(const Mouvement& mouvement);
 // to date by the front inserts of the collection, and shared (Store::vueSuivie): hold the pointer
 // as long as the list is used; a held list never changes.
 std::shared_ptr<const std::vector<Mouvement>> lireMouvements(const Store& store);
+// The movements a write of the collection carries (Store::vueSuivie), in its order, read as
+// lireMouvements reads them (the records it would skip are left out).
+std::vector<Mouvement> mouvementsDuChangement(const Changement& changement);
 
 // Rounding of quantities to 3 decimals (x × 1000 to the nearest integer, / 1000) and of
 // costs to 2 decimals.
