@@ -91,6 +91,37 @@ class JournalTest : public ::testing::Test {
     enregistrerEnTete(*store, cles::achats, {versJson(a)});
   }
 
+  // A client payment of 2 000 on 14 March, a write-off of 1 500 on 15 March and a supplier
+  // payment on 16 March, in the program's record formats.
+  void encaissement(const std::string& mode, bool annule) {
+    enregistrerEnTete(*store, cles::encaissements,
+                      {{{"id", "e1"},
+                        {"numero", "ENC-2026-000001"},
+                        {"date", "2026-03-14T10:00:00Z"},
+                        {"clientId", "c1"},
+                        {"montant", 2000},
+                        {"mode", mode},
+                        {"annule", annule}}});
+  }
+  void creancePerdue() {
+    enregistrerEnTete(*store, cles::creancesPerdues,
+                      {{{"id", "p1"},
+                        {"numero", "CPE-2026-000001"},
+                        {"date", "2026-03-15T10:00:00Z"},
+                        {"clientId", "c1"},
+                        {"montant", 1500},
+                        {"motif", "Client parti"}}});
+  }
+  void paiementFournisseur(double montant, const std::string& mode) {
+    enregistrerEnTete(*store, cles::paiementsFournisseurs,
+                      {{{"id", "f1"},
+                        {"numero", "PAF-2026-000001"},
+                        {"date", "2026-03-16T10:00:00Z"},
+                        {"fournisseurId", "s1"},
+                        {"montant", montant},
+                        {"mode", mode}}});
+  }
+
   Operation operation(const std::string& type, std::int64_t montant,
                       const std::string& compteId = "caisse") {
     Operation op;
@@ -356,40 +387,14 @@ TEST_F(JournalTest, EnregistrementsAnnulesIgnores) {
   vente("REC-2026-000001", "2026-03-14T09:00:00.000Z", {ligneVente("riz", 1, 3000)}, 0, 3000,
         "Espèces", true);
   achat("ACH-2026-000001", 5000, 0, 5000, "Espèces", true);
-  enregistrerEnTete(*store, cles::encaissements,
-                    {{{"id", "e1"},
-                      {"numero", "ENC-2026-000001"},
-                      {"date", "2026-03-14T10:00:00Z"},
-                      {"clientId", "c1"},
-                      {"montant", 2000},
-                      {"mode", "Espèces"},
-                      {"annule", true}}});
+  encaissement("Espèces", true);
   EXPECT_TRUE(journal().empty());
 }
 
 TEST_F(JournalTest, PaiementsEtCreancesPerdues) {
-  enregistrerEnTete(*store, cles::encaissements,
-                    {{{"id", "e1"},
-                      {"numero", "ENC-2026-000001"},
-                      {"date", "2026-03-14T10:00:00Z"},
-                      {"clientId", "c1"},
-                      {"montant", 2000},
-                      {"mode", "Banque"},
-                      {"annule", false}}});
-  enregistrerEnTete(*store, cles::creancesPerdues,
-                    {{{"id", "p1"},
-                      {"numero", "CPE-2026-000001"},
-                      {"date", "2026-03-15T10:00:00Z"},
-                      {"clientId", "c1"},
-                      {"montant", 1500},
-                      {"motif", "Client parti"}}});
-  enregistrerEnTete(*store, cles::paiementsFournisseurs,
-                    {{{"id", "f1"},
-                      {"numero", "PAF-2026-000001"},
-                      {"date", "2026-03-16T10:00:00Z"},
-                      {"fournisseurId", "s1"},
-                      {"montant", 999.6},
-                      {"mode", "Espèces"}}});
+  encaissement("Banque", false);
+  creancePerdue();
+  paiementFournisseur(999.6, "Espèces");
   const auto lignes = journal();
   EXPECT_EQ(resume(lignes),
             (std::vector<std::string>{"TR 521 2000/0", "TR 411 0/2000", "OD 651 1500/0",
@@ -408,27 +413,9 @@ TEST_F(JournalTest, ChaquePieceEstEquilibree) {
         {ligneVente("riz", 3, 3000, 250), ligneVente("retouche", 1.5, 3333)}, 777, 4000,
         "Mobile money");
   achat("ACH-2026-000001", 48000, 2000, 10000, "Banque");
-  enregistrerEnTete(*store, cles::encaissements,
-                    {{{"id", "e1"},
-                      {"numero", "ENC-2026-000001"},
-                      {"date", "2026-03-14T10:00:00Z"},
-                      {"clientId", "c1"},
-                      {"montant", 2000},
-                      {"mode", "Espèces"},
-                      {"annule", false}}});
-  enregistrerEnTete(*store, cles::creancesPerdues,
-                    {{{"id", "p1"},
-                      {"numero", "CPE-2026-000001"},
-                      {"date", "2026-03-15T10:00:00Z"},
-                      {"clientId", "c1"},
-                      {"montant", 1500}}});
-  enregistrerEnTete(*store, cles::paiementsFournisseurs,
-                    {{{"id", "f1"},
-                      {"numero", "PAF-2026-000001"},
-                      {"date", "2026-03-16T10:00:00Z"},
-                      {"fournisseurId", "s1"},
-                      {"montant", 3000},
-                      {"mode", "Banque"}}});
+  encaissement("Espèces", false);
+  creancePerdue();
+  paiementFournisseur(3000, "Banque");
   std::set<std::string> pieces{"REC-2026-000001", "ACH-2026-000001", "ENC-2026-000001",
                                "CPE-2026-000001", "PAF-2026-000001"};
   for (const TypeOperation& type : typesOperation()) {
