@@ -46,6 +46,11 @@ async function envoyer<T>(adresse: string, init: RequestInit): Promise<T> {
 }
 
 /** What one screen needs to draw: GET /api/ecrans/<nom>, with optional query parameters. */
+/** The sentence to show for a failure: the message of an Error (a refusal's sentence), else its text. */
+export function messageDe(e: unknown): string {
+  return e instanceof Error ? e.message : String(e);
+}
+
 export function lireEcran<T>(nom: string, parametres?: Readonly<Record<string, string>>): Promise<T> {
   const requete = parametres ? new URLSearchParams(parametres).toString() : '';
   return envoyer<T>(`/api/ecrans/${encodeURIComponent(nom)}${requete ? `?${requete}` : ''}`, {

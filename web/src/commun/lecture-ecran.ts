@@ -3,12 +3,8 @@
 // twice), so only the answer to the latest read is kept, and a failure of an older read is not
 // shown either.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { lireEcran } from '../api';
+import { lireEcran, messageDe } from '../api';
 import { t } from '../i18n/traduire';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 export interface LectureEcran<T> {
   /** the latest data read, kept while a new read is under way or has failed */

@@ -2,7 +2,7 @@
 // the printouts of the last sale. The screen holds the cart; the server computes every figure,
 // checks the sale again when it is validated and stores it.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { calculer, demanderDocument, ErreurApi, executerAction } from '../../api';
+import { calculer, demanderDocument, ErreurApi, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
 import { t } from '../../i18n/traduire';
@@ -24,10 +24,6 @@ type DialogueOuvert =
   | { sorte: 'article'; codeBarres: string }
   | { sorte: 'client' }
   | { sorte: 'confirmation'; calcul: CalculPanier };
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 export function Caisse({ afficherMessage }: ProprietesEcran) {
   const [magasinId, setMagasinId] = useState('');

@@ -3,14 +3,10 @@
 // refusal, shown in the dialog's error line while it stays open.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { ArticleVendu, ClientCaisse } from './types';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 /** Submits once at a time; a refusal shows in the error line. */
 function useEnvoi<T>(envoyer: () => Promise<T>, apres: (resultat: T) => void) {

@@ -2,7 +2,7 @@
 // form and the label sheet. The server filters the list, derives every figure, saves through the
 // catalogue rules and builds the sheet; this screen holds what is typed while it is open.
 import { useState } from 'preact/hooks';
-import { demanderDocument, ErreurApi, executerAction } from '../../api';
+import { demanderDocument, ErreurApi, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
@@ -16,10 +16,6 @@ interface PageImprimable {
   html: string;
   reference: string;
   kind: string;
-}
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
 }
 
 export function Catalogue({ afficherMessage }: ProprietesEcran) {

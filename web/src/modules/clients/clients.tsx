@@ -2,7 +2,7 @@
 // ordered), the client form, payments, write-offs and the detail with the account statement.
 // Every balance comes from the server and is read again after each save.
 import { useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -13,7 +13,7 @@ import { DialoguePerte } from './dialogue-perte';
 import { FormulaireClient } from './formulaire-client';
 import { TableClients } from './table-clients';
 import type { DonneesClients, Filtre, LigneClient, StatistiquesClients, ValeursClient } from './types';
-import { argumentsClient, messageDe, VALEURS_NOUVEAU_CLIENT, valeursDe } from './valeurs';
+import { argumentsClient, VALEURS_NOUVEAU_CLIENT, valeursDe } from './valeurs';
 
 type Ouvert =
   | { sorte: 'encaisser'; ligne: LigneClient }

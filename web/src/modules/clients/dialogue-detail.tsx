@@ -1,14 +1,13 @@
 // The detail of a client: its sales (cancelled ones marked) and payments, newest first, as the
 // server lists them, and the printed account statement.
 import { useState } from 'preact/hooks';
-import { demanderDocument } from '../../api';
+import { demanderDocument, messageDe } from '../../api';
 import { Dialogue } from '../../commun/dialogue';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterDate, formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
 import type { DetailClient, FicheClient, OperationClient, PageImprimable } from './types';
-import { messageDe } from './valeurs';
 
 interface Proprietes {
   client: FicheClient;

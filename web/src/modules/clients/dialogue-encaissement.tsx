@@ -2,12 +2,11 @@
 // hint: the server rounds the amount and refuses more than the client owes at that moment.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { LigneClient } from './types';
-import { messageDe } from './valeurs';
 
 interface Proprietes {
   ligne: LigneClient;

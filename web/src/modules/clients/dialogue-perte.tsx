@@ -1,8 +1,7 @@
 // The write-off question: a text prompt asking the reason. An empty or cancelled answer does
 // nothing; the server writes off what the client owes at that moment, never an amount sent here.
-import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
 import { ActionsDialogue, Dialogue } from '../../commun/dialogue';
+import { useReponseMotif } from '../../commun/reponse-motif';
 import { formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { LigneClient } from './types';
@@ -18,25 +17,7 @@ const ID_TITRE = 'titre-dialogue-perte';
 const ID_QUESTION = 'question-dialogue-perte';
 
 export function DialoguePerte({ ligne, fermer, repondre }: Proprietes) {
-  const [motif, setMotif] = useState('');
-  const [enCours, setEnCours] = useState(false);
-  const champ = useRef<HTMLInputElement>(null);
-
-  useEffect(() => {
-    champ.current?.focus();
-  }, []);
-
-  const soumettre = async (e: JSX.TargetedEvent<HTMLFormElement>) => {
-    e.preventDefault();
-    if (enCours) return;
-    const reponse = motif.trim();
-    if (reponse === '') {
-      fermer();
-      return;
-    }
-    setEnCours(true);
-    await repondre(reponse);
-  };
+  const { motif, setMotif, enCours, champ, soumettre } = useReponseMotif(fermer, repondre);
 
   return (
     <Dialogue

@@ -34,6 +34,3 @@ export function argumentsClient(v: ValeursClient): { client: Record<string, unkn
   return { client };
 }
 
-export function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}

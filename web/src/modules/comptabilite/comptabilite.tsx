@@ -2,7 +2,7 @@
 // of the accounts for a year or a month, each exported as CSV for the accountant. The server
 // builds the lines, the totals and the files; this screen only shows and saves them.
 import { useState } from 'preact/hooks';
-import { demanderDocument } from '../../api';
+import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { t } from '../../i18n/traduire';
 import { exporterCsv } from '../../impression/exporter-csv';
@@ -13,10 +13,6 @@ import { TableJournal } from './table-journal';
 import type { DonneesComptabilite, FichierCsv } from './types';
 
 type Onglet = 'journal' | 'balance' | 'rapprochement';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 function Onglets({ onglet, choisir }: { onglet: Onglet; choisir(o: Onglet): void }) {
   const bouton = (id: Onglet, libelle: string) => (

@@ -3,11 +3,10 @@
 // as a cash-difference operation so that the balance becomes the amount counted.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { calculer, executerAction } from '../../api';
+import { calculer, executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
-import { messageDe } from './textes';
 import type { CompteFinances } from './types';
 
 interface Proprietes {

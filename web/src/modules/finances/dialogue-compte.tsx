@@ -2,10 +2,9 @@
 // empty or already used one and rounds the opening balance; its refusals stay in the dialog.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
-import { messageDe } from './textes';
 import type { DonneesFinances, ValeursCompte } from './types';
 
 interface Proprietes {

@@ -1,11 +1,9 @@
 // Asks the reason of a cancellation. An empty answer cancels nothing; the server's refusal is
 // shown in an alert, as for every cancellation of this screen.
-import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { Dialogue } from '../../commun/dialogue';
+import { useReponseMotif } from '../../commun/reponse-motif';
 import { t } from '../../i18n/traduire';
-import { messageDe } from './textes';
 import type { LigneFlux } from './types';
 
 interface Proprietes {
@@ -17,30 +15,17 @@ interface Proprietes {
 const ID_TITRE = 'titre-motif-annulation';
 
 export function DialogueMotif({ ligne, fermer, apresAnnulation }: Proprietes) {
-  const [motif, setMotif] = useState('');
-  const [enCours, setEnCours] = useState(false);
-  const champ = useRef<HTMLInputElement>(null);
-
-  useEffect(() => {
-    champ.current?.focus();
-  }, []);
-
-  const soumettre = async (e: JSX.TargetedEvent<HTMLFormElement>) => {
-    e.preventDefault();
-    if (enCours) return;
-    if (motif.trim() === '') {
-      fermer();
-      return;
-    }
-    setEnCours(true);
-    try {
-      await executerAction('annulerOperation', { id: ligne.operationId, motif });
+  const { motif, setMotif, enCours, champ, soumettre } = useReponseMotif(
+    fermer,
+    async (reponse) => {
+      await executerAction('annulerOperation', { id: ligne.operationId, motif: reponse });
       apresAnnulation();
-    } catch (err) {
+    },
+    (err) => {
       window.alert(t(messageDe(err)));
       fermer();
-    }
-  };
+    },
+  );
 
   return (
     <Dialogue idTitre={ID_TITRE} surtitre={t('FINANCES')} titre={t("Motif de l'annulation")} fond="clic" boutonFermer fermer={fermer}>

@@ -3,10 +3,10 @@
 // (noon of the chosen day, default label) and its refusals stay in the dialog.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
-import { messageDe, texteSaisie } from './textes';
+import { texteSaisie } from './textes';
 import type { CompteFinances, DonneesFinances, TypeSaisi } from './types';
 
 interface Proprietes {

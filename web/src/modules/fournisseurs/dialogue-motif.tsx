@@ -1,8 +1,9 @@
 // The reason prompt of a cancellation: one text field. An empty or dismissed answer does nothing;
 // a refusal of the server stays in the prompt.
-import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
+import { messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
+import { useReponseMotif } from '../../commun/reponse-motif';
 import { t } from '../../i18n/traduire';
 
 interface Proprietes {
@@ -13,37 +14,16 @@ interface Proprietes {
 
 const ID_TITRE = 'titre-dialogue-motif';
 
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
-
 export function DialogueMotif({ fermer, repondre }: Proprietes) {
-  const [motif, setMotif] = useState('');
   const [erreur, setErreur] = useState<string | null>(null);
-  const [enCours, setEnCours] = useState(false);
-  const champ = useRef<HTMLInputElement>(null);
-
-  useEffect(() => {
-    champ.current?.focus();
-  }, []);
-
-  const soumettre = async (e: JSX.TargetedEvent<HTMLFormElement>) => {
-    e.preventDefault();
-    if (enCours) return;
-    const reponse = motif.trim();
-    if (reponse === '') {
-      fermer();
-      return;
-    }
-    setEnCours(true);
-    setErreur(null);
-    try {
-      await repondre(reponse);
-    } catch (err) {
-      setErreur(t(messageDe(err)));
-      setEnCours(false);
-    }
-  };
+  const { motif, setMotif, enCours, champ, soumettre } = useReponseMotif(
+    fermer,
+    (reponse) => {
+      setErreur(null);
+      return repondre(reponse);
+    },
+    (err) => setErreur(t(messageDe(err))),
+  );
 
   return (
     <Dialogue

@@ -2,7 +2,7 @@
 // above the debt is accepted and its excess is not kept for later purchases.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import { montantTape } from './valeurs';
@@ -15,10 +15,6 @@ interface Proprietes {
 }
 
 const ID_TITRE = 'titre-dialogue-paiement';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 export function DialoguePaiement({ fournisseur, fermer, apresEnregistrement }: Proprietes) {
   const [montant, setMontant] = useState(String(fournisseur.du));

@@ -3,7 +3,7 @@
 // server's (calculs/totalAchat), so they are the figures the purchase will store.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { calculer, executerAction } from '../../api';
+import { calculer, executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { EditeurLignes, ligneVide, type LigneEditee } from '../../commun/editeur-lignes';
 import { formaterMontant } from '../../i18n/formats';
@@ -18,10 +18,6 @@ interface Proprietes {
 }
 
 const ID_TITRE = 'titre-formulaire-achat';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 /** The server's figures for what is typed; null until the latest answer came. */
 function useMontants(requete: Record<string, unknown>): MontantsAchat | null {

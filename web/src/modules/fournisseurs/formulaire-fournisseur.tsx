@@ -2,7 +2,7 @@
 // empty or taken one; the refusal stays in the form.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { Fournisseur } from './types';
@@ -15,10 +15,6 @@ interface Proprietes {
 }
 
 const ID_TITRE = 'titre-formulaire-fournisseur';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 export function FormulaireFournisseur({ fournisseur, fermer, apresEnregistrement }: Proprietes) {
   const [nom, setNom] = useState(fournisseur?.nom ?? '');

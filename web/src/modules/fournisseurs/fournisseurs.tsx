@@ -2,7 +2,7 @@
 // purchases with their voucher and cancellation, and the dialogs that record them. Every figure
 // comes from the server and is read again after each save.
 import { useState } from 'preact/hooks';
-import { demanderDocument, executerAction } from '../../api';
+import { demanderDocument, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterDate, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -20,10 +20,6 @@ type Ouvert =
   | { sorte: 'paiement'; fournisseur: Fournisseur }
   | { sorte: 'annulation'; achat: Achat }
   | null;
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 function Statistiques({ donnees }: { donnees: DonneesFournisseurs }) {
   const s = donnees.statistiques;

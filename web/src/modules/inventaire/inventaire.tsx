@@ -3,16 +3,12 @@
 // permission. The server finds the scanned article, keeps the counts and writes the adjustments.
 import type { JSX } from 'preact';
 import { useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterDateHeure, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
 import type { DonneesInventaire, InventaireEnCours, LigneCompte } from './types';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 function ecartSigne(ecart: number): string {
   return ecart > 0 ? `+${formaterNombre(ecart)}` : formaterNombre(ecart);

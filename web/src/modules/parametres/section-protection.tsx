@@ -1,7 +1,7 @@
 // Section 03 of the settings: the state of the backups, making one now (with an optional
 // password), opening the backup folder, and restoring a chosen file after a confirmation.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { formaterNombre, lireDate, localeCourante } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import {
@@ -34,10 +34,6 @@ interface ProprietesProtection {
   recharger?: () => void;
   /** the current instant in milliseconds; the clock unless a test gives another */
   maintenant?: () => number;
-}
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
 }
 
 /** Long date and short time in the interface's locale; empty when unreadable. */

@@ -1,7 +1,7 @@
 // The new-store dialog. The server trims the name and refuses an empty or taken one.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 
@@ -11,10 +11,6 @@ interface Proprietes {
 }
 
 const ID_TITRE = 'titre-dialogue-magasin';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 export function DialogueMagasin({ fermer, apresCreation }: Proprietes) {
   const [nom, setNom] = useState('');

@@ -2,7 +2,7 @@
 // typed; the server applies the sign, the cost and every check, and its refusal is shown here.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { LigneStock, MagasinStock, MotifSortie, SorteMouvement } from './types';
@@ -20,10 +20,6 @@ interface Proprietes {
 }
 
 const ID_TITRE = 'titre-dialogue-mouvement';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 /** The typed number, or null when the field is empty or unreadable. */
 function nombreSaisi(texte: string): number | null {

@@ -2,7 +2,7 @@
 // then the income statement, the balance sheet and the cash flows. Every figure comes from the
 // server.
 import { useState } from 'preact/hooks';
-import { demanderDocument } from '../../api';
+import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -20,10 +20,6 @@ const PERIODES: readonly { cle: ClePeriode; libelle: string }[] = [
 
 const AVERTISSEMENT =
   'Document de gestion préparatoire, établi selon la présentation SYSCOHADA. À faire valider par un comptable.';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 interface Chiffre {
   libelle: string;

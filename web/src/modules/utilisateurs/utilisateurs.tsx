@@ -2,7 +2,7 @@
 // settings; this screen holds the search, the open form and the dialogs, and after each change
 // reads the list again and tells the shell, whose sidebar and permissions follow the users.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction, lireEcran } from '../../api';
+import { executerAction, lireEcran, messageDe } from '../../api';
 import { EVENEMENT_UTILISATEURS } from '../../coquille/evenements';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
@@ -24,10 +24,6 @@ import type {
 export const REFUS_STOCKAGE = 'Sauvegarde locale impossible. Vérifiez l\'espace disponible.';
 
 const ROLE_NOUVEL_UTILISATEUR = 'Vendeur';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 function formulaireVide(): ValeursFormulaire {
   return {

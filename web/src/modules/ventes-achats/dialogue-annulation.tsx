@@ -2,7 +2,7 @@
 // The server refuses an empty reason and keeps the sale visible, struck through.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { Dialogue } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import { lignesAvecMontants } from './textes';
@@ -16,10 +16,6 @@ interface Proprietes {
 }
 
 const ID_TITRE = 'titre-dialogue-annulation';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 export function DialogueAnnulation({ vente, fermer, apresAnnulation }: Proprietes) {
   const [motif, setMotif] = useState('');

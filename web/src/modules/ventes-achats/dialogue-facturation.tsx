@@ -2,7 +2,7 @@
 // the sale, takes the goods out of stock and marks the document invoiced.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { executerAction } from '../../api';
+import { executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import { lignesAvecMontants, montantSaisi } from './textes';
@@ -16,10 +16,6 @@ interface Proprietes {
 }
 
 const ID_TITRE = 'titre-dialogue-facturation';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 export function DialogueFacturation({ document, fermer, apresFacturation }: Proprietes) {
   const [montant, setMontant] = useState('');

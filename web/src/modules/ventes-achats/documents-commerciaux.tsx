@@ -1,7 +1,7 @@
 // The quotes and orders tab: the list with its states, printing, invoicing, cancelling, and
 // the form of a new document. Every state change is made and checked by the server.
 import { useState } from 'preact/hooks';
-import { demanderDocument, executerAction } from '../../api';
+import { demanderDocument, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterDate, formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -14,10 +14,6 @@ import type { DocumentListe, DonneesDocuments, PageImprimable, TypeDocument } fr
 interface Proprietes {
   peutAnnuler: boolean;
   afficherMessage(texte: string): void;
-}
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
 }
 
 async function imprimer(documentId: string) {

@@ -2,7 +2,7 @@
 // rounds, computes the total and the validity date, and numbers the document.
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { calculer, executerAction } from '../../api';
+import { calculer, executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { EditeurLignes, ligneVide, type LigneEditee } from '../../commun/editeur-lignes';
 import { formaterMontant } from '../../i18n/formats';
@@ -18,10 +18,6 @@ interface Proprietes {
 }
 
 const ID_TITRE = 'titre-formulaire-document';
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 /** The live total of the kept lines minus the discount, as the server will store it. */
 function useTotal(lignes: LigneEditee[], remise: number): number | null {

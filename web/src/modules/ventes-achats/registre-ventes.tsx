@@ -1,7 +1,7 @@
 // The register tab: the period's figures, the sales of the period matching the search, their
 // reprints and cancellation, and the CSV export. The server filters, sums and builds the files.
 import { useState } from 'preact/hooks';
-import { demanderDocument } from '../../api';
+import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -21,10 +21,6 @@ const PERIODES: readonly { valeur: Periode; libelle: string }[] = [
 interface Proprietes {
   peutAnnuler: boolean;
   afficherMessage(texte: string): void;
-}
-
-function messageDe(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
 }
 
 async function reimprimer(nom: 'recuVente' | 'factureVente', venteId: string) {
