@@ -17,14 +17,14 @@
 #include "finances/etats.hpp"
 #include "finances/journal.hpp"
 #include "finances/tresorerie.hpp"
-#include "outils/generateur_boutique.hpp"
+#include "outils/boutique_des_bancs.hpp"
 #include "serveur/routes.hpp"
 
 namespace kelvo {
 namespace {
 
 // 2026-06-30T12:00:00Z, the end of the generated year; the screens are opened an hour later.
-constexpr std::int64_t kFinMs = 1'782'820'800'000;
+constexpr std::int64_t kFinMs = BoutiqueDesBancs::kFinMs;
 // Twelve whole months of the history, and its last whole month.
 constexpr const char* kDebutAnnee = "2025-07-01";
 constexpr const char* kFinAnnee = "2026-07-01";
@@ -33,35 +33,15 @@ constexpr const char* kFinMois = "2026-06-01";
 
 class Boutique {
  public:
-  Boutique() {
-    std::string modele = (std::filesystem::temp_directory_path() / "kelvo-bancs-XXXXXX").string();
-    if (!mkdtemp(modele.data())) std::abort();
-    dossier_ = modele;
-    ParametresBoutique p;
-    p.graine = 2026;
-    p.annees = 1;
-    p.ventesParJour = 100'000.0 / 365;
-    p.nombreClients = 1'000;
-    p.finMs = kFinMs;
-    bilan_ = genererBoutiqueAvecBilan(dossier_ / "donnees", p);
-    store_ = Store::ouvrir(fichierStore(dossier_ / "donnees"));
-  }
-  ~Boutique() {
-    store_.reset();
-    std::filesystem::remove_all(dossier_);
-  }
-
-  Store& store() { return *store_; }
+  Store& store() { return donnees_.store(); }
   const Horloge& horloge() const { return horloge_; }
   const Routes& routes() const { return routes_; }
-  const BilanBoutique& bilan() const { return bilan_; }
+  const BilanBoutique& bilan() const { return donnees_.bilan(); }
 
  private:
-  std::filesystem::path dossier_;
-  std::unique_ptr<Store> store_;
+  BoutiqueDesBancs donnees_;
   Horloge horloge_ = horlogeFixe(kFinMs + 3'600'000);
   Routes routes_ = routesDeLApplication();
-  BilanBoutique bilan_;
 };
 
 Boutique& boutique() {

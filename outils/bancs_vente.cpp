@@ -12,7 +12,7 @@
 #include "core/api.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"
-#include "outils/generateur_boutique.hpp"
+#include "outils/boutique_des_bancs.hpp"
 #include "stock/articles.hpp"
 #include "vente/clients.hpp"
 #include "vente/ventes.hpp"
@@ -21,34 +21,19 @@ namespace kelvo {
 namespace {
 
 // 2026-06-30T12:00:00Z, the end of the generated year; the register works an hour later.
-constexpr std::int64_t kFinMs = 1'782'820'800'000;
+constexpr std::int64_t kFinMs = BoutiqueDesBancs::kFinMs;
 
 class Boutique {
  public:
   Boutique() {
-    std::string modele = (std::filesystem::temp_directory_path() / "kelvo-bancs-XXXXXX").string();
-    if (!mkdtemp(modele.data())) std::abort();
-    dossier_ = modele;
-    ParametresBoutique p;
-    p.graine = 2026;
-    p.annees = 1;
-    p.ventesParJour = 100'000.0 / 365;
-    p.nombreClients = 1'000;
-    p.finMs = kFinMs;
-    bilan_ = genererBoutiqueAvecBilan(dossier_ / "donnees", p);
-    store_ = Store::ouvrir(fichierStore(dossier_ / "donnees"));
     enregistrerRoutesCaisse(routes_);
     choisirArticleEtClient();
   }
-  ~Boutique() {
-    store_.reset();
-    std::filesystem::remove_all(dossier_);
-  }
 
-  Store& store() { return *store_; }
+  Store& store() { return donnees_.store(); }
   const Horloge& horloge() const { return horloge_; }
   const Routes& routes() const { return routes_; }
-  const BilanBoutique& bilan() const { return bilan_; }
+  const BilanBoutique& bilan() const { return donnees_.bilan(); }
 
   // The body the register sends for one line of the chosen article.
   nlohmann::json corpsDeVente(bool aCredit) const {
@@ -70,13 +55,13 @@ class Boutique {
   // A stocked article, so that each sale also writes its stock exit, and a client without a
   // ceiling, so that the credit sales are never refused however many are made.
   void choisirArticleEtClient() {
-    for (const Article& a : *lireArticles(*store_)) {
+    for (const Article& a : *lireArticles(store())) {
       if (a.estStocke() && a.actif) {
         article_ = a;
         break;
       }
     }
-    for (const Client& c : *lireClients(*store_)) {
+    for (const Client& c : *lireClients(store())) {
       if (c.plafond == 0) {
         clientId_ = c.id;
         break;
@@ -85,11 +70,9 @@ class Boutique {
     if (article_.id.empty() || clientId_.empty()) std::abort();
   }
 
-  std::filesystem::path dossier_;
-  std::unique_ptr<Store> store_;
+  BoutiqueDesBancs donnees_;
   Horloge horloge_ = horlogeFixe(kFinMs + 3'600'000);
   Routes routes_;
-  BilanBoutique bilan_;
   Article article_;
   std::string clientId_;
 };
