@@ -63,6 +63,11 @@ Requete& Requete::nul(int position) {
   return *this;
 }
 
+Requete& Requete::reel(int position, double valeur) {
+  sqlite3_bind_double(instruction_, position, valeur);
+  return *this;
+}
+
 int Requete::pas() {
   int code = sqlite3_step(instruction_);
   if (code != SQLITE_ROW) sqlite3_reset(instruction_);
@@ -82,6 +87,10 @@ bool Requete::colonneNulle(int colonne) const {
 
 std::int64_t Requete::colonneEntier(int colonne) const {
   return sqlite3_column_int64(instruction_, colonne);
+}
+
+double Requete::colonneReel(int colonne) const {
+  return sqlite3_column_double(instruction_, colonne);
 }
 
 std::string_view Requete::colonneTexte(int colonne) const {

@@ -48,6 +48,7 @@ class Requete {
   Requete& texte(int position, std::string_view valeur);
   Requete& entier(int position, std::int64_t valeur);
   Requete& nul(int position);
+  Requete& reel(int position, double valeur);
   // One step: SQLITE_ROW, SQLITE_DONE or an error code.
   int pas();
   // Steps to the end; true when the run completed.
@@ -55,6 +56,7 @@ class Requete {
 
   bool colonneNulle(int colonne) const;
   std::int64_t colonneEntier(int colonne) const;
+  double colonneReel(int colonne) const;
   // Valid until the next step of this statement.
   std::string_view colonneTexte(int colonne) const;
 

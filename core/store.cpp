@@ -22,7 +22,9 @@ namespace {
 // are the rows of `fiches` carrying its number. A record's rang is its rowid and orders the
 // records of every key at once: a front insert takes rangs below the smallest in the file, a
 // whole write takes rangs above the largest. So a front insert writes only the new rows, and
-// loading is one scan of the table in rowid order.
+// the records of one key are read in order through fiches_par_numero (numero, then rowid).
+// `compteurs` counts the writes of each key and `derivees` the write each derived table is in
+// step with: a table behind its key (written by a program that did not keep it) is rebuilt.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS valeurs(
   numero INTEGER PRIMARY KEY,
@@ -36,15 +38,57 @@ CREATE TABLE IF NOT EXISTS fiches(
   json TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS fiches_par_id ON fiches(numero, id);
+CREATE INDEX IF NOT EXISTS fiches_par_numero ON fiches(numero);
+CREATE TABLE IF NOT EXISTS compteurs(
+  cle TEXT PRIMARY KEY,
+  ecritures INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS derivees(
+  nom TEXT PRIMARY KEY,
+  version INTEGER NOT NULL,
+  ecritures INTEGER NOT NULL
+);
 )";
 
 struct Valeur {
   std::int64_t numero = 0;          // the key's number in `valeurs`
   bool enLignes = false;            // kept as one row per record
+  bool chargee = true;              // fiches and rangs hold the rows (always for a raw value)
   std::string brut;                 // the raw text, when not in rows
   std::vector<Fiche> fiches;        // the rows, or the qualifying elements of the raw text
   std::vector<std::int64_t> rangs;  // the rang of each row, increasing (rows only)
 };
+
+// What one write did to the rows of a key, as the derived tables follow it.
+struct Modification {
+  std::vector<std::int64_t> retires;                           // rangs removed or rewritten
+  std::vector<std::pair<std::int64_t, const Fiche*>> ajoutes;  // rangs written, with the record
+  bool entiere = false;  // the whole value was replaced: ajoutes is all of it
+};
+
+// A derived table this Store keeps in step, with its statements.
+struct Suivie {
+  TableDerivee table;
+  std::string inserer;  // INSERT INTO nom(rang, …) VALUES(?1, …)
+  std::unique_ptr<Requete> insertion;
+  std::unique_ptr<Requete> retrait;
+};
+
+std::string nomDeColonne(const std::string& declaration) {
+  return declaration.substr(0, declaration.find(' '));
+}
+
+// The statement in the temporary schema: a read-only file keeps its derived tables there.
+std::string enTemporaire(std::string sql) {
+  for (const auto& [de, vers] : {std::pair<std::string_view, std::string_view>{
+                                     "CREATE TABLE", "CREATE TEMP TABLE"},
+                                 {"CREATE TRIGGER", "CREATE TEMP TRIGGER"}}) {
+    for (std::size_t i = sql.find(de); i != std::string::npos; i = sql.find(de, i + vers.size())) {
+      sql.replace(i, de.size(), vers);
+    }
+  }
+  return sql;
+}
 
 const std::vector<Fiche> kAucuneFiche;
 
@@ -169,11 +213,37 @@ struct Ecritures {
         remplacerLignes(b,
                         "UPDATE fiches SET json = ?3 WHERE numero = ?1 AND id = ?2 RETURNING rang"),
         retirerLignes(b, "DELETE FROM fiches WHERE numero = ?1 AND id = ?2 RETURNING rang"),
-        retirerLigne(b, "DELETE FROM fiches WHERE rang = ?1") {}
+        retirerLigne(b, "DELETE FROM fiches WHERE rang = ?1"),
+        lignesAuDela(b, "SELECT rang FROM fiches WHERE numero = ?1 ORDER BY rang LIMIT -1 OFFSET ?2"),
+        compter(b,
+                "INSERT INTO compteurs(cle, ecritures) VALUES(?1, 1) ON CONFLICT(cle) "
+                "DO UPDATE SET ecritures = ecritures + 1 RETURNING ecritures"),
+        noterDerivee(b,
+                     "INSERT INTO derivees(nom, version, ecritures) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(nom) DO UPDATE SET version = excluded.version, "
+                     "ecritures = excluded.ecritures") {}
   Requete commencer, valider, annuler;
   Requete poserValeur, effacerValeur, effacerLignes, insererLigne;
-  Requete remplacerLignes, retirerLignes, retirerLigne;
+  Requete remplacerLignes, retirerLignes, retirerLigne, lignesAuDela;
+  Requete compter, noterDerivee;
 };
+
+void lier(Requete& requete, int position, const ValeurSql& valeur) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+          requete.nul(position);
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          requete.entier(position, v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          requete.reel(position, v);
+        } else {
+          requete.texte(position, v);
+        }
+      },
+      valeur);
+}
 
 // Collects the rangs a RETURNING statement gives, sorted; false on failure.
 bool rangsRendus(Requete& requete, std::vector<std::int64_t>& rangs) {
@@ -216,13 +286,42 @@ struct Store::Etat {
     }
   }
 
+  // The derived tables kept in step, by name and by the key they follow.
+  std::map<std::string, std::unique_ptr<Suivie>, std::less<>> derivees;
+  std::map<std::string, std::vector<Suivie*>, std::less<>> deriveesParCle;
+  // Statements of the reads, prepared once; one in use is not given to a nested read.
+  std::unordered_map<std::string, std::unique_ptr<Requete>> lectures;
+  std::vector<const Requete*> lecturesEnCours;
+
   void preparer(const OptionsStore& options);
   void charger();
-  void chargerValeurs(std::unordered_map<std::int64_t, Valeur*>& parNumero);
-  void chargerLignes(const std::unordered_map<std::int64_t, Valeur*>& parNumero);
+  // Reads the rows of a collection into memory; false when the file refuses.
+  bool chargerLignes(Valeur& v);
+  // Gives each row of a key, in stored order, to `f(rang, Fiche)`; false on failure.
+  bool parcourirLignes(const Valeur& v, const std::function<void(std::int64_t, Fiche)>& f);
 
   template <class Travail>
   bool enTransaction(Travail&& travail);
+  // Inside a write's transaction: counts the write of the key and brings its derived tables
+  // along; false when the file refuses.
+  bool suivreDerivees(std::string_view cle, const Modification& m);
+  bool deriverFiche(Suivie& s, std::int64_t rang, const Fiche& fiche);
+  // Drops and rebuilds one derived table from the rows `source` gives; false when refused.
+  bool reconstruire(Suivie& s, std::int64_t ecritures,
+                    const std::function<bool(const std::function<bool(std::int64_t,
+                                                                      const Fiche&)>&)>& source);
+  bool reconstruireDepuisStore(Suivie& s, std::int64_t ecritures, const Progression& progression);
+  std::int64_t ecrituresDe(std::string_view cle);
+  std::size_t compterLignes(std::int64_t numero) {
+    Requete requete(connexion.get(), "SELECT count(*) FROM fiches WHERE numero = ?1");
+    requete.debut().entier(1, numero);
+    std::size_t n = requete.pas() == SQLITE_ROW ? static_cast<std::size_t>(requete.colonneEntier(0)) : 0;
+    requete.executer();
+    return n;
+  }
+  std::string versSchema(std::string sql) const {
+    return lectureSeule ? enTemporaire(std::move(sql)) : sql;
+  }
   bool poser(std::string_view cle, Valeur& v, std::int64_t ancienNumero);
   bool insererLignes(std::int64_t numero, std::int64_t premier, const Fiche* fiches, std::size_t n);
   bool ecrireEntier(std::string_view cle, Valeur nouvelle);
@@ -287,6 +386,7 @@ void Store::Etat::preparer(const OptionsStore& options) {
   }
 }
 
+// Opening reads the keys and the raw values; the records of collections stay in the file.
 void Store::Etat::charger() {
   Requete tables(connexion.get(),
                  "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
@@ -295,15 +395,6 @@ void Store::Etat::charger() {
   tables.executer();
   // A read-only file that never held our tables is an empty Store.
   if (!presentes) return;
-  // One read transaction: both tables are seen at the same moment.
-  if (connexion.executer("BEGIN") != SQLITE_OK) throw std::runtime_error(connexion.message());
-  std::unordered_map<std::int64_t, Valeur*> parNumero;
-  chargerValeurs(parNumero);
-  chargerLignes(parNumero);
-  connexion.executer("COMMIT");
-}
-
-void Store::Etat::chargerValeurs(std::unordered_map<std::int64_t, Valeur*>& parNumero) {
   Requete requete(connexion.get(), "SELECT numero, cle, texte FROM valeurs");
   int code;
   while ((code = requete.pas()) == SQLITE_ROW) {
@@ -311,39 +402,154 @@ void Store::Etat::chargerValeurs(std::unordered_map<std::int64_t, Valeur*>& parN
     v.numero = requete.colonneEntier(0);
     if (requete.colonneNulle(2)) {
       v.enLignes = true;
+      v.chargee = false;
     } else {
       v.brut = std::string(requete.colonneTexte(2));
       v.fiches = fichesBrutes(v.brut);
     }
     std::string cle(requete.colonneTexte(1));
     revisions.emplace(cle, compteur);
-    auto [it, nouveau] = valeurs.emplace(std::move(cle), std::move(v));
-    if (it->second.enLignes) parNumero[it->second.numero] = &it->second;
+    valeurs.emplace(std::move(cle), std::move(v));
   }
   if (code != SQLITE_DONE) throw std::runtime_error(connexion.message());
+  Requete bornes(connexion.get(), "SELECT coalesce(min(rang), 0), coalesce(max(rang), 0) FROM fiches");
+  if (bornes.pas() != SQLITE_ROW) throw std::runtime_error(connexion.message());
+  rangMin = std::min<std::int64_t>(0, bornes.colonneEntier(0));
+  rangMax = std::max<std::int64_t>(0, bornes.colonneEntier(1));
+  bornes.executer();
 }
 
-void Store::Etat::chargerLignes(const std::unordered_map<std::int64_t, Valeur*>& parNumero) {
-  Requete requete(connexion.get(), "SELECT rang, numero, id, json FROM fiches ORDER BY rang");
-  Valeur* courante = nullptr;
-  std::int64_t numeroCourant = 0;
+bool Store::Etat::parcourirLignes(const Valeur& v,
+                                  const std::function<void(std::int64_t, Fiche)>& f) {
+  Requete requete(connexion.get(),
+                  "SELECT rang, id, json FROM fiches WHERE numero = ?1 ORDER BY rang");
+  requete.debut().entier(1, v.numero);
   int code;
   while ((code = requete.pas()) == SQLITE_ROW) {
-    std::int64_t rang = requete.colonneEntier(0);
-    std::int64_t numero = requete.colonneEntier(1);
-    if (!courante || numero != numeroCourant) {
-      auto it = parNumero.find(numero);
-      courante = it == parNumero.end() ? nullptr : it->second;
-      numeroCourant = numero;
-    }
-    rangMin = std::min(rangMin, rang);
-    rangMax = std::max(rangMax, rang);
-    if (!courante) continue;
-    courante->rangs.push_back(rang);
-    courante->fiches.push_back(
-        Fiche{std::string(requete.colonneTexte(2)), std::string(requete.colonneTexte(3))});
+    f(requete.colonneEntier(0),
+      Fiche{std::string(requete.colonneTexte(1)), std::string(requete.colonneTexte(2))});
   }
-  if (code != SQLITE_DONE) throw std::runtime_error(connexion.message());
+  return code == SQLITE_DONE;
+}
+
+bool Store::Etat::chargerLignes(Valeur& v) {
+  std::vector<Fiche> fiches;
+  std::vector<std::int64_t> rangs;
+  const bool lu = parcourirLignes(v, [&](std::int64_t rang, Fiche fiche) {
+    rangs.push_back(rang);
+    fiches.push_back(std::move(fiche));
+  });
+  if (!lu) return false;
+  v.fiches = std::move(fiches);
+  v.rangs = std::move(rangs);
+  v.chargee = true;
+  return true;
+}
+
+// ---- derived tables
+
+std::int64_t Store::Etat::ecrituresDe(std::string_view cle) {
+  Requete requete(connexion.get(), "SELECT ecritures FROM compteurs WHERE cle = ?1");
+  requete.debut().texte(1, cle);
+  std::int64_t n = requete.pas() == SQLITE_ROW ? requete.colonneEntier(0) : 0;
+  requete.executer();
+  return n;
+}
+
+bool Store::Etat::deriverFiche(Suivie& s, std::int64_t rang, const Fiche& fiche) {
+  LignesDerivees lignes;
+  s.table.deriver(fiche, lignes);
+  for (const auto& colonnes : lignes.lignes) {
+    if (colonnes.size() != s.table.colonnes.size()) {
+      throw std::logic_error("ligne dérivée de " + s.table.nom + " sans toutes ses colonnes");
+    }
+    Requete& r = s.insertion->debut();
+    r.entier(1, rang);
+    for (std::size_t i = 0; i < colonnes.size(); ++i) lier(r, static_cast<int>(i) + 2, colonnes[i]);
+    if (!r.executer()) return false;
+  }
+  return true;
+}
+
+bool Store::Etat::reconstruire(
+    Suivie& s, std::int64_t ecritures,
+    const std::function<bool(const std::function<bool(std::int64_t, const Fiche&)>&)>& source) {
+  const TableDerivee& t = s.table;
+  const std::string prefixe = lectureSeule ? "temp." : "";
+  std::string sql = "DROP TABLE IF EXISTS " + prefixe + t.nom + ";";
+  for (const std::string& r : t.resumes) sql += "DROP TABLE IF EXISTS " + prefixe + r + ";";
+  sql += "CREATE TABLE " + t.nom + "(rang INTEGER NOT NULL";
+  for (const std::string& c : t.colonnes) sql += ", " + c;
+  sql += ");CREATE INDEX " + t.nom + "_par_rang ON " + t.nom + "(rang);";
+  sql += t.schema;
+  if (connexion.executer(versSchema(sql).c_str()) != SQLITE_OK) return false;
+  s.insertion = std::make_unique<Requete>(connexion.get(), s.inserer);
+  s.retrait = std::make_unique<Requete>(connexion.get(),
+                                        "DELETE FROM " + t.nom + " WHERE rang = ?1");
+  if (!source([&](std::int64_t rang, const Fiche& f) { return deriverFiche(s, rang, f); })) {
+    return false;
+  }
+  if (lectureSeule) return true;
+  auto& noter = this->ecritures->noterDerivee;
+  return noter.debut().texte(1, t.nom).entier(2, t.version).entier(3, ecritures).executer();
+}
+
+bool Store::Etat::reconstruireDepuisStore(Suivie& s, std::int64_t ecritures,
+                                          const Progression& progression) {
+  Valeur* v = trouver(s.table.cle);
+  return reconstruire(s, ecritures, [&](const auto& ajouter) {
+    if (!v) return true;
+    if (v->chargee) {
+      for (std::size_t i = 0; i < v->fiches.size(); ++i) {
+        if (!ajouter(v->enLignes ? v->rangs[i] : 0, v->fiches[i])) return false;
+      }
+      if (progression) progression(v->fiches.size(), v->fiches.size());
+      return true;
+    }
+    const std::size_t total = compterLignes(v->numero);
+    std::size_t fait = 0;
+    bool ok = true;
+    const bool lu = parcourirLignes(*v, [&](std::int64_t rang, Fiche fiche) {
+      if (!ok) return;
+      ok = ajouter(rang, fiche);
+      if (progression && ++fait % 20000 == 0) progression(fait, total);
+    });
+    if (progression) progression(total, total);
+    return ok && lu;
+  });
+}
+
+bool Store::Etat::suivreDerivees(std::string_view cle, const Modification& m) {
+  auto& c = ecritures->compter;
+  c.debut().texte(1, cle);
+  if (c.pas() != SQLITE_ROW) return false;
+  const std::int64_t n = c.colonneEntier(0);
+  if (!c.executer()) return false;
+  auto it = deriveesParCle.find(cle);
+  if (it == deriveesParCle.end()) return true;
+  for (Suivie* s : it->second) {
+    if (m.entiere) {
+      const bool ok = reconstruire(*s, n, [&](const auto& ajouter) {
+        for (const auto& [rang, fiche] : m.ajoutes) {
+          if (!ajouter(rang, *fiche)) return false;
+        }
+        return true;
+      });
+      if (!ok) return false;
+      continue;
+    }
+    for (std::int64_t rang : m.retires) {
+      if (!s->retrait->debut().entier(1, rang).executer()) return false;
+    }
+    for (const auto& [rang, fiche] : m.ajoutes) {
+      if (!deriverFiche(*s, rang, *fiche)) return false;
+    }
+    auto& noter = ecritures->noterDerivee;
+    if (!noter.debut().texte(1, s->table.nom).entier(2, s->table.version).entier(3, n).executer()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<Store> Store::ouvrir(const std::filesystem::path& fichier) {
@@ -371,13 +577,256 @@ Store::~Store() = default;
 
 const std::vector<Fiche>& Store::fiches(std::string_view cle) const {
   auto it = etat_->valeurs.find(cle);
-  return it == etat_->valeurs.end() ? kAucuneFiche : it->second.fiches;
+  if (it == etat_->valeurs.end()) return kAucuneFiche;
+  Valeur& v = it->second;
+  // A refused read leaves the rows unread, to be tried again by the next caller.
+  if (!v.chargee && !etat_->chargerLignes(v)) return kAucuneFiche;
+  return v.fiches;
 }
 
 std::optional<std::string> Store::texte(std::string_view cle) const {
   auto it = etat_->valeurs.find(cle);
   if (it == etat_->valeurs.end()) return std::nullopt;
-  return it->second.enLignes ? assembler(it->second.fiches) : it->second.brut;
+  const Valeur& v = it->second;
+  if (!v.enLignes) return v.brut;
+  if (v.chargee) return assembler(v.fiches);
+  // Assembled straight from the file: a backup of a long history does not keep it in memory.
+  std::string texte = "[";
+  etat_->parcourirLignes(v, [&](std::int64_t, Fiche fiche) {
+    if (texte.size() > 1) texte += ',';
+    texte += fiche.json;
+  });
+  texte += ']';
+  return texte;
+}
+
+std::size_t Store::compter(std::string_view cle) const {
+  auto it = etat_->valeurs.find(cle);
+  if (it == etat_->valeurs.end()) return 0;
+  const Valeur& v = it->second;
+  return v.chargee ? v.fiches.size() : etat_->compterLignes(v.numero);
+}
+
+std::optional<Fiche> Store::ficheParId(std::string_view cle, std::string_view id) const {
+  auto it = etat_->valeurs.find(cle);
+  if (it == etat_->valeurs.end()) return std::nullopt;
+  const Valeur& v = it->second;
+  if (v.chargee) {
+    for (const Fiche& f : v.fiches) {
+      if (f.id == id) return f;
+    }
+    return std::nullopt;
+  }
+  std::optional<Fiche> trouvee;
+  lire("SELECT id, json FROM fiches WHERE numero = ?1 AND id = ?2 ORDER BY rang LIMIT 1",
+       {v.numero, std::string(id)}, [&](const LigneSql& l) {
+         trouvee = Fiche{std::string(l.texte(0)), std::string(l.texte(1))};
+       });
+  return trouvee;
+}
+
+std::vector<Fiche> Store::page(std::string_view cle, std::size_t debut, std::size_t nombre) const {
+  std::vector<Fiche> liste;
+  auto it = etat_->valeurs.find(cle);
+  if (it == etat_->valeurs.end()) return liste;
+  const Valeur& v = it->second;
+  if (v.chargee) {
+    for (std::size_t i = debut; i < v.fiches.size() && liste.size() < nombre; ++i) {
+      liste.push_back(v.fiches[i]);
+    }
+    return liste;
+  }
+  const auto borne = [](std::size_t n) {
+    return static_cast<std::int64_t>(std::min<std::size_t>(n, INT64_MAX));
+  };
+  lire("SELECT id, json FROM fiches WHERE numero = ?1 ORDER BY rang LIMIT ?3 OFFSET ?2",
+       {v.numero, borne(debut), borne(nombre)}, [&](const LigneSql& l) {
+         liste.push_back(Fiche{std::string(l.texte(0)), std::string(l.texte(1))});
+       });
+  return liste;
+}
+
+void Store::deriver(const TableDerivee& table, const Progression& progression) const {
+  Etat& e = *etat_;
+  if (e.derivees.find(table.nom) != e.derivees.end()) return;
+  auto suivie = std::make_unique<Suivie>();
+  suivie->table = table;
+  suivie->inserer = "INSERT INTO " + table.nom + "(rang";
+  for (const std::string& c : table.colonnes) suivie->inserer += ", " + nomDeColonne(c);
+  suivie->inserer += ") VALUES(?1";
+  for (std::size_t i = 0; i < table.colonnes.size(); ++i) {
+    suivie->inserer += ", ?" + std::to_string(i + 2);
+  }
+  suivie->inserer += ")";
+  bool pret = false;
+  if (!e.lectureSeule) {
+    const std::int64_t ecritures = e.ecrituresDe(table.cle);
+    std::int64_t version = -1, suivies = -1;
+    lire("SELECT version, ecritures FROM derivees WHERE nom = ?1", {table.nom},
+         [&](const LigneSql& l) {
+           version = l.entier(0);
+           suivies = l.entier(1);
+         });
+    if (version == table.version && suivies == ecritures) {
+      try {
+        suivie->insertion = std::make_unique<Requete>(e.connexion.get(), suivie->inserer);
+        suivie->retrait = std::make_unique<Requete>(
+            e.connexion.get(), "DELETE FROM " + table.nom + " WHERE rang = ?1");
+        pret = true;
+      } catch (const std::runtime_error&) {
+        // The table went missing while its line stayed: it is built again below.
+      }
+    }
+    if (!pret) {
+      pret = e.enTransaction(
+          [&] { return e.reconstruireDepuisStore(*suivie, ecritures, progression); });
+    }
+  } else {
+    pret = e.reconstruireDepuisStore(*suivie, 0, progression);
+  }
+  if (!pret) throw ErreurStockage();
+  Suivie* s = suivie.get();
+  e.derivees.emplace(table.nom, std::move(suivie));
+  e.deriveesParCle[table.cle].push_back(s);
+}
+
+void Store::reconstruireDerivees(const Progression& progression) {
+  Etat& e = *etat_;
+  if (e.lectureSeule) {
+    for (auto& [nom, s] : e.derivees) {
+      if (!e.reconstruireDepuisStore(*s, 0, progression)) throw ErreurStockage();
+    }
+    return;
+  }
+  const bool ok = e.enTransaction([&] {
+    for (auto& [nom, s] : e.derivees) {
+      if (!e.reconstruireDepuisStore(*s, e.ecrituresDe(s->table.cle), progression)) return false;
+    }
+    return true;
+  });
+  if (!ok) throw ErreurStockage();
+}
+
+namespace {
+
+// Every row of a table as a text, sorted: two tables agree when these agree.
+std::vector<std::string> lignesDe(sqlite3* base, const std::string& table) {
+  std::vector<std::string> lignes;
+  sqlite3_stmt* instruction = nullptr;
+  sqlite3_prepare_v2(base, ("SELECT * FROM " + table).c_str(), -1, &instruction, nullptr);
+  while (instruction && sqlite3_step(instruction) == SQLITE_ROW) {
+    std::string ligne = table + ":";
+    for (int i = 0; i < sqlite3_column_count(instruction); ++i) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(instruction, i));
+      ligne += (i ? "|" : "") + (t ? std::string(t) : std::string("NULL"));
+    }
+    lignes.push_back(std::move(ligne));
+  }
+  sqlite3_finalize(instruction);
+  std::sort(lignes.begin(), lignes.end());
+  return lignes;
+}
+
+}  // namespace
+
+std::vector<std::string> Store::ecartsDerivee(std::string_view nom) const {
+  Etat& e = *etat_;
+  auto it = e.derivees.find(nom);
+  if (it == e.derivees.end()) return {"table dérivée inconnue : " + std::string(nom)};
+  Suivie& s = *it->second;
+  std::vector<std::string> tables{s.table.nom};
+  tables.insert(tables.end(), s.table.resumes.begin(), s.table.resumes.end());
+  auto photo = [&] {
+    std::vector<std::string> toutes;
+    for (const std::string& t : tables) {
+      auto lignes = lignesDe(e.connexion.get(), t);
+      toutes.insert(toutes.end(), lignes.begin(), lignes.end());
+    }
+    return toutes;
+  };
+  const std::vector<std::string> gardees = photo();
+  // The fresh rebuild is made and read inside a savepoint that is then undone.
+  if (e.connexion.executer("SAVEPOINT verification") != SQLITE_OK) {
+    return {"vérification impossible : " + e.connexion.message()};
+  }
+  const std::int64_t ecritures = e.lectureSeule ? 0 : e.ecrituresDe(s.table.cle);
+  std::vector<std::string> fraiches;
+  bool ok = false;
+  try {
+    ok = e.reconstruireDepuisStore(s, ecritures, {});
+    if (ok) fraiches = photo();
+  } catch (...) {
+    e.connexion.executer("ROLLBACK TO verification; RELEASE verification");
+    throw;
+  }
+  e.connexion.executer("ROLLBACK TO verification; RELEASE verification");
+  if (!ok) return {"reconstruction impossible : " + e.connexion.message()};
+  std::vector<std::string> ecarts;
+  std::set_symmetric_difference(gardees.begin(), gardees.end(), fraiches.begin(), fraiches.end(),
+                                std::back_inserter(ecarts));
+  for (std::string& ecart : ecarts) {
+    ecart = (std::binary_search(gardees.begin(), gardees.end(), ecart) ? "gardée seulement : "
+                                                                       : "reconstruite seulement : ") +
+            ecart;
+  }
+  return ecarts;
+}
+
+void Store::lire(std::string_view sql, std::initializer_list<ValeurSql> parametres,
+                 const std::function<void(const LigneSql&)>& ligne) const {
+  Etat& e = *etat_;
+  std::unique_ptr<Requete> propre;
+  Requete* requete = nullptr;
+  auto& gardee = e.lectures[std::string(sql)];
+  if (!gardee) gardee = std::make_unique<Requete>(e.connexion.get(), sql);
+  if (std::find(e.lecturesEnCours.begin(), e.lecturesEnCours.end(), gardee.get()) ==
+      e.lecturesEnCours.end()) {
+    requete = gardee.get();
+  } else {
+    // The same statement read again from inside its own rows: a second one serves it.
+    propre = std::make_unique<Requete>(e.connexion.get(), sql);
+    requete = propre.get();
+  }
+  requete->debut();
+  int position = 1;
+  for (const ValeurSql& p : parametres) lier(*requete, position++, p);
+  e.lecturesEnCours.push_back(requete);
+  struct Fin {
+    Etat& e;
+    Requete* r;
+    ~Fin() {
+      e.lecturesEnCours.erase(std::find(e.lecturesEnCours.begin(), e.lecturesEnCours.end(), r));
+      r->debut();
+    }
+  } fin{e, requete};
+  int code;
+  const LigneSql vue(requete);
+  while ((code = requete->pas()) == SQLITE_ROW) ligne(vue);
+  if (code != SQLITE_DONE) throw std::runtime_error(e.connexion.message());
+}
+
+std::int64_t Store::lireEntier(std::string_view sql, std::initializer_list<ValeurSql> parametres,
+                               std::int64_t defaut) const {
+  std::int64_t valeur = defaut;
+  bool premiere = true;
+  lire(sql, parametres, [&](const LigneSql& l) {
+    if (premiere && !l.nulle(0)) valeur = l.entier(0);
+    premiere = false;
+  });
+  return valeur;
+}
+
+bool LigneSql::nulle(int colonne) const {
+  return static_cast<const Requete*>(requete_)->colonneNulle(colonne);
+}
+std::int64_t LigneSql::entier(int colonne) const {
+  return static_cast<const Requete*>(requete_)->colonneEntier(colonne);
+}
+double LigneSql::reel(int colonne) const {
+  return static_cast<const Requete*>(requete_)->colonneReel(colonne);
+}
+std::string_view LigneSql::texte(int colonne) const {
+  return static_cast<const Requete*>(requete_)->colonneTexte(colonne);
 }
 
 std::vector<std::string> Store::cles() const {
@@ -503,9 +952,17 @@ void Store::garderVueSuivie(std::string_view cle, const std::type_info& type,
 template <class Travail>
 bool Store::Etat::enTransaction(Travail&& travail) {
   if (!ecritures || !ecritures->commencer.debut().executer()) return false;
-  if (travail() && ecritures->valider.debut().executer()) return true;
   // SQLite may already have rolled back by itself (a full disk does that).
-  if (!sqlite3_get_autocommit(connexion.get())) ecritures->annuler.debut().executer();
+  auto annulerSiOuverte = [&] {
+    if (!sqlite3_get_autocommit(connexion.get())) ecritures->annuler.debut().executer();
+  };
+  try {
+    if (travail() && ecritures->valider.debut().executer()) return true;
+  } catch (...) {
+    annulerSiOuverte();
+    throw;
+  }
+  annulerSiOuverte();
   return false;
 }
 
@@ -544,7 +1001,16 @@ bool Store::Etat::ecrireEntier(std::string_view cle, Valeur nouvelle) {
       nouvelle.rangs[i] = rangMax + 1 + static_cast<std::int64_t>(i);
     }
   }
-  if (!enTransaction([&] { return poser(cle, nouvelle, ancienNumero); })) return false;
+  Modification m;
+  m.entiere = true;
+  if (nouvelle.enLignes || genreDe(cle) == Genre::collection) {
+    for (std::size_t i = 0; i < nouvelle.fiches.size(); ++i) {
+      m.ajoutes.emplace_back(nouvelle.enLignes ? nouvelle.rangs[i] : 0, &nouvelle.fiches[i]);
+    }
+  }
+  if (!enTransaction([&] { return poser(cle, nouvelle, ancienNumero) && suivreDerivees(cle, m); })) {
+    return false;
+  }
   if (!nouvelle.rangs.empty()) rangMax = nouvelle.rangs.back();
   if (ancienne) {
     *ancienne = std::move(nouvelle);
@@ -597,24 +1063,35 @@ bool Store::insererEnTeteLimite(std::string_view cle, const std::vector<Fiche>& 
     return e.ecrireEntier(cle, depuisListe(cle, std::move(liste)));
   }
   std::int64_t premier = e.rangMin - static_cast<std::int64_t>(k);
-  std::size_t gardees = std::min(v->fiches.size(), maximum - k);
-  const bool coupee = gardees < v->fiches.size();
+  Modification m;
+  for (std::size_t i = 0; i < k; ++i) {
+    m.ajoutes.emplace_back(premier + static_cast<std::int64_t>(i), &nouvelles[i]);
+  }
   bool ok = e.enTransaction([&] {
     if (!e.insererLignes(v->numero, premier, nouvelles.data(), k)) return false;
-    for (std::size_t i = gardees; i < v->rangs.size(); ++i) {
-      if (!e.ecritures->retirerLigne.debut().entier(1, v->rangs[i]).executer()) return false;
+    if (maximum != SIZE_MAX) {
+      // The new rows come first: whatever lies past the maximum goes.
+      auto& au = e.ecritures->lignesAuDela.debut().entier(1, v->numero);
+      au.entier(2, static_cast<std::int64_t>(maximum));
+      if (!rangsRendus(au, m.retires)) return false;
+      for (std::int64_t rang : m.retires) {
+        if (!e.ecritures->retirerLigne.debut().entier(1, rang).executer()) return false;
+      }
     }
-    return true;
+    return e.suivreDerivees(cle, m);
   });
   if (!ok) return false;
+  const bool coupee = !m.retires.empty();
   if (k > 0) e.rangMin = premier;
-  v->fiches.resize(gardees);
-  v->rangs.resize(gardees);
-  v->fiches.insert(v->fiches.begin(), nouvelles.begin(),
-                   nouvelles.begin() + static_cast<std::ptrdiff_t>(k));
-  std::vector<std::int64_t> rangs(k);
-  for (std::size_t i = 0; i < k; ++i) rangs[i] = premier + static_cast<std::int64_t>(i);
-  v->rangs.insert(v->rangs.begin(), rangs.begin(), rangs.end());
+  if (v->chargee) {
+    v->fiches.insert(v->fiches.begin(), nouvelles.begin(),
+                     nouvelles.begin() + static_cast<std::ptrdiff_t>(k));
+    std::vector<std::int64_t> rangs(k);
+    for (std::size_t i = 0; i < k; ++i) rangs[i] = premier + static_cast<std::int64_t>(i);
+    v->rangs.insert(v->rangs.begin(), rangs.begin(), rangs.end());
+    v->fiches.resize(std::min(v->fiches.size(), maximum));
+    v->rangs.resize(v->fiches.size());
+  }
   // Records dropped from the end are not a change the followed views are told about.
   if (coupee) {
     e.toucher(cle);
@@ -638,6 +1115,13 @@ bool remplacerDans(std::vector<Fiche>& liste, const Fiche& fiche) {
   return trouve;
 }
 
+Modification remplacees(const std::vector<std::int64_t>& rangs, const Fiche& fiche) {
+  Modification m;
+  m.retires = rangs;
+  for (std::int64_t rang : rangs) m.ajoutes.emplace_back(rang, &fiche);
+  return m;
+}
+
 std::size_t indexDuRang(const std::vector<std::int64_t>& rangs, std::int64_t rang) {
   return static_cast<std::size_t>(std::lower_bound(rangs.begin(), rangs.end(), rang) -
                                   rangs.begin());
@@ -658,11 +1142,16 @@ bool Store::remplacerFiche(std::string_view cle, const Fiche& fiche) {
   std::vector<std::int64_t> rangs;
   bool ok = e.enTransaction([&] {
     auto& r = e.ecritures->remplacerLignes;
-    return rangsRendus(r.debut().entier(1, v->numero).texte(2, fiche.id).texte(3, fiche.json),
-                       rangs);
+    if (!rangsRendus(r.debut().entier(1, v->numero).texte(2, fiche.id).texte(3, fiche.json),
+                     rangs)) {
+      return false;
+    }
+    return rangs.empty() || e.suivreDerivees(cle, remplacees(rangs, fiche));
   });
   if (!ok) return false;
-  for (auto rang : rangs) v->fiches[indexDuRang(v->rangs, rang)].json = fiche.json;
+  if (v->chargee) {
+    for (auto rang : rangs) v->fiches[indexDuRang(v->rangs, rang)].json = fiche.json;
+  }
   if (!rangs.empty()) e.noter(cle, Changement::Nature::remplacement, &fiche, 1);
   return true;
 }
@@ -685,15 +1174,20 @@ bool Store::remplacerOuInserer(std::string_view cle, const Fiche& fiche) {
                      rangs)) {
       return false;
     }
-    return !rangs.empty() || e.insererLignes(v->numero, premier, &fiche, 1);
+    if (!rangs.empty()) return e.suivreDerivees(cle, remplacees(rangs, fiche));
+    Modification m;
+    m.ajoutes.emplace_back(premier, &fiche);
+    return e.insererLignes(v->numero, premier, &fiche, 1) && e.suivreDerivees(cle, m);
   });
   if (!ok) return false;
-  if (rangs.empty()) {
-    e.rangMin = premier;
+  if (rangs.empty()) e.rangMin = premier;
+  if (v->chargee && rangs.empty()) {
     v->fiches.insert(v->fiches.begin(), fiche);
     v->rangs.insert(v->rangs.begin(), premier);
   }
-  for (auto rang : rangs) v->fiches[indexDuRang(v->rangs, rang)].json = fiche.json;
+  if (v->chargee) {
+    for (auto rang : rangs) v->fiches[indexDuRang(v->rangs, rang)].json = fiche.json;
+  }
   e.noter(cle, rangs.empty() ? Changement::Nature::enTete : Changement::Nature::remplacement,
           &fiche, 1);
   return true;
@@ -713,10 +1207,16 @@ bool Store::retirerFiche(std::string_view cle, std::string_view id) {
   }
   std::vector<std::int64_t> rangs;
   bool ok = e.enTransaction([&] {
-    return rangsRendus(e.ecritures->retirerLignes.debut().entier(1, v->numero).texte(2, id), rangs);
+    if (!rangsRendus(e.ecritures->retirerLignes.debut().entier(1, v->numero).texte(2, id),
+                     rangs)) {
+      return false;
+    }
+    Modification m;
+    m.retires = rangs;
+    return rangs.empty() || e.suivreDerivees(cle, m);
   });
   if (!ok) return false;
-  for (auto it = rangs.rbegin(); it != rangs.rend(); ++it) {
+  for (auto it = rangs.rbegin(); v->chargee && it != rangs.rend(); ++it) {
     auto index = static_cast<std::ptrdiff_t>(indexDuRang(v->rangs, *it));
     v->fiches.erase(v->fiches.begin() + index);
     v->rangs.erase(v->rangs.begin() + index);
@@ -729,9 +1229,12 @@ bool Store::supprimer(std::string_view cle) {
   Etat& e = *etat_;
   Valeur* v = e.trouver(cle);
   if (!v) return true;
+  Modification m;
+  m.entiere = true;
   bool ok = e.enTransaction([&] {
     return e.ecritures->effacerLignes.debut().entier(1, v->numero).executer() &&
-           e.ecritures->effacerValeur.debut().entier(1, v->numero).executer();
+           e.ecritures->effacerValeur.debut().entier(1, v->numero).executer() &&
+           e.suivreDerivees(cle, m);
   });
   if (!ok) return false;
   e.valeurs.erase(e.valeurs.find(cle));

@@ -1,9 +1,14 @@
 #pragma once
 // The Store: every business value under its text key, kept in one SQLite file.
 // A collection (JSON array of records with a string id) is one row per record, in order;
-// any other value is one row holding its JSON text. Everything is loaded once at opening
-// and served from memory; each write is one transaction (all or nothing), SQLite first,
-// memory after, so that a refused write leaves the previous value everywhere.
+// any other value is one row holding its JSON text. Opening reads only the keys and the small
+// values: the records of a collection stay in the file until a caller asks for all of them
+// (fiches), and most screens instead read their period or page through derived tables (below)
+// with SQL. Each write is one transaction (all or nothing), SQLite first, memory after, so that
+// a refused write leaves the previous value everywhere.
+// Derived tables (TableDerivee) hold rows computed from the records of one collection, and the
+// summary tables their triggers fill; they are updated in the transaction of every write of
+// that collection, so that a figure that would need the whole history is read in a few rows.
 // One Store serves one thread at a time: the caller serialises its calls (the application lock).
 // Typed views (vueTypee) keep what a reader built from a key until that key is next written;
 // followed views (vueSuivie) are brought up to date by the record writes made since.
@@ -12,6 +17,7 @@
 //   store->insererEnTete(cles::ventes, {{id, R"({"id":"…","numero":"REC-2025-000001"})"}});
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +27,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -43,6 +50,49 @@ struct Changement {
   Nature nature = Nature::enTete;
   std::vector<Fiche> fiches;
 };
+
+// A value bound to a statement, or a column of a derived row.
+using ValeurSql = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+// The rows one record gives to a derived table, each with the table's columns after `rang`.
+class LignesDerivees {
+ public:
+  void ajouter(std::vector<ValeurSql> colonnes) { lignes.push_back(std::move(colonnes)); }
+  std::vector<std::vector<ValeurSql>> lignes;
+};
+
+// A table of rows derived from the records of one collection, kept in step by the Store.
+// The table is `nom(rang INTEGER NOT NULL, <colonnes>)`: `rang` is the stored position of the
+// record the row comes from (join the table `fiches` on `rang` to read the record's `json`;
+// ordering by `rang` gives the collection's order). `schema` may add indexes, summary tables
+// and triggers on `nom` that keep those summaries; the triggers run in the write's transaction.
+// A record may give zero, one or several rows. A new `version` rebuilds the table.
+struct TableDerivee {
+  std::string nom;                     // SQL name of the table, letters and underscores
+  std::string cle;                     // the collection whose records it follows
+  int version = 1;
+  std::vector<std::string> colonnes;   // "name TYPE" each, after rang
+  std::string schema;                  // further CREATE … IF NOT EXISTS statements
+  std::vector<std::string> resumes;    // the summary tables the schema creates
+  // The rows of one record; must not throw for any record text (read tolerantly).
+  std::function<void(const Fiche&, LignesDerivees&)> deriver;
+};
+
+// One row of a read (Store::lire): columns by position from 0; texts valid during the call.
+class LigneSql {
+ public:
+  explicit LigneSql(const void* requete) : requete_(requete) {}
+  bool nulle(int colonne) const;
+  std::int64_t entier(int colonne) const;
+  double reel(int colonne) const;
+  std::string_view texte(int colonne) const;
+
+ private:
+  const void* requete_;
+};
+
+// What progress a long preparation has made: `fait` of `total` records.
+using Progression = std::function<void(std::size_t fait, std::size_t total)>;
 
 // How the database is opened; the defaults are those of the application.
 struct OptionsStore {
@@ -69,6 +119,33 @@ class Store {
   std::optional<std::string> texte(std::string_view cle) const;
   // Every key that holds a value, in byte order.
   std::vector<std::string> cles() const;
+  // How many records fiches(cle) would give, without reading them.
+  std::size_t compter(std::string_view cle) const;
+  // The first record of the collection with that id, read alone; nullopt when none has it.
+  std::optional<Fiche> ficheParId(std::string_view cle, std::string_view id) const;
+  // The records from position `debut` (0 = first in stored order), at most `nombre` of them.
+  std::vector<Fiche> page(std::string_view cle, std::size_t debut, std::size_t nombre) const;
+
+  // Derived tables. deriver() makes the Store keep that table in step with its collection from
+  // now on; it first builds it from the records when it is missing, of another version, or
+  // behind writes made without it (by another program or before this call), reporting
+  // progress. Cheap once done: every reader calls it before reading the table.
+  // Raises ErreurStockage when the table cannot be written.
+  void deriver(const TableDerivee& table, const Progression& progression = {}) const;
+  // Rebuilds every table deriver() was given from the records, in one transaction.
+  // Raises ErreurStockage when refused.
+  void reconstruireDerivees(const Progression& progression = {});
+  // The differences between the stored rows of that derived table (and its summaries) and a
+  // fresh rebuild from the records, one French-free line each; empty when they agree.
+  std::vector<std::string> ecartsDerivee(std::string_view nom) const;
+  // Runs a read-only SQL statement with its parameters (?1, ?2… in order) and gives each row to
+  // `ligne`. Parameters are bound, never spliced into the text. Raises std::runtime_error on an
+  // invalid statement (a programming fault).
+  void lire(std::string_view sql, std::initializer_list<ValeurSql> parametres,
+            const std::function<void(const LigneSql&)>& ligne) const;
+  // The first column of the first row as an integer; `defaut` when there is no row or it is null.
+  std::int64_t lireEntier(std::string_view sql, std::initializer_list<ValeurSql> parametres,
+                          std::int64_t defaut = 0) const;
   // Changes each time the key is written; typed caches compare it to know when to re-read.
   std::uint64_t revision(std::string_view cle) const;
 
