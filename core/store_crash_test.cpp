@@ -1,5 +1,6 @@
 // A process killed in the middle of a write must leave the database whole: each value as it was
-// before that write or as it is after it, and every write that returned still there.
+// before that write or as it is after it, every write that returned still there, and the derived
+// tables in step with their records.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -181,9 +182,36 @@ std::string integrite(const std::filesystem::path& fichier) {
   return resultat;
 }
 
+// Rows of the sales with their number, and a count and sum per size class kept by triggers.
+TableDerivee tableSuivie() {
+  TableDerivee t;
+  t.nom = "crash_ventes";
+  t.cle = std::string(cles::ventes);
+  t.colonnes = {"n INTEGER", "classe INTEGER"};
+  t.resumes = {"crash_classes"};
+  t.schema = R"(
+CREATE TABLE IF NOT EXISTS crash_classes(classe INTEGER PRIMARY KEY, nombre INTEGER, somme INTEGER);
+CREATE TRIGGER IF NOT EXISTS crash_ajout AFTER INSERT ON crash_ventes BEGIN
+  INSERT INTO crash_classes VALUES(NEW.classe, 1, NEW.n)
+  ON CONFLICT(classe) DO UPDATE SET nombre = nombre + 1, somme = somme + excluded.somme;
+END;
+CREATE TRIGGER IF NOT EXISTS crash_retrait AFTER DELETE ON crash_ventes BEGIN
+  UPDATE crash_classes SET nombre = nombre - 1, somme = somme - OLD.n WHERE classe = OLD.classe;
+  DELETE FROM crash_classes WHERE classe = OLD.classe AND nombre = 0;
+END;
+)";
+  t.deriver = [](const Fiche& f, LignesDerivees& lignes) {
+    const auto j = nlohmann::json::parse(f.json, nullptr, false);
+    const auto n = j.is_object() ? j.value("n", j.value("maj", std::int64_t{-1})) : -1;
+    lignes.ajouter({n, static_cast<std::int64_t>(f.json.size() / 1000)});
+  };
+  return t;
+}
+
 // The child: writes from `premier` on, reporting the index of each write that returned.
 [[noreturn]] void ecrire(const std::filesystem::path& fichier, std::uint64_t premier, int sortie) {
   auto store = Store::ouvrir(fichier);
+  store->deriver(tableSuivie());
   IdsDe idsDe = [&](std::string_view cle) {
     std::vector<std::string> liste;
     for (const auto& f : store->fiches(cle)) liste.push_back(f.id);
@@ -251,6 +279,17 @@ TEST(StoreCrash, KilledWritersLoseNothingAndLeaveNoHalfWrite) {
     }
     ASSERT_EQ(integrite(fichier), "ok") << "round " << tour;
     auto store = Store::ouvrir(fichier);
+    // Every write the writer made kept the table, in its own transaction: no rebuild is due.
+    const auto suivies = store->lireEntier(
+        "SELECT ecritures FROM derivees WHERE nom = 'crash_ventes'", {}, -1);
+    ASSERT_TRUE(suivies >= 0 || ecritures == 0) << "round " << tour << ": the table was lost";
+    if (suivies >= 0) {
+      ASSERT_EQ(suivies, store->lireEntier("SELECT ecritures FROM compteurs WHERE cle = ?1",
+                                           {std::string(cles::ventes)}, 0))
+          << "round " << tour;
+      store->deriver(tableSuivie());
+      ASSERT_TRUE(store->ecartsDerivee("crash_ventes").empty()) << "round " << tour;
+    }
     auto lues = valeursDu(*store);
     for (const auto& [cle, texte] : lues) {
       // Parsing only what changed since the last round keeps the sanitizer build quick.
