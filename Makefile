@@ -1,7 +1,7 @@
 # Two entry points on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the program
 #   make test  installs what is missing, builds, runs every suite
-.PHONY: setup web build run test test-cpp test-asan test-web test-e2e test-fenetre bench format tidy
+.PHONY: setup web build run test test-cpp test-asan test-types test-web test-e2e test-fenetre bench format tidy
 
 JOBS ?= $(shell nproc)
 
@@ -20,7 +20,7 @@ run: build
 	./build/kelvo-dubri
 
 test: build
-	$(MAKE) -k --no-print-directory test-cpp test-web test-e2e test-fenetre test-asan
+	$(MAKE) -k --no-print-directory test-cpp test-types test-web test-e2e test-fenetre test-asan
 
 test-cpp:
 	ctest --preset release -j $(JOBS)
@@ -29,6 +29,10 @@ test-asan:
 	cmake --preset asan-ubsan
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	ctest --preset asan-ubsan -j $(JOBS)
+
+# The interface's types, checked with the same settings the editor uses.
+test-types:
+	npx tsc --noEmit -p tsconfig.json
 
 test-web:
 	npx vitest run
