@@ -106,7 +106,7 @@ std::string assembler(const std::vector<Fiche>& fiches) {
   return texte;
 }
 
-Valeur enLignes(std::vector<Fiche> fiches) {
+Valeur valeurEnLignes(std::vector<Fiche> fiches) {
   Valeur v;
   v.enLignes = true;
   v.fiches = std::move(fiches);
@@ -122,7 +122,7 @@ Valeur brute(std::string texte, std::vector<Fiche> fiches) {
 
 // The value a key takes from a list of records, in the form its kind asks for.
 Valeur depuisListe(std::string_view cle, std::vector<Fiche> liste) {
-  if (genreDe(cle) == Genre::collection) return enLignes(std::move(liste));
+  if (genreDe(cle) == Genre::collection) return valeurEnLignes(std::move(liste));
   std::string texte = assembler(liste);
   return brute(std::move(texte), std::move(liste));
 }
@@ -607,6 +607,11 @@ std::size_t Store::compter(std::string_view cle) const {
   return v.chargee ? v.fiches.size() : etat_->compterLignes(v.numero);
 }
 
+bool Store::enLignes(std::string_view cle) const {
+  auto it = etat_->valeurs.find(cle);
+  return it != etat_->valeurs.end() && it->second.enLignes;
+}
+
 std::optional<Fiche> Store::ficheParId(std::string_view cle, std::string_view id) const {
   auto it = etat_->valeurs.find(cle);
   if (it == etat_->valeurs.end()) return std::nullopt;
@@ -1035,7 +1040,7 @@ bool Store::ecrireTexte(std::string_view cle, std::string_view json) {
   Etat& e = *etat_;
   if (genreDe(cle) == Genre::collection) {
     Decoupage d = e.lecteur.decouper(json);
-    if (d.toutesQualifiees) return e.ecrireEntier(cle, enLignes(std::move(d.fiches)));
+    if (d.toutesQualifiees) return e.ecrireEntier(cle, valeurEnLignes(std::move(d.fiches)));
     return e.ecrireEntier(cle, brute(std::string(json), std::move(d.fiches)));
   }
   return e.ecrireEntier(cle, brute(std::string(json), e.fichesBrutes(json)));

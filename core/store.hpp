@@ -121,6 +121,9 @@ class Store {
   std::vector<std::string> cles() const;
   // How many records fiches(cle) would give, without reading them.
   std::size_t compter(std::string_view cle) const;
+  // True when the key holds a collection kept as one row per record (its text is then the
+  // array of exactly those records); false for a raw value or an absent key.
+  bool enLignes(std::string_view cle) const;
   // The first record of the collection with that id, read alone; nullopt when none has it.
   std::optional<Fiche> ficheParId(std::string_view cle, std::string_view id) const;
   // The records from position `debut` (0 = first in stored order), at most `nombre` of them.
