@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -13,9 +14,9 @@
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
 #include "core/store.hpp"
-#include "core/utilisateurs.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
+#include "vente/achats_index.hpp"
 
 namespace kelvo {
 
@@ -23,24 +24,8 @@ using nlohmann::json;
 
 namespace {
 
-// The local calendar year of an instant.
-
-template <class T>
-std::vector<std::string> numerosDe(const std::vector<T>& liste) {
-  std::vector<std::string> numeros;
-  numeros.reserve(liste.size());
-  for (const T& x : liste) numeros.push_back(x.numero);
-  return numeros;
-}
-
-bool fournisseurExiste(const Store& store, std::string_view id) {
-  const auto liste = lireFournisseurs(store);
-  return std::any_of(liste->begin(), liste->end(),
-                     [&](const Fournisseur& f) { return f.id == id; });
-}
-
 void verifierSaisieAchat(const Store& store, const SaisieAchat& saisie) {
-  if (saisie.fournisseurId.empty() || !fournisseurExiste(store, saisie.fournisseurId)) {
+  if (saisie.fournisseurId.empty() || !fournisseurParId(store, saisie.fournisseurId)) {
     throw ErreurMetier(kMessageChoisirFournisseur);
   }
   const bool ligneInvalide =
@@ -296,8 +281,7 @@ Achat enregistrerAchat(Store& store, const Horloge& horloge, SaisieAchat saisie)
   const std::int64_t maintenant = horloge.maintenantMs();
   Achat achat = std::move(saisie);
   achat.id = nouvelId();
-  achat.numero =
-      prochainNumero(numerosDe(*lireAchats(store)), kPrefixeAchat, anneeLocale(maintenant));
+  achat.numero = prochainNumeroAchat(store, anneeLocale(maintenant));
   achat.date = isoUtc(maintenant);
   if (achat.magasinId.empty()) achat.magasinId = listeMagasins(store).front().id;
   achat.total = totalAchat(achat.lignes, static_cast<double>(achat.frais));
@@ -317,13 +301,11 @@ Achat enregistrerAchat(Store& store, const Horloge& horloge, SaisieAchat saisie)
 
 std::optional<Achat> annulerAchat(Store& store, const Horloge& horloge, std::string_view achatId,
                                   std::string_view motif) {
-  const auto achats = lireAchats(store);
-  const auto trouve =
-      std::find_if(achats->begin(), achats->end(), [&](const Achat& a) { return a.id == achatId; });
-  if (trouve == achats->end() || trouve->annule) return std::nullopt;
+  std::optional<Achat> trouve = achatParId(store, achatId);
+  if (!trouve || trouve->annule) return std::nullopt;
   const std::string raison = rogner(motif);
   if (raison.empty()) throw ErreurMetier(kMessageMotifAnnulation);
-  Achat achat = *trouve;
+  Achat achat = std::move(*trouve);
   achat.annule = true;
   achat.motifAnnulation = raison;
   enregistrerFiche(store, cles::achats, versJson(achat));
@@ -341,8 +323,7 @@ PaiementFournisseur enregistrerPaiementFournisseur(Store& store, const Horloge& 
   const std::optional<std::int64_t> instant = lireDate(paiement.date);
   paiement.id = nouvelId();
   paiement.numero =
-      prochainNumero(numerosDe(*lirePaiementsFournisseurs(store)), kPrefixePaiementFournisseur,
-                     anneeLocale(instant.value_or(maintenant)));
+      prochainNumeroPaiementFournisseur(store, anneeLocale(instant.value_or(maintenant)));
   enregistrerEnTete(store, cles::paiementsFournisseurs, {versJson(paiement)});
   return paiement;
 }

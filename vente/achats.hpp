@@ -21,8 +21,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/api.hpp"
-
 namespace kelvo {
 
 class Store;
@@ -187,9 +185,5 @@ DettesFournisseurs dettesFournisseurs(const std::vector<Achat>& achats,
 // Sum of total of the purchases not cancelled whose date is in the UTC calendar month of
 // maintenantMs.
 std::int64_t achatsDuMois(const std::vector<Achat>& achats, std::int64_t maintenantMs);
-
-// The suppliers screen, its computation, its actions and the purchase voucher (module
-// "fournisseurs"; annulerAchat needs the permission "annuler").
-void enregistrerRoutesFournisseurs(Routes& routes);
 
 }  // namespace kelvo

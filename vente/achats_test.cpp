@@ -15,6 +15,8 @@
 #include "stock/articles.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
+#include "vente/achats_index.hpp"
+#include "vente/fournisseurs.hpp"
 
 namespace kelvo {
 namespace {
@@ -452,6 +454,13 @@ TEST(AchatsDuMois, SommeLesAchatsNonAnnulesDuMoisUtc) {
   };
   achats[4].annule = true;
   EXPECT_EQ(achatsDuMois(achats, maintenant), 100 + 200 + 3200);
+  // The same records stored: the monthly summary gives the same sum.
+  DossierTemporaire dossier;
+  auto store = Store::ouvrir(dossier / "kelvo.sqlite");
+  std::vector<json> fiches;
+  for (const Achat& a : achats) fiches.push_back(versJson(a));
+  enregistrer(*store, cles::achats, fiches);
+  EXPECT_EQ(achatsDuMois(*store, maintenant), 100 + 200 + 3200);
 }
 
 class RoutesFournisseursTest : public AchatsTest {
@@ -560,6 +569,70 @@ TEST_F(RoutesFournisseursTest, LEcranMontreDettesAchatsDuMoisEtArticlesStockes) 
   const json apres = appeler(routes.ecrans, "fournisseurs", json::object());
   EXPECT_EQ(apres["statistiques"]["dettes"], 0);
   EXPECT_EQ(apres["statistiques"]["achatsMois"], 0);
+}
+
+TEST_F(RoutesFournisseursTest, LesAchatsEtLesPaiementsSontPaginesAvecLeursTotaux) {
+  const std::string autre = enregistrerFournisseur(*store, horloge, {{"nom", "Kano"}}).id;
+  std::vector<std::string> numeros;  // newest first, as the lists show them
+  for (int i = 0; i < 30; ++i) {
+    SaisieAchat s = saisieType(0, i % 3 == 0 ? 1000 : 0, "Crédit");
+    s.fournisseurId = i % 2 == 0 ? fournisseur : autre;
+    s.lignes = {{riz, "Riz", 1, 1000 + i}};
+    numeros.insert(numeros.begin(), enregistrerAchat(*store, horloge, s).numero);
+  }
+  for (int i = 0; i < 27; ++i) {
+    PaiementFournisseur p;
+    p.fournisseurId = i < 20 ? fournisseur : autre;
+    p.montant = 100;
+    enregistrerPaiementFournisseur(*store, horloge, p);
+  }
+  struct Cas {
+    json arguments;
+    std::int64_t pageAchats;
+    std::size_t achats;
+    const char* premierAchat;
+    std::int64_t pagePaiements;
+    std::size_t paiements;
+  };
+  const std::vector<Cas> cas = {
+      {json::object(), 0, 25, "ACH-2025-000030", 0, 25},
+      {{{"pageAchats", "1"}, {"pagePaiements", "1"}}, 1, 5, "ACH-2025-000005", 1, 2},
+      {{{"pageAchats", "99"}}, 1, 5, "ACH-2025-000005", 0, 25},
+      {{{"pageAchats", "-1"}, {"pagePaiements", "x"}}, 0, 25, "ACH-2025-000030", 0, 25},
+  };
+  for (const Cas& c : cas) {
+    const json ecran = appeler(routes.ecrans, "fournisseurs", c.arguments);
+    EXPECT_EQ(ecran["pageAchats"], json({{"page", c.pageAchats},
+                                         {"pages", 2},
+                                         {"parPage", kAchatsParPage},
+                                         {"nombreLignes", 30}}))
+        << c.arguments;
+    ASSERT_EQ(ecran["achats"].size(), c.achats) << c.arguments;
+    EXPECT_EQ(ecran["achats"][0]["numero"], c.premierAchat) << c.arguments;
+    EXPECT_EQ(ecran["pagePaiements"]["page"], c.pagePaiements) << c.arguments;
+    EXPECT_EQ(ecran["paiements"].size(), c.paiements) << c.arguments;
+    EXPECT_EQ(ecran["fournisseurId"], nullptr);
+  }
+  const json premier = appeler(routes.ecrans, "fournisseurs", json::object());
+  // 1 000 + … + 1 029, and 1 000 paid on each of the 10 purchases i % 3 == 0.
+  EXPECT_EQ(premier["totauxAchats"],
+            json({{"nombre", 30}, {"total", 30 * 1000 + 435}, {"paye", 10 * 1000}}));
+  EXPECT_EQ(premier["totauxPaiements"], json({{"nombre", 27}, {"montant", 2700}}));
+  EXPECT_EQ(premier["paiements"][0]["fournisseur"], "Kano");
+  EXPECT_EQ(premier["achats"][0]["fournisseur"], "Kano");
+
+  // One supplier's detail: only its records, and totals over them alone.
+  const json detail = appeler(routes.ecrans, "fournisseurs", {{"fournisseurId", fournisseur}});
+  EXPECT_EQ(detail["fournisseurId"], fournisseur);
+  EXPECT_EQ(detail["pageAchats"]["nombreLignes"], 15);
+  EXPECT_EQ(detail["totauxPaiements"], json({{"nombre", 20}, {"montant", 2000}}));
+  ASSERT_EQ(detail["achats"].size(), 15u);
+  for (const json& a : detail["achats"]) EXPECT_EQ(a["fournisseurId"], fournisseur);
+  EXPECT_EQ(detail["achats"][0]["numero"], "ACH-2025-000029");
+  EXPECT_EQ(detail["fournisseurs"].size(), 2u);
+  const json inconnu = appeler(routes.ecrans, "fournisseurs", {{"fournisseurId", "inconnu"}});
+  EXPECT_EQ(inconnu["fournisseurId"], nullptr);
+  EXPECT_EQ(inconnu["pageAchats"]["nombreLignes"], 30);
 }
 
 TEST_F(RoutesFournisseursTest, LeBonDAchatMontreFournisseurLignesEtFrais) {

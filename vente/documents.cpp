@@ -1,7 +1,9 @@
 #include "vente/documents.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -13,7 +15,6 @@
 #include "core/montants.hpp"
 #include "core/store.hpp"
 #include "core/structure.hpp"
-#include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "vente/clients.hpp"
 
@@ -144,6 +145,132 @@ std::shared_ptr<const std::vector<Document>> lireDocuments(const Store& store) {
   });
 }
 
+namespace {
+
+std::optional<Document> lireFicheDocument(const Fiche& fiche) {
+  const json objet = json::parse(fiche.json, nullptr, false);
+  if (!objet.is_object()) return std::nullopt;
+  return lireDocument(objet);
+}
+
+void deriverDocument(const Fiche& fiche, LignesDerivees& lignes) {
+  const std::optional<Document> lu = lireFicheDocument(fiche);
+  if (!lu) return;
+  const Document& d = *lu;
+  const auto serie = serieDuNumero(d.numero);
+  lignes.ajouter({d.id, d.type, d.date, d.numero,
+                  serie ? ValeurSql(serie->serie) : ValeurSql(nullptr),
+                  serie ? serie->entier : std::int64_t{0},
+                  d.clientId ? ValeurSql(*d.clientId) : ValeurSql(nullptr), d.total, d.statut});
+}
+
+TableDerivee construireTableDocuments() {
+  TableDerivee t;
+  t.nom = kTableDocuments;
+  t.cle = std::string(cles::documents);
+  t.version = 1;
+  t.colonnes = {"id TEXT",       "type TEXT",     "date TEXT",
+                "numero TEXT",   "serie TEXT",    "numeroEntier INTEGER",
+                "clientId TEXT", "total INTEGER", "statut TEXT"};
+  t.resumes = {kDocumentsParEtat};
+  t.schema = R"(
+CREATE INDEX IF NOT EXISTS documents_index_par_serie
+  ON documents_index(type, serie, numeroEntier);
+CREATE TABLE IF NOT EXISTS documents_par_etat(type TEXT NOT NULL, statut TEXT NOT NULL,
+  nombre INTEGER NOT NULL, total INTEGER NOT NULL, PRIMARY KEY(type, statut));
+CREATE TRIGGER IF NOT EXISTS documents_index_ajout AFTER INSERT ON documents_index BEGIN
+  INSERT INTO documents_par_etat(type, statut, nombre, total)
+  VALUES(NEW.type, NEW.statut, 1, NEW.total)
+  ON CONFLICT(type, statut) DO UPDATE SET nombre = nombre + 1, total = total + excluded.total;
+END;
+CREATE TRIGGER IF NOT EXISTS documents_index_retrait AFTER DELETE ON documents_index BEGIN
+  UPDATE documents_par_etat SET nombre = nombre - 1, total = total - OLD.total
+  WHERE type = OLD.type AND statut = OLD.statut;
+  DELETE FROM documents_par_etat WHERE type = OLD.type AND statut = OLD.statut AND nombre = 0;
+END;
+)";
+  t.deriver = deriverDocument;
+  return t;
+}
+
+}  // namespace
+
+const TableDerivee& tableDocuments() {
+  static const TableDerivee table = construireTableDocuments();
+  return table;
+}
+
+void deriverDocuments(const Store& store) { store.deriver(tableDocuments()); }
+
+std::string prochainNumeroDocument(const Store& store, std::string_view type, int annee) {
+  deriverDocuments(store);
+  const std::string premier =
+      prochainNumero(std::vector<std::string>{}, prefixeDocument(type), annee);
+  const std::string souche = premier.substr(0, premier.size() - 6);
+  std::int64_t maximum = 0;
+  const auto serie = serieDuNumero(souche);
+  if (serie && serie->serie.size() == souche.size()) {
+    maximum = store.lireEntier(
+        "SELECT max(numeroEntier) FROM documents_index WHERE type = ?1 AND serie = ?2",
+        {std::string(type), souche}, 0);
+  } else {
+    // A stem of another shape (a year written with a sign) is no series of the table: the
+    // numbers of that type are read one by one, as the rule says.
+    std::vector<std::string> numeros;
+    store.lire("SELECT numero FROM documents_index WHERE type = ?1", {std::string(type)},
+               [&](const LigneSql& l) { numeros.emplace_back(l.texte(0)); });
+    return prochainNumero(numeros, prefixeDocument(type), annee);
+  }
+  return prochainNumero(std::vector<std::string>{souche + std::to_string(maximum)},
+                        prefixeDocument(type), annee);
+}
+
+std::optional<Document> documentParId(const Store& store, std::string_view id) {
+  const std::optional<Fiche> fiche = store.ficheParId(cles::documents, id);
+  if (!fiche) return std::nullopt;
+  return lireFicheDocument(*fiche);
+}
+
+std::vector<Document> pageDocuments(const Store& store, std::size_t debut, std::size_t nombre) {
+  deriverDocuments(store);
+  const auto borne = [](std::size_t n) {
+    return static_cast<std::int64_t>(std::min<std::size_t>(n, INT64_MAX));
+  };
+  std::vector<Document> documents;
+  for (const Fiche& f : fichesSelectionnees(store, cles::documents,
+                                            "SELECT t.id, f.json FROM documents_index t "
+                                            "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id "
+                                            "ORDER BY t.rang, t.rowid LIMIT ?1 OFFSET ?2",
+                                            {borne(nombre), borne(debut)})) {
+    if (auto d = lireFicheDocument(f)) documents.push_back(std::move(*d));
+  }
+  return documents;
+}
+
+TotauxDocuments totauxDocuments(const Store& store) {
+  deriverDocuments(store);
+  TotauxDocuments totaux;
+  store.lire("SELECT statut, nombre, total FROM documents_par_etat", {}, [&](const LigneSql& l) {
+    totaux.nombre += l.entier(1);
+    if (l.texte(0) == kStatutOuvert) {
+      totaux.ouverts += l.entier(1);
+      totaux.totalOuverts += l.entier(2);
+    }
+  });
+  return totaux;
+}
+
+TotauxDocuments totauxDocuments(const std::vector<Document>& documents) {
+  TotauxDocuments totaux;
+  for (const Document& d : documents) {
+    ++totaux.nombre;
+    if (d.statut != kStatutOuvert) continue;
+    ++totaux.ouverts;
+    totaux.totalOuverts += d.total;
+  }
+  return totaux;
+}
+
 std::string imprimerDocument(const FicheDocument& fiche, const json& entreprise,
                              const Traducteur& traducteur) {
   const Traducteur& t = traducteur;
@@ -159,6 +286,41 @@ std::string imprimerDocument(const FicheDocument& fiche, const json& entreprise,
   return pageImprimable(t.traduire(fiche.titre) + " " + fiche.numero, corps, StylePage::a4, t);
 }
 
+std::size_t PageListe::debut() const { return static_cast<std::size_t>(page * parPage); }
+
+PageListe pageListe(const json& arguments, const char* membre, std::int64_t nombreLignes,
+                    std::int64_t parPage) {
+  PageListe p;
+  p.parPage = std::max<std::int64_t>(1, parPage);
+  p.nombreLignes = std::max<std::int64_t>(0, nombreLignes);
+  p.pages = std::max<std::int64_t>(1, (p.nombreLignes + p.parPage - 1) / p.parPage);
+  std::int64_t demandee = 0;
+  const auto it = arguments.is_object() ? arguments.find(membre) : arguments.end();
+  if (arguments.is_object() && it != arguments.end()) {
+    if (it->is_number()) {
+      const double x = it->get<double>();
+      demandee = std::isfinite(x) && x > 0 ? static_cast<std::int64_t>(std::min(x, 1e15)) : 0;
+    } else if (it->is_string()) {
+      for (char c : it->get_ref<const std::string&>()) {
+        if (c < '0' || c > '9') {
+          demandee = 0;
+          break;
+        }
+        demandee = std::min<std::int64_t>(1'000'000'000'000'000, demandee * 10 + (c - '0'));
+      }
+    }
+  }
+  p.page = std::min(demandee, p.pages - 1);
+  return p;
+}
+
+json versJson(const PageListe& p) {
+  return {{"page", p.page},
+          {"pages", p.pages},
+          {"parPage", p.parPage},
+          {"nombreLignes", p.nombreLignes}};
+}
+
 std::string prefixeDocument(std::string_view type) { return type == kTypeCommande ? "BC" : "DEV"; }
 
 Document enregistrerDocument(Store& store, const Horloge& horloge, Document document) {
@@ -166,14 +328,8 @@ Document enregistrerDocument(Store& store, const Horloge& horloge, Document docu
     throw ErreurMetier("Ajoutez au moins une ligne.");
   }
   const std::int64_t maintenant = horloge.maintenantMs();
-  const std::string prefixe = prefixeDocument(document.type);
-  std::vector<std::string> numeros;
-  for (const Document& d : *lireDocuments(store)) {
-    if (d.type == document.type) numeros.push_back(d.numero);
-  }
-  const int annee = anneeLocale(maintenant);
   document.id = nouvelId();
-  document.numero = prochainNumero(numeros, prefixe, annee);
+  document.numero = prochainNumeroDocument(store, document.type, anneeLocale(maintenant));
   document.date = isoUtc(maintenant);
   document.statut = std::string(kStatutOuvert);
   document.venteNumero.clear();
@@ -183,11 +339,9 @@ Document enregistrerDocument(Store& store, const Horloge& horloge, Document docu
 
 Document changerStatutDocument(Store& store, std::string_view id, std::string_view statut,
                                std::optional<std::string> venteNumero) {
-  const auto documents = lireDocuments(store);
-  const auto trouve = std::find_if(documents->begin(), documents->end(),
-                                   [&](const Document& d) { return d.id == id; });
-  if (trouve == documents->end()) throw ErreurMetier("Document introuvable.");
-  Document document = *trouve;
+  std::optional<Document> trouve = documentParId(store, id);
+  if (!trouve) throw ErreurMetier("Document introuvable.");
+  Document document = std::move(*trouve);
   document.statut = std::string(statut);
   if (venteNumero) document.venteNumero = std::move(*venteNumero);
   if (!store.remplacerFiche(cles::documents, versFiche(versJson(document)))) {
@@ -198,11 +352,10 @@ Document changerStatutDocument(Store& store, std::string_view id, std::string_vi
 
 namespace {
 
-const Document& trouverDocument(const std::vector<Document>& documents, std::string_view id) {
-  const auto trouve = std::find_if(documents.begin(), documents.end(),
-                                   [&](const Document& d) { return d.id == id; });
-  if (trouve == documents.end()) throw ErreurMetier("Document introuvable.");
-  return *trouve;
+Document trouverDocument(const Store& store, std::string_view id) {
+  std::optional<Document> trouve = documentParId(store, id);
+  if (!trouve) throw ErreurMetier("Document introuvable.");
+  return std::move(*trouve);
 }
 
 // Invoiced and cancelled documents are final: only an open one may change state.
@@ -268,11 +421,12 @@ std::string libelleEtat(const Document& d) {
   return "En attente";
 }
 
-json ecranDocuments(Contexte& ctx, const json&) {
-  const auto documents = lireDocuments(ctx.store);
+json ecranDocuments(Contexte& ctx, const json& arguments) {
+  const TotauxDocuments totaux = totauxDocuments(ctx.store);
+  const PageListe page = pageListe(arguments, "page", totaux.nombre, kDocumentsParPage);
   const auto clients = lireClients(ctx.store);
   json liste = json::array();
-  for (const Document& d : *documents) {
+  for (const Document& d : pageDocuments(ctx.store, page.debut(), kDocumentsParPage)) {
     json ligne = versJson(d);
     const Client* client = trouverClient(*clients, d.clientId);
     ligne["nomClient"] = client ? client->nom : std::string();
@@ -282,11 +436,10 @@ json ecranDocuments(Contexte& ctx, const json&) {
     ligne["montants"] = std::move(montants);
     liste.push_back(std::move(ligne));
   }
+  // The form offers every client and article: only what it shows of them is sent, so that a
+  // long client file and a large catalogue stay within one answer.
   json listeClients = json::array();
-  for (const Client& c : *clients) {
-    listeClients.push_back(
-        {{"id", c.id}, {"nom", c.nom}, {"telephone", c.telephone}, {"adresse", c.adresse}});
-  }
+  for (const Client& c : *clients) listeClients.push_back({{"id", c.id}, {"nom", c.nom}});
   json articles = json::array();
   for (const Article& a : articlesActifs(ctx.store)) {
     articles.push_back({{"id", a.id},
@@ -294,12 +447,17 @@ json ecranDocuments(Contexte& ctx, const json&) {
                         {"nom", a.nom},
                         {"type", a.type},
                         {"prixVente", a.prixVente},
-                        {"prixAchat", a.prixAchat},
-                        {"actif", a.actif}});
+                        {"prixAchat", a.prixAchat}});
   }
-  return {{"documents", std::move(liste)},
-          {"clients", std::move(listeClients)},
-          {"articles", std::move(articles)}};
+  json ecran = {{"documents", std::move(liste)},
+                {"totaux",
+                 {{"nombre", totaux.nombre},
+                  {"ouverts", totaux.ouverts},
+                  {"totalOuverts", totaux.totalOuverts}}},
+                {"clients", std::move(listeClients)},
+                {"articles", std::move(articles)}};
+  ecran.update(versJson(page));
+  return ecran;
 }
 
 json actionEnregistrerDocument(Contexte& ctx, const json& arguments) {
@@ -330,8 +488,7 @@ SaisieVente venteDuDocument(const Document& d, const json& montant, const Horlog
 }
 
 json actionFacturerDocument(Contexte& ctx, const json& arguments) {
-  const auto documents = lireDocuments(ctx.store);
-  const Document document = trouverDocument(*documents, texteDe(arguments, "documentId"));
+  const Document document = trouverDocument(ctx.store, texteDe(arguments, "documentId"));
   verifierOuvert(document);
   const json montant = arguments.is_object() ? arguments.value("montant", json()) : json();
   const Vente saisie = venteDuDocument(document, montant, ctx.horloge, traducteurDe(ctx.store));
@@ -352,13 +509,12 @@ json actionFacturerDocument(Contexte& ctx, const json& arguments) {
 }
 
 json actionAnnulerDocument(Contexte& ctx, const json& arguments) {
-  const auto documents = lireDocuments(ctx.store);
-  const Document& document = trouverDocument(*documents, texteDe(arguments, "documentId"));
+  const Document document = trouverDocument(ctx.store, texteDe(arguments, "documentId"));
   verifierOuvert(document);
   return versJson(changerStatutDocument(ctx.store, document.id, kStatutAnnule));
 }
 
-std::string detailClient(const Client* client) {
+std::string detailClient(const std::optional<Client>& client) {
   std::string detail;
   if (!client) return detail;
   for (const std::string* partie : {&client->telephone, &client->adresse}) {
@@ -370,10 +526,9 @@ std::string detailClient(const Client* client) {
 }
 
 json documentImprimerDocument(Contexte& ctx, const json& arguments) {
-  const auto documents = lireDocuments(ctx.store);
-  const Document& d = trouverDocument(*documents, texteDe(arguments, "documentId"));
-  const auto clients = lireClients(ctx.store);
-  const Client* client = trouverClient(*clients, d.clientId);
+  const Document d = trouverDocument(ctx.store, texteDe(arguments, "documentId"));
+  const std::optional<Client> client =
+      d.clientId ? clientParId(ctx.store, *d.clientId) : std::nullopt;
   const Traducteur t = traducteurDe(ctx.store);
   const bool devis = d.type != kTypeCommande;
   FicheDocument fiche;

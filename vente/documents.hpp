@@ -7,6 +7,7 @@
 //   {"id":"…","type":"devis","numero":"DEV-2025-000001","date":"…","clientId":"…",
 //    "lignes":[…],"remise":0,"total":50000,"validite":"2025-02-09","note":"",
 //    "statut":"ouvert"}
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ namespace kelvo {
 class Store;
 struct Horloge;
 class Traducteur;
+struct TableDerivee;
 
 inline constexpr std::string_view kTypeDevis = "devis";
 inline constexpr std::string_view kTypeCommande = "commande";
@@ -50,6 +52,38 @@ Document lireDocument(const nlohmann::json& fiche);
 nlohmann::json versJson(const Document& document);
 std::shared_ptr<const std::vector<Document>> lireDocuments(const Store& store);
 
+// ---- the stored documents as the screen and the rules select them
+//
+// The derived table kTableDocuments holds one row per stored document (read as lireDocument
+// reads it): id, type, date, numero, serie and numeroEntier (serieDuNumero), clientId (NULL for
+// "Client comptant"), total and statut; indexed by type and series. Its summary
+// kDocumentsParEtat(type, statut, nombre, total) counts and sums the documents of each type and
+// state.
+inline constexpr const char* kTableDocuments = "documents_index";
+inline constexpr const char* kDocumentsParEtat = "documents_par_etat";
+const TableDerivee& tableDocuments();
+// Makes the store keep the table (built from the records the first time; cheap once done).
+void deriverDocuments(const Store& store);
+
+// The number a new document of that type takes in that year: prochainNumero over the stored
+// documents of the same type, with the prefix prefixeDocument(type), read in one row.
+std::string prochainNumeroDocument(const Store& store, std::string_view type, int annee);
+// The first stored document with that id, read alone.
+std::optional<Document> documentParId(const Store& store, std::string_view id);
+// At most `nombre` documents from position `debut` of the stored order (newest first).
+std::vector<Document> pageDocuments(const Store& store, std::size_t debut, std::size_t nombre);
+// What the list holds over all its rows: how many documents, and how many are still open
+// ("ouvert") with the sum of their totals.
+struct TotauxDocuments {
+  std::int64_t nombre = 0;
+  std::int64_t ouverts = 0;
+  std::int64_t totalOuverts = 0;
+  friend bool operator==(const TotauxDocuments&, const TotauxDocuments&) = default;
+};
+TotauxDocuments totauxDocuments(const Store& store);
+// The same totals over a list of documents.
+TotauxDocuments totauxDocuments(const std::vector<Document>& documents);
+
 // What the generic A4 printout shows.
 struct FicheDocument {
   std::string titre;
@@ -67,6 +101,24 @@ struct FicheDocument {
 // is the French title, translated here; `tiers`, `tiersDetail` and `mentions` come translated.
 std::string imprimerDocument(const FicheDocument& fiche, const nlohmann::json& entreprise,
                              const Traducteur& traducteur);
+
+// Where a paged list of these screens stands: the page asked for under `membre` (from 0, a
+// number or the digits of a text; anything else is 0), brought within the pages `nombreLignes`
+// rows fill at `parPage` a page (at least one page, even empty).
+struct PageListe {
+  std::int64_t page = 0;
+  std::int64_t pages = 1;
+  std::int64_t parPage = 1;
+  std::int64_t nombreLignes = 0;
+  std::size_t debut() const;  // the position of the page's first row
+};
+PageListe pageListe(const nlohmann::json& arguments, const char* membre, std::int64_t nombreLignes,
+                    std::int64_t parPage);
+// {"page", "pages", "parPage", "nombreLignes"}.
+nlohmann::json versJson(const PageListe& page);
+
+// How many documents a page of the documents tab shows.
+inline constexpr std::int64_t kDocumentsParPage = 25;
 
 // The number prefix of a document type: "BC" for an order, "DEV" otherwise.
 std::string prefixeDocument(std::string_view type);

@@ -361,6 +361,42 @@ TEST_F(DocumentsTest, MontantsDesLignesPourLEditeur) {
             400);
 }
 
+// The list is paged on the server, newest first, with its totals over every document; the
+// form still gets every client and article.
+TEST_F(DocumentsTest, LaListeEstPagineeAvecSesTotaux) {
+  const json l = {ligne(riz.id, "Riz", 1, 1000)};
+  std::vector<json> crees;
+  for (int i = 0; i < 30; ++i) crees.push_back(creer(i % 2 ? "devis" : "commande", l, clientId));
+  appeler(routes.actions, "annulerDocument", {{"documentId", crees[29]["id"]}});
+  struct Cas {
+    json arguments;
+    std::int64_t page;
+    std::size_t lignes;
+    json premier;
+  };
+  const std::vector<Cas> cas = {
+      {json::object(), 0, 25, crees[29]["numero"]},
+      {{{"page", "1"}}, 1, 5, crees[4]["numero"]},
+      {{{"page", "7"}}, 1, 5, crees[4]["numero"]},
+      {{{"page", "un"}}, 0, 25, crees[29]["numero"]},
+  };
+  for (const Cas& c : cas) {
+    const json ecran = appeler(routes.ecrans, "documents", c.arguments);
+    EXPECT_EQ(ecran["page"], c.page) << c.arguments;
+    EXPECT_EQ(ecran["pages"], 2) << c.arguments;
+    EXPECT_EQ(ecran["parPage"], kDocumentsParPage);
+    EXPECT_EQ(ecran["nombreLignes"], 30);
+    ASSERT_EQ(ecran["documents"].size(), c.lignes) << c.arguments;
+    EXPECT_EQ(ecran["documents"][0]["numero"], c.premier) << c.arguments;
+    EXPECT_EQ(ecran["documents"][0]["nomClient"], "Awa");
+    EXPECT_EQ(ecran["totaux"], json({{"nombre", 30}, {"ouverts", 29}, {"totalOuverts", 29000}}));
+    EXPECT_EQ(ecran["clients"], json::array({{{"id", clientId}, {"nom", "Awa"}}}));
+    EXPECT_EQ(ecran["articles"].size(), 2u);
+  }
+  EXPECT_EQ(crees[29]["numero"], "DEV-2026-000015");
+  EXPECT_EQ(prochainNumeroDocument(*store, "commande", 2026), "BC-2026-000016");
+}
+
 // Cancelling needs "annuler"; line amounts serve purchases too, so any signed-in user.
 TEST_F(DocumentsTest, PermissionsDesRoutes) {
   EXPECT_EQ(routes.actions.at("annulerDocument").permission, "annuler");

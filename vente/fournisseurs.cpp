@@ -1,5 +1,7 @@
 // The suppliers screen: its read model, the live purchase total, its actions and the purchase
 // voucher. The rules themselves live in achats.cpp.
+#include "vente/fournisseurs.hpp"
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -16,6 +18,7 @@
 #include "stock/articles.hpp"
 #include "stock/magasins.hpp"
 #include "vente/achats.hpp"
+#include "vente/achats_index.hpp"
 #include "vente/documents.hpp"
 
 namespace kelvo {
@@ -99,21 +102,37 @@ json listeFournisseurs(const std::vector<Fournisseur>& fournisseurs,
   return liste;
 }
 
+std::string nomDe(const std::unordered_map<std::string, std::string>& noms, const std::string& id) {
+  const auto nom = noms.find(id);
+  return nom != noms.end() ? nom->second : id;
+}
+
 json listeAchats(const std::vector<Achat>& achats,
                  const std::unordered_map<std::string, std::string>& noms,
                  const Traducteur& traducteur) {
   json liste = json::array();
   for (const Achat& a : achats) {
     json ligne = versJson(a);
-    const auto nom = noms.find(a.fournisseurId);
-    ligne["fournisseur"] = nom != noms.end() ? nom->second : a.fournisseurId;
+    ligne["fournisseur"] = nomDe(noms, a.fournisseurId);
     ligne["articles"] = texteArticles(a, traducteur);
     liste.push_back(std::move(ligne));
   }
   return liste;
 }
 
-// What the line editor offers: the active stocked articles with both prices.
+json listePaiements(const std::vector<PaiementFournisseur>& paiements,
+                    const std::unordered_map<std::string, std::string>& noms) {
+  json liste = json::array();
+  for (const PaiementFournisseur& p : paiements) {
+    json ligne = versJson(p);
+    ligne["fournisseur"] = nomDe(noms, p.fournisseurId);
+    liste.push_back(std::move(ligne));
+  }
+  return liste;
+}
+
+// What the line editor offers: the active stocked articles with both prices ("actif" is left
+// out: every one sent is active, and a large catalogue must stay within one answer).
 json articlesEditeur(const std::vector<Article>& articles) {
   json liste = json::array();
   for (const Article& a : articles) {
@@ -123,17 +142,36 @@ json articlesEditeur(const std::vector<Article>& articles) {
                      {"nom", a.nom},
                      {"type", a.type},
                      {"prixVente", a.prixVente},
-                     {"prixAchat", a.prixAchat},
-                     {"actif", a.actif}});
+                     {"prixAchat", a.prixAchat}});
   }
   return liste;
 }
 
-json ecranFournisseurs(Contexte& ctx, const json&) {
+// The supplier whose detail the screen shows, when it names one that exists; else every one.
+std::optional<std::string> fournisseurChoisi(const std::vector<Fournisseur>& fournisseurs,
+                                             const json& arguments) {
+  const std::string id = texteDe(arguments, "fournisseurId");
+  if (id.empty() || std::none_of(fournisseurs.begin(), fournisseurs.end(),
+                                 [&](const Fournisseur& f) { return f.id == id; })) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+json ecranFournisseurs(Contexte& ctx, const json& arguments) {
   const auto fournisseurs = lireFournisseurs(ctx.store);
-  const auto achats = lireAchats(ctx.store);
-  const auto paiements = lirePaiementsFournisseurs(ctx.store);
-  const DettesFournisseurs dettes = dettesFournisseurs(*achats, *paiements);
+  const DettesFournisseurs dettes = dettesFournisseurs(ctx.store);
+  const std::optional<std::string> choisi = fournisseurChoisi(*fournisseurs, arguments);
+  const auto noms = nomsFournisseurs(*fournisseurs);
+
+  const TotauxAchats totauxAchats = kelvo::totauxAchats(ctx.store, choisi);
+  const PageListe pageAchats =
+      pageListe(arguments, "pageAchats", totauxAchats.nombre, kAchatsParPage);
+  const TotauxPaiementsFournisseurs totauxPaiements =
+      totauxPaiementsFournisseurs(ctx.store, choisi);
+  const PageListe pagePaiements =
+      pageListe(arguments, "pagePaiements", totauxPaiements.nombre, kPaiementsParPage);
+
   json magasins = json::array();
   for (const Magasin& m : listeMagasins(ctx.store)) {
     magasins.push_back({{"id", m.id}, {"code", m.code}, {"nom", m.nom}});
@@ -141,10 +179,24 @@ json ecranFournisseurs(Contexte& ctx, const json&) {
   return {
       {"statistiques",
        {{"dettes", nombreJson(totalDettes(dettes))},
-        {"achatsMois", achatsDuMois(*achats, ctx.horloge.maintenantMs())},
+        {"achatsMois", achatsDuMois(ctx.store, ctx.horloge.maintenantMs())},
         {"fournisseurs", fournisseurs->size()}}},
       {"fournisseurs", listeFournisseurs(*fournisseurs, dettes)},
-      {"achats", listeAchats(*achats, nomsFournisseurs(*fournisseurs), traducteurDe(ctx.store))},
+      {"fournisseurId", choisi ? json(*choisi) : json()},
+      {"achats",
+       listeAchats(kelvo::pageAchats(ctx.store, choisi, pageAchats.debut(), kAchatsParPage), noms,
+                   traducteurDe(ctx.store))},
+      {"pageAchats", versJson(pageAchats)},
+      {"totauxAchats",
+       {{"nombre", totauxAchats.nombre},
+        {"total", totauxAchats.total},
+        {"paye", totauxAchats.paye}}},
+      {"paiements", listePaiements(pagePaiementsFournisseurs(
+                                       ctx.store, choisi, pagePaiements.debut(), kPaiementsParPage),
+                                   noms)},
+      {"pagePaiements", versJson(pagePaiements)},
+      {"totauxPaiements",
+       {{"nombre", totauxPaiements.nombre}, {"montant", nombreJson(totauxPaiements.montant)}}},
       {"magasins", std::move(magasins)},
       {"articles", articlesEditeur(*lireArticles(ctx.store))}};
 }
@@ -229,16 +281,12 @@ FicheDocument ficheBonAchat(const Achat& achat, const std::string& fournisseur,
 }
 
 json documentBonAchat(Contexte& ctx, const json& arguments) {
-  const std::string id = texteDe(arguments, "achatId");
-  const auto achats = lireAchats(ctx.store);
-  const auto achat =
-      std::find_if(achats->begin(), achats->end(), [&](const Achat& a) { return a.id == id; });
-  if (achat == achats->end()) throw ErreurMetier("Achat introuvable.");
-  const auto noms = nomsFournisseurs(*lireFournisseurs(ctx.store));
-  const auto nom = noms.find(achat->fournisseurId);
+  const std::optional<Achat> achat = achatParId(ctx.store, texteDe(arguments, "achatId"));
+  if (!achat) throw ErreurMetier("Achat introuvable.");
+  const std::optional<Fournisseur> fournisseur = fournisseurParId(ctx.store, achat->fournisseurId);
   const Traducteur traducteur = traducteurDe(ctx.store);
   const FicheDocument fiche =
-      ficheBonAchat(*achat, nom != noms.end() ? nom->second : std::string(), traducteur);
+      ficheBonAchat(*achat, fournisseur ? fournisseur->nom : std::string(), traducteur);
   return {{"html", imprimerDocument(fiche, lireStructure(ctx.store), traducteur)},
           {"reference", achat->numero},
           {"kind", fiche.kind}};
