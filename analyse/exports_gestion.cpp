@@ -31,7 +31,7 @@ std::string nomDe(const std::unordered_map<std::string_view, std::string_view>& 
   return nom == noms.end() ? std::string() : std::string(nom->second);
 }
 
-LigneCsv ligneStock(const Article& a, const IndexMouvements& mouvements) {
+LigneCsv ligneStock(const Article& a, const EtatsStock& mouvements) {
   const double quantite = stockDisponible(mouvements, a.id);
   const double cout = coutMoyen(mouvements, a.id);
   return {a.code, a.nom, nombreJson(quantite), nombreJson(cout), arrondirMontant(quantite * cout)};
@@ -62,10 +62,11 @@ std::string debutDuMois(int annee, int mois) {
   return isoUtc(instantLocal(annee, mois, 1, 0, 0, 0));
 }
 
-LigneCsv ligneMois(const DonneesFinancieres& donnees, int annee, int mois,
-                   const std::set<std::string>& obligations, const Traducteur& t) {
-  const DetailBenefice b = calculerBenefice(donnees, debutDuMois(annee, mois),
-                                            debutDuMois(annee, mois + 1), obligations);
+LigneCsv ligneMois(
+    int annee, int mois,
+    const std::function<DetailBenefice(std::string_view, std::string_view)>& benefice,
+    const Traducteur& t) {
+  const DetailBenefice b = benefice(debutDuMois(annee, mois), debutDuMois(annee, mois + 1));
   return {formaterMois(texteDuJour(annee, mois, 1), t),
           b.ventes,
           b.coutVentes,
@@ -78,7 +79,7 @@ LigneCsv ligneMois(const DonneesFinancieres& donnees, int annee, int mois,
 
 }  // namespace
 
-std::string csvStocks(const std::vector<Article>& articles, const IndexMouvements& mouvements,
+std::string csvStocks(const std::vector<Article>& articles, const EtatsStock& mouvements,
                       const Traducteur& traducteur) {
   std::vector<LigneCsv> lignes;
   for (const Article& a : articles) {
@@ -121,10 +122,19 @@ std::string csvTresorerie(const std::vector<Flux>& flux, const std::vector<Compt
 std::string csvBenefice(const DonneesFinancieres& donnees, int annee,
                         const std::set<std::string>& obligationsBenefice,
                         const Traducteur& traducteur) {
+  return csvBenefice(
+      annee,
+      [&](std::string_view debut, std::string_view fin) {
+        return calculerBenefice(donnees, debut, fin, obligationsBenefice);
+      },
+      traducteur);
+}
+
+std::string csvBenefice(
+    int annee, const std::function<DetailBenefice(std::string_view, std::string_view)>& benefice,
+    const Traducteur& traducteur) {
   std::vector<LigneCsv> lignes;
-  for (int mois = 1; mois <= 12; ++mois) {
-    lignes.push_back(ligneMois(donnees, annee, mois, obligationsBenefice, traducteur));
-  }
+  for (int mois = 1; mois <= 12; ++mois) lignes.push_back(ligneMois(annee, mois, benefice, traducteur));
   return construireCsv(
       entetesTraduits({"Mois", "Ventes", "Coût des ventes", "Dépenses", "Pertes de stock",
                        "Créances perdues", "Intérêts", "Bénéfice"},

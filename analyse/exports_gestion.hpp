@@ -2,7 +2,9 @@
 // The CSV texts of the management reports: the stock state, the purchases, every money movement
 // and the profit month by month. Amounts as plain whole numbers, headers and fixed texts in the
 // translator's language.
+#include <functional>
 #include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ class Traducteur;
 // Every stocked article (type "article", archived ones included) in the given order: Code,
 // Article, Quantité (over all warehouses), Coût moyen (as computed), Valeur (their product
 // rounded to the unit).
-std::string csvStocks(const std::vector<Article>& articles, const IndexMouvements& mouvements,
+std::string csvStocks(const std::vector<Article>& articles, const EtatsStock& mouvements,
                       const Traducteur& traducteur);
 
 // Every purchase in the given order: Numéro, Date (date and time with seconds), Fournisseur
@@ -38,5 +40,10 @@ std::string csvTresorerie(const std::vector<Flux>& flux, const std::vector<Compt
 std::string csvBenefice(const DonneesFinancieres& donnees, int annee,
                         const std::set<std::string>& obligationsBenefice,
                         const Traducteur& traducteur);
+// The same rows, each month's profit asked of `benefice` (debut, fin), so that a caller reads
+// each month from the books' summaries (beneficeEnregistre) rather than from every record.
+std::string csvBenefice(
+    int annee, const std::function<DetailBenefice(std::string_view, std::string_view)>& benefice,
+    const Traducteur& traducteur);
 
 }  // namespace kelvo

@@ -8,6 +8,8 @@
 #include "core/lecture_json.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
+#include "finances/livres.hpp"
+#include "stock/stock_tenu.hpp"
 
 namespace kelvo {
 
@@ -47,14 +49,27 @@ std::string contenuDe(Store& store, const Horloge& horloge, std::string_view id,
     return csvClients(*lireClients(store), soldes, t);
   }
   if (id == "paiements") return csvPaiements(*lireEncaissements(store), *lireClients(store), t);
-  if (id == "stocks") return csvStocks(*lireArticles(store), *lireIndexMouvements(store), t);
+  if (id == "stocks") {
+    const auto articles = lireArticles(store);
+    std::vector<std::string> ids;
+    for (const Article& a : *articles) ids.push_back(a.id);
+    return csvStocks(*articles, etatsStock(store, ids), t);
+  }
   if (id == "achats") return csvAchats(*lireAchats(store), *lireFournisseurs(store), t);
   if (id == "tresorerie") {
-    const DonneesFinancieres donnees = lireDonneesFinancieres(store);
-    return csvTresorerie(*fluxEnregistres(store), donnees.comptes, t);
+    // Every flow, oldest first, read from the books' rows: no bound leaves one out, since no
+    // stored text starts with the byte 0xFF.
+    const std::vector<Compte> comptes = lireComptes(store);
+    return csvTresorerie(
+        fluxEnregistresDeLaPeriode(store, comptes, "", "\xff", "", 0, 0, false).flux, comptes, t);
   }
-  return csvBenefice(lireDonneesFinancieres(store), anneeCourante(horloge),
-                     obligationsImpotBenefice(store), t);
+  const std::set<std::string> obligations = obligationsImpotBenefice(store);
+  return csvBenefice(
+      anneeCourante(horloge),
+      [&](std::string_view debut, std::string_view fin) {
+        return beneficeEnregistre(store, debut, fin, obligations);
+      },
+      t);
 }
 
 json ecranRapports(Contexte& ctx, const json&) {

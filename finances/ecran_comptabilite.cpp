@@ -10,6 +10,7 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
+#include "finances/livres.hpp"
 
 namespace kelvo {
 
@@ -38,13 +39,17 @@ bool quatreChiffres(std::string_view date) {
 
 }  // namespace
 
+std::pair<std::string, std::string> bornesComptables(PeriodeComptable periode) {
+  const bool moisChoisi = periode.mois >= 1 && periode.mois <= 12;
+  std::string debut = debutDuMois(periode.annee, moisChoisi ? periode.mois : 1);
+  std::string fin = !moisChoisi || periode.mois == 12 ? debutDuMois(periode.annee + 1, 1)
+                                                      : debutDuMois(periode.annee, periode.mois + 1);
+  return {std::move(debut), std::move(fin)};
+}
+
 std::span<const LigneJournal> lignesDeLaPeriode(const std::vector<LigneJournal>& journal,
                                                 PeriodeComptable periode) {
-  const bool moisChoisi = periode.mois >= 1 && periode.mois <= 12;
-  const std::string debut = debutDuMois(periode.annee, moisChoisi ? periode.mois : 1);
-  const std::string fin = !moisChoisi || periode.mois == 12
-                              ? debutDuMois(periode.annee + 1, 1)
-                              : debutDuMois(periode.annee, periode.mois + 1);
+  const auto [debut, fin] = bornesComptables(periode);
   const auto avant = [](const LigneJournal& l, const std::string& borne) { return l.date < borne; };
   const auto premiere = std::lower_bound(journal.begin(), journal.end(), debut, avant);
   const auto derniere = std::lower_bound(premiere, journal.end(), fin, avant);
@@ -130,31 +135,36 @@ json ligneEcran(const LigneBalance& b) {
           {"solde", b.solde}};
 }
 
+// A whole number of lines to skip, sent as a number or a text; 0 otherwise.
+std::size_t premierDe(const json& arguments) {
+  const std::optional<int> n = entierDe(arguments, "premier");
+  return n && *n > 0 ? static_cast<std::size_t>(*n) : 0;
+}
+
 json ecranComptabilite(Contexte& ctx, const json& arguments) {
   const PeriodeComptable periode = periodeDe(arguments, ctx.horloge);
-  const auto partage = journalEnregistre(ctx.store);
-  const std::vector<LigneJournal>& journal = *partage;
-  const std::span<const LigneJournal> lignes = lignesDeLaPeriode(journal, periode);
-  const TotauxJournal totaux = totauxDe(lignes);
+  const auto [debut, fin] = bornesComptables(periode);
+  const std::size_t premier = premierDe(arguments);
+  const JournalDeLaPeriode journal =
+      journalEnregistreDeLaPeriode(ctx.store, debut, fin, premier, kLignesAffichees);
   json affichees = json::array();
-  for (const LigneJournal& l : lignes.first(std::min(lignes.size(), kLignesAffichees))) {
-    affichees.push_back(ligneEcran(l));
-  }
+  for (const LigneJournal& l : journal.lignes) affichees.push_back(ligneEcran(l));
   json balance = json::array();
-  for (const LigneBalance& b : balanceDesComptes(lignes)) balance.push_back(ligneEcran(b));
+  for (const LigneBalance& b : journal.balance) balance.push_back(ligneEcran(b));
   return {{"annee", periode.annee},
           {"mois", periode.mois},
-          {"annees", anneesDuJournal(journal, anneeCourante(ctx.horloge))},
+          {"annees", anneesJournalEnregistrees(ctx.store, anneeCourante(ctx.horloge))},
           {"lignes", std::move(affichees)},
-          {"nombreLignes", lignes.size()},
-          {"totalDebit", totaux.debit},
-          {"totalCredit", totaux.credit},
-          {"equilibre", totaux.debit == totaux.credit},
+          {"premiereLigne", premier},
+          {"nombreLignes", journal.nombreLignes},
+          {"totalDebit", journal.debit},
+          {"totalCredit", journal.credit},
+          {"equilibre", journal.debit == journal.credit},
           {"balance", std::move(balance)},
           {"totalBalance",
-           {{"debit", totaux.debit},
-            {"credit", totaux.credit},
-            {"solde", totaux.debit - totaux.credit}}}};
+           {{"debit", journal.debit},
+            {"credit", journal.credit},
+            {"solde", journal.debit - journal.credit}}}};
 }
 
 std::vector<std::string> entetes(const Traducteur& t, std::initializer_list<const char*> textes) {
@@ -168,13 +178,12 @@ json montantOuVide(std::int64_t montant) { return montant == 0 ? json(nullptr) :
 
 json documentJournalCsv(Contexte& ctx, const json& arguments) {
   const PeriodeComptable periode = periodeDe(arguments, ctx.horloge);
-  const auto partage = journalEnregistre(ctx.store);
-  const std::vector<LigneJournal>& journal = *partage;
+  const auto [debut, fin] = bornesComptables(periode);
   std::vector<LigneCsv> lignes;
-  for (const LigneJournal& l : lignesDeLaPeriode(journal, periode)) {
+  parcourirJournalEnregistre(ctx.store, debut, fin, [&](const LigneJournal& l) {
     lignes.push_back({l.date, l.journal, l.piece, l.compte, intituleCompte(l.compte), l.libelle,
                       montantOuVide(l.debit), montantOuVide(l.credit)});
-  }
+  });
   const Traducteur t = traducteurDe(ctx.store);
   const auto colonnes = entetes(t, {"Date", "Journal", "Pièce", "Compte", "Intitulé du compte",
                                     "Libellé", "Débit", "Crédit"});
@@ -183,10 +192,9 @@ json documentJournalCsv(Contexte& ctx, const json& arguments) {
 
 json documentBalanceCsv(Contexte& ctx, const json& arguments) {
   const PeriodeComptable periode = periodeDe(arguments, ctx.horloge);
-  const auto partage = journalEnregistre(ctx.store);
-  const std::vector<LigneJournal>& journal = *partage;
+  const auto [debut, fin] = bornesComptables(periode);
   std::vector<LigneCsv> lignes;
-  for (const LigneBalance& b : balanceDesComptes(lignesDeLaPeriode(journal, periode))) {
+  for (const LigneBalance& b : journalEnregistreDeLaPeriode(ctx.store, debut, fin, 0, 1).balance) {
     lignes.push_back({b.compte, b.libelle, b.debit, b.credit, b.solde});
   }
   const Traducteur t = traducteurDe(ctx.store);

@@ -4,6 +4,7 @@
 // (finances/journal.hpp).
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct PeriodeComptable {
   int mois = 0;
 };
 
+// The period as days [Y-MM-01, first day of the next month), or [Y-01-01, (Y+1)-01-01).
+std::pair<std::string, std::string> bornesComptables(PeriodeComptable periode);
 // The lines of the journal (sorted by date) whose date lies in the period: [Y-MM-01, first day
 // of the next month), or [Y-01-01, (Y+1)-01-01) for the whole year; text comparison.
 std::span<const LigneJournal> lignesDeLaPeriode(const std::vector<LigneJournal>& journal,

@@ -91,14 +91,14 @@ Operation enregistrerOperationManuelle(Store& store, const Horloge& horloge, con
 }
 
 ComptageCaisse ecartCaisse(Store& store, std::string_view compteId, const json& compte) {
-  const DonneesFinancieres donnees = lireDonneesFinancieres(store);
-  const Compte* caisse = compteActif(donnees.comptes, compteId);
+  const std::vector<Compte> comptes = lireComptes(store);
+  const Compte* caisse = compteActif(comptes, compteId);
   if (caisse == nullptr || caisse->type != kCompteCaisse) {
     throw ErreurMetier("Choisissez le compte.");
   }
   ComptageCaisse c;
   c.compte = montantCompte(compte);
-  c.solde = soldesDesComptes(donnees.comptes, *fluxEnregistres(store))[caisse->id];
+  c.solde = soldesEnregistres(store, comptes)[caisse->id];
   c.ecart = c.compte - c.solde;
   return c;
 }
@@ -121,11 +121,8 @@ bool operationAnnulableIci(const Operation& op) {
 }
 
 Operation annulerOperationManuelle(Store& store, std::string_view id, std::string_view motif) {
-  const auto operations = lireOperations(store);
-  for (const Operation& op : *operations) {
-    if (op.id == id && !operationAnnulableIci(op)) {
-      throw ErreurMetier("Cette opération ne peut pas être annulée ici.");
-    }
+  if (const auto op = operationParId(store, id); op && !operationAnnulableIci(*op)) {
+    throw ErreurMetier("Cette opération ne peut pas être annulée ici.");
   }
   return annulerOperation(store, id, motif);
 }
@@ -158,8 +155,7 @@ struct VueFinances {
   std::string periode;
   std::string debut, fin;
   std::string compteId;  // "" for every account
-  DonneesFinancieres donnees;
-  std::shared_ptr<const std::vector<Flux>> flux;  // every flow, oldest first
+  std::vector<Compte> comptes;
 };
 
 VueFinances lireVue(Contexte& ctx, const json& arguments) {
@@ -167,30 +163,15 @@ VueFinances lireVue(Contexte& ctx, const json& arguments) {
   v.periode = periodeFinances(texteDe(arguments, "periode"));
   std::tie(v.debut, v.fin) = bornesPeriode(v.periode, ctx.horloge.maintenantMs());
   v.compteId = texteDe(arguments, "compteId");
-  v.donnees = lireDonneesFinancieres(ctx.store);
-  v.flux = fluxEnregistres(ctx.store);
+  v.comptes = lireComptes(ctx.store);
   return v;
-}
-
-bool retenu(const VueFinances& v, const Flux& f) {
-  if (f.date < v.debut || f.date >= v.fin) return false;
-  return v.compteId.empty() || f.compteId == v.compteId;
 }
 
 // The flows of the period and the account, newest date first. Flows of the same instant keep
 // their source order, where each collection already holds its newest record first.
-std::vector<const Flux*> fluxFiltres(const VueFinances& v) {
-  std::vector<const Flux*> choisis;
-  std::size_t fin = v.flux->size();
-  while (fin > 0) {
-    std::size_t debut = fin - 1;
-    while (debut > 0 && (*v.flux)[debut - 1].date == (*v.flux)[fin - 1].date) --debut;
-    for (std::size_t i = debut; i < fin; ++i) {
-      if (retenu(v, (*v.flux)[i])) choisis.push_back(&(*v.flux)[i]);
-    }
-    fin = debut;
-  }
-  return choisis;
+PageFlux fluxFiltres(const Store& store, const VueFinances& v, std::size_t premier,
+                     std::size_t limite) {
+  return fluxEnregistresDeLaPeriode(store, v.comptes, v.debut, v.fin, v.compteId, premier, limite);
 }
 
 std::string idOperation(const Flux& f) {
@@ -234,14 +215,18 @@ json ligneFlux(const Flux& f, const std::unordered_map<std::string, const Operat
           {"annulable", annulable}};
 }
 
-json lignesDuTableau(const VueFinances& v, const std::vector<const Flux*>& choisis) {
-  std::unordered_map<std::string, const Operation*> operations;
-  for (const Operation& op : *v.donnees.operations) operations.try_emplace(op.id, &op);
-  const auto noms = nomsDesComptes(v.donnees.comptes);
-  json lignes = json::array();
-  for (std::size_t i = 0; i < choisis.size() && i < kLignesAffichees; ++i) {
-    lignes.push_back(ligneFlux(*choisis[i], operations, noms));
+json lignesDuTableau(const Store& store, const VueFinances& v, const std::vector<Flux>& choisis) {
+  // Only the operations shown are read, to know which may be cancelled here.
+  std::vector<Operation> lues;
+  lues.reserve(choisis.size());
+  for (const Flux& f : choisis) {
+    if (auto op = operationParId(store, idOperation(f))) lues.push_back(std::move(*op));
   }
+  std::unordered_map<std::string, const Operation*> operations;
+  for (const Operation& op : lues) operations.try_emplace(op.id, &op);
+  const auto noms = nomsDesComptes(v.comptes);
+  json lignes = json::array();
+  for (const Flux& f : choisis) lignes.push_back(ligneFlux(f, operations, noms));
   return lignes;
 }
 
@@ -304,26 +289,38 @@ json tables() {
 }
 
 json ecranFinances(Contexte& ctx, const json& arguments) {
+// A whole number of rows to skip sent as a number or a text; 0 otherwise.
+std::size_t premierDe(const json& arguments) {
+  if (!arguments.is_object() || !arguments.contains("premier")) return 0;
+  const json& valeur = arguments.at("premier");
+  double n = 0;
+  if (valeur.is_number()) n = valeur.get<double>();
+  if (valeur.is_string()) n = std::strtod(valeur.get_ref<const std::string&>().c_str(), nullptr);
+  return std::isfinite(n) && n > 0 && n < 1e12 ? static_cast<std::size_t>(n) : 0;
+}
+
   const VueFinances v = lireVue(ctx, arguments);
-  const auto soldes = soldesDesComptes(v.donnees.comptes, *v.flux);
+  const auto soldes = soldesEnregistres(ctx.store, v.comptes);
   std::int64_t disponible = 0;
-  json comptes = comptesEcran(v.donnees.comptes, soldes, disponible);
-  const EntreesSorties es = entreesSorties(*v.flux, v.debut, v.fin);
+  json comptes = comptesEcran(v.comptes, soldes, disponible);
+  const EntreesSorties es = entreesSortiesEnregistrees(ctx.store, v.debut, v.fin);
   const DetailBenefice benefice =
-      calculerBenefice(v.donnees, v.debut, v.fin, obligationsImpotBenefice(ctx.store));
-  const auto choisis = fluxFiltres(v);
+      beneficeEnregistre(ctx.store, v.debut, v.fin, obligationsImpotBenefice(ctx.store));
+  const std::size_t premier = premierDe(arguments);
+  const PageFlux choisis = fluxFiltres(ctx.store, v, premier, kLignesAffichees);
   json ecran = tables();
   ecran["periode"] = v.periode;
   ecran["aujourdhui"] = aujourdhui(ctx.horloge);
   ecran["compteId"] = v.compteId;
   ecran["comptes"] = std::move(comptes);
-  ecran["compteParDefaut"] = compteParDefaut(v.donnees.comptes);
+  ecran["compteParDefaut"] = compteParDefaut(v.comptes);
   ecran["tresorerie"] = disponible;
   ecran["entrees"] = es.entrees;
   ecran["sorties"] = es.sorties;
   ecran["benefice"] = detailJson(benefice);
-  ecran["flux"] = lignesDuTableau(v, choisis);
-  ecran["nombreFlux"] = choisis.size();
+  ecran["flux"] = lignesDuTableau(ctx.store, v, choisis.flux);
+  ecran["premierFlux"] = premier;
+  ecran["nombreFlux"] = choisis.nombre;
   return ecran;
 }
 
@@ -376,7 +373,7 @@ std::string libelleCsv(const Flux& f, const Traducteur& t) {
 json documentCsv(Contexte& ctx, const json& arguments) {
   const VueFinances v = lireVue(ctx, arguments);
   const Traducteur t = traducteurDe(ctx.store);
-  const auto noms = nomsDesComptes(v.donnees.comptes);
+  const auto noms = nomsDesComptes(v.comptes);
   std::vector<std::string> entetes;
   for (const char* e : {"Date", "Compte", "Nature", "Libellé", "Référence"}) {
     entetes.push_back(t.traduire(e));
@@ -385,11 +382,11 @@ json documentCsv(Contexte& ctx, const json& arguments) {
   entetes.push_back(t.traduireDans("argent", "Entrée"));
   entetes.push_back(t.traduireDans("argent", "Sortie"));
   std::vector<LigneCsv> lignes;
-  for (const Flux* f : fluxFiltres(v)) {
-    lignes.push_back({formaterDate(f->date, t), nomDe(noms, f->compteId),
-                      t.traduire(libelleNature(f->nature)), libelleCsv(*f, t), f->reference,
-                      f->montant > 0 ? json(f->montant) : json(nullptr),
-                      f->montant < 0 ? json(-f->montant) : json(nullptr)});
+  for (const Flux& f : fluxFiltres(ctx.store, v, 0, 0).flux) {
+    lignes.push_back({formaterDate(f.date, t), nomDe(noms, f.compteId),
+                      t.traduire(libelleNature(f.nature)), libelleCsv(f, t), f.reference,
+                      f.montant > 0 ? json(f.montant) : json(nullptr),
+                      f.montant < 0 ? json(-f.montant) : json(nullptr)});
   }
   return {{"nomFichier", "tresorerie-" + v.periode + ".csv"},
           {"contenu", construireCsv(entetes, lignes)}};

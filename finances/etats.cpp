@@ -75,29 +75,6 @@ ChronologieStock chronologieStock(const std::vector<Mouvement>& mouvements) {
   return chronologie;
 }
 
-// New movements dated after every movement already there (the movements of a sale, made now)
-// go at the end in date order; any other write rebuilds, since it could change the order of
-// what is there. Equal to the last date is not after it: the newest stored comes first then.
-bool suivreChronologie(ChronologieStock& chronologie, const Changement& changement) {
-  if (changement.nature != Changement::Nature::enTete) return false;
-  std::vector<Mouvement> nouveaux = mouvementsDuChangement(changement);
-  std::stable_sort(nouveaux.begin(), nouveaux.end(),
-                   [](const Mouvement& a, const Mouvement& b) { return a.date < b.date; });
-  if (nouveaux.empty()) return true;
-  if (!chronologie.pas.empty() && !(nouveaux.front().date > chronologie.derniereDate)) {
-    return false;
-  }
-  for (const Mouvement& m : nouveaux) chronologie.ajouter(m);
-  return true;
-}
-
-// The chronology of the stored movements, followed through each sale's movements.
-std::shared_ptr<const ChronologieStock> chronologieEnregistree(const Store& store) {
-  return store.vueSuivie<ChronologieStock>(
-      cles::mouvements, [](const Store& s) { return chronologieStock(*lireMouvements(s)); },
-      suivreChronologie);
-}
-
 // The movements of the chronology are sorted by whole date, so those whose day is before
 // `jour` are a prefix of it.
 std::int64_t valeurAvant(const ChronologieStock& chronologie, std::string_view jour) {
@@ -140,10 +117,11 @@ void ajouterPaire(std::vector<LigneJournal>& lignes, std::string_view date, std:
 
 std::string jourDe(std::string_view date) { return std::string(date.substr(0, 10)); }
 
-double apportsAvant(const std::vector<ApportStock>& apports, std::string_view jour) {
-  double total = 0;
+// The opening stock dated before that day, in millionths of a franc (exact in any order).
+std::int64_t apportsAvant(const std::vector<ApportStock>& apports, std::string_view jour) {
+  std::int64_t total = 0;
   for (const ApportStock& a : apports) {
-    if (jourDe(a.date) < jour) total += a.valeur;
+    if (jourDe(a.date) < jour) total += enMillioniemes(a.valeur);
   }
   return total;
 }
@@ -157,18 +135,19 @@ std::vector<LigneJournal> ecrituresDeStock(const ModeleComptable& modele, std::s
     const std::string jour = jourDe(a.date);
     if (jour < fin) {
       ajouterPaire(lignes, jour, "STOCK-DEPART", "Stock de départ", "31", "101",
-                   arrondirMontant(a.valeur));
+                   arrondirMillioniemes(enMillioniemes(a.valeur)));
     }
   }
   // P and G of the accounting rule: the stock value at the start and at the end.
   const std::int64_t p = modele.valeurStockAu ? modele.valeurStockAu(debut) : 0;
   const std::int64_t g = modele.valeurStockAu ? modele.valeurStockAu(fin) : 0;
-  const double hDebut = apportsAvant(modele.apportsStock, debut);
-  const double hFin = apportsAvant(modele.apportsStock, fin);
+  const std::int64_t hDebut = apportsAvant(modele.apportsStock, debut);
+  const std::int64_t hFin = apportsAvant(modele.apportsStock, fin);
+  constexpr std::int64_t kUn = 1'000'000;
   ajouterPaire(lignes, dateEcheance(debut, -1), "INVENTAIRE", "Stock au début de la période", "31",
-               "6031", arrondirMontant(static_cast<double>(p) - hDebut));
+               "6031", arrondirMillioniemes(p * kUn - hDebut));
   ajouterPaire(lignes, dateEcheance(fin, -1), "INVENTAIRE", "Variation du stock de la période",
-               "31", "6031", arrondirMontant(static_cast<double>(g - p) - (hFin - hDebut)));
+               "31", "6031", arrondirMillioniemes((g - p) * kUn - (hFin - hDebut)));
   std::stable_sort(lignes.begin(), lignes.end(),
                    [](const LigneJournal& a, const LigneJournal& b) { return a.date < b.date; });
   return lignes;
@@ -176,7 +155,7 @@ std::vector<LigneJournal> ecrituresDeStock(const ModeleComptable& modele, std::s
 
 // ---- Balances by account prefix -------------------------------------------------------------
 
-using Soldes = std::map<std::string, std::int64_t, std::less<>>;
+using Soldes = SoldesParCompte;
 
 bool commencePar(std::string_view compte, std::string_view prefixe) {
   return compte.substr(0, prefixe.size()) == prefixe;
@@ -280,35 +259,32 @@ std::unordered_map<std::string_view, std::int64_t> interetsParOperation(
   return interets;
 }
 
-void ajouterExploitation(TableauFlux& t, const Flux& f) {
-  t.exploitation += f.montant;
-  const std::string_view n = f.nature;
+void ajouterExploitation(TableauFlux& t, std::string_view n, std::int64_t montant) {
+  t.exploitation += montant;
   if (n == "vente" || n == "encaissement") {
-    t.detail.encaissementsClients += f.montant;
+    t.detail.encaissementsClients += montant;
   } else if (n == "achat" || n == "paiement-fournisseur") {
-    t.detail.paiementsFournisseurs += f.montant;
+    t.detail.paiementsFournisseurs += montant;
   } else if (n == "salaire" || n == "avance") {
-    t.detail.salaires += f.montant;
+    t.detail.salaires += montant;
   } else {
-    t.detail.autresExploitation += f.montant;
+    t.detail.autresExploitation += montant;
   }
-}
-
-void ajouterEcheance(TableauFlux& t, const Flux& f,
-                     const std::unordered_map<std::string_view, std::int64_t>& interets) {
-  const std::string_view id = std::string_view(f.id).substr(f.id.starts_with("op:") ? 3 : 0);
-  const auto it = interets.find(id);
-  const std::int64_t i = it == interets.end() ? 0 : it->second;
-  const std::int64_t k = -f.montant - i;
-  t.exploitation -= i;
-  t.detail.autresExploitation -= i;
-  t.financement -= k;
-  t.detail.remboursements -= k;
 }
 
 }  // namespace
 
 namespace {
+
+// Each money account's opening balance on its accounting account.
+std::vector<OuvertureCompte> ouverturesDes(const std::vector<Compte>& comptes) {
+  std::vector<OuvertureCompte> ouvertures;
+  const auto syscohada = comptesSyscohada(comptes);
+  for (const Compte& c : comptes) {
+    ouvertures.push_back({compteSyscohadaDe(syscohada, c.id), c.soldeOuverture});
+  }
+  return ouvertures;
+}
 
 // The model around a journal already generated.
 ModeleComptable modeleAutourDe(const DonneesFinancieres& donnees,
@@ -316,10 +292,7 @@ ModeleComptable modeleAutourDe(const DonneesFinancieres& donnees,
                                std::shared_ptr<const ChronologieStock> chronologie) {
   ModeleComptable modele;
   modele.ecritures = std::move(ecritures);
-  const auto syscohada = comptesSyscohada(donnees.comptes);
-  for (const Compte& c : donnees.comptes) {
-    modele.ouvertures.push_back({compteSyscohadaDe(syscohada, c.id), c.soldeOuverture});
-  }
+  modele.ouvertures = ouverturesDes(donnees.comptes);
   static const std::vector<Mouvement> kAucun;
   const std::vector<Mouvement>& mouvements = donnees.mouvements ? *donnees.mouvements : kAucun;
   for (const Mouvement& m : mouvements) {
@@ -329,19 +302,6 @@ ModeleComptable modeleAutourDe(const DonneesFinancieres& donnees,
     return valeurAvant(*chronologie, jour);
   };
   return modele;
-}
-
-// The model of the stored records, built once and shared until one of the keys it reads is
-// written: changing the period of the screen only computes the statements of that period.
-std::shared_ptr<const ModeleComptable> modeleEnregistre(const Store& store) {
-  return store.vueDeCles<ModeleComptable>(
-      "finances:modele",
-      {cles::comptes, cles::operations, cles::ventes, cles::encaissements, cles::achats,
-       cles::paiementsFournisseurs, cles::creancesPerdues, cles::articles, cles::mouvements},
-      [](const Store& s) {
-        return modeleAutourDe(lireDonneesFinancieres(s), journalEnregistre(s),
-                              chronologieEnregistree(s));
-      });
 }
 
 }  // namespace
@@ -354,6 +314,17 @@ ModeleComptable modeleComptable(const DonneesFinancieres& donnees,
       std::make_shared<const std::vector<LigneJournal>>(ecrituresComptables(donnees, services)),
       std::make_shared<const ChronologieStock>(
           chronologieStock(donnees.mouvements ? *donnees.mouvements : kAucun)));
+}
+
+std::vector<LigneJournal> lignesPropresDesEtats(
+    const std::vector<Compte>& comptes, const std::vector<ApportStock>& apports,
+    const std::function<std::int64_t(std::string_view)>& valeurStockAu, std::string_view debut,
+    std::string_view fin) {
+  ModeleComptable propres;
+  propres.ouvertures = ouverturesDes(comptes);
+  propres.apportsStock = apports;
+  propres.valeurStockAu = valeurStockAu;
+  return ecrituresEtats(propres, debut, fin);
 }
 
 std::vector<LigneJournal> ecrituresEtats(const ModeleComptable& modele, std::string_view debut,
@@ -376,8 +347,6 @@ std::vector<LigneJournal> ecrituresEtats(const ModeleComptable& modele, std::str
   lignes.insert(lignes.end(), suivante, stock.end());
   return lignes;
 }
-
-namespace {
 
 CompteDeResultat resultatDesSoldes(const Soldes& s) {
   CompteDeResultat r;
@@ -408,51 +377,6 @@ Bilan bilanDesSoldes(const Soldes& aFin, const Soldes& avantDebut) {
   return b;
 }
 
-// The balances by account before the start and over the period, in one pass over the journal
-// and the statement's own lines, without building the list of the statement's lines.
-struct SoldesDesEtats {
-  Soldes avantDebut;
-  Soldes periode;  // opening lines excluded
-  Soldes aFin;     // every line before the end
-};
-
-void ajouterAuxSoldes(std::unordered_map<std::string_view, std::int64_t>& soldes,
-                      const LigneJournal& l) {
-  soldes[l.compte] += l.debit - l.credit;
-}
-
-Soldes enSoldes(const std::unordered_map<std::string_view, std::int64_t>& parCompte) {
-  Soldes soldes;
-  for (const auto& [compte, solde] : parCompte) soldes.emplace(std::string(compte), solde);
-  return soldes;
-}
-
-SoldesDesEtats soldesDesEtats(const ModeleComptable& modele, std::string_view debut,
-                              std::string_view fin) {
-  // The statement's own lines (openings, opening stock, inventory) are what ecrituresEtats adds
-  // to a journal: asked of the model without its journal, it gives just them.
-  ModeleComptable propres;
-  propres.ouvertures = modele.ouvertures;
-  propres.valeurStockAu = modele.valeurStockAu;
-  propres.apportsStock = modele.apportsStock;
-  const std::vector<LigneJournal> ajoutees = ecrituresEtats(propres, debut, fin);
-  std::unordered_map<std::string_view, std::int64_t> avant, periode, aFin;
-  const auto compter = [&](const LigneJournal& l) {
-    if (l.date >= fin) return;
-    ajouterAuxSoldes(aFin, l);
-    if (l.date < debut) {
-      ajouterAuxSoldes(avant, l);
-    } else if (l.date != kDateOuverture) {
-      ajouterAuxSoldes(periode, l);
-    }
-  };
-  for (const LigneJournal& l : ajoutees) compter(l);
-  for (const LigneJournal& l : journalDuModele(modele)) compter(l);
-  return {enSoldes(avant), enSoldes(periode), enSoldes(aFin)};
-}
-
-}  // namespace
-
 CompteDeResultat compteDeResultat(const std::vector<LigneJournal>& lignes, std::string_view debut,
                                   std::string_view fin) {
   return resultatDesSoldes(soldesParCompte(lignes, debut, fin, true));
@@ -463,22 +387,24 @@ Bilan bilan(const std::vector<LigneJournal>& lignes, std::string_view debut, std
                         soldesParCompte(lignes, "", debut, false));
 }
 
-TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Operation>& operations,
-                          std::int64_t ouvertures, std::string_view debut, std::string_view fin) {
-  const auto interets = interetsParOperation(operations);
+TableauFlux tableauParNature(const FluxParNature& flux, std::int64_t ouvertures) {
   TableauFlux t;
-  t.tresorerieDebut = ouvertures;
-  for (const Flux& f : flux) {
-    if (f.nature == "transfert" || f.date >= fin) continue;
-    if (f.date < debut) {
-      t.tresorerieDebut += f.montant;
-    } else if (f.nature == "echeance-pret") {
-      ajouterEcheance(t, f, interets);
-    } else if (f.nature == "apport" || f.nature == "retrait" || f.nature == "pret-recu") {
-      t.financement += f.montant;
-      (f.nature == "pret-recu" ? t.detail.emprunts : t.detail.apportsRetraits) += f.montant;
+  t.tresorerieDebut = ouvertures + flux.avantDebut;
+  for (const auto& [nature, montant] : flux.montants) {
+    if (nature == "transfert") continue;
+    if (nature == "echeance-pret") {
+      // The interest of the instalments is spent on operations, the rest repays the capital.
+      const std::int64_t i = flux.interetsEcheances;
+      const std::int64_t k = -montant - i;
+      t.exploitation -= i;
+      t.detail.autresExploitation -= i;
+      t.financement -= k;
+      t.detail.remboursements -= k;
+    } else if (nature == "apport" || nature == "retrait" || nature == "pret-recu") {
+      t.financement += montant;
+      (nature == "pret-recu" ? t.detail.emprunts : t.detail.apportsRetraits) += montant;
     } else {
-      ajouterExploitation(t, f);
+      ajouterExploitation(t, nature, montant);
     }
   }
   t.investissement = 0;
@@ -487,17 +413,24 @@ TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Opera
   return t;
 }
 
-EtatsFinanciers etatsFinanciers(Store& store, std::string_view debut, std::string_view fin) {
-  const DonneesFinancieres donnees = lireDonneesFinancieres(store);
-  const auto modele = modeleEnregistre(store);
-  // The same figures as compteDeResultat and bilan over ecrituresEtats, summed in one pass.
-  const SoldesDesEtats soldes = soldesDesEtats(*modele, debut, fin);
-  std::int64_t ouvertures = 0;
-  for (const Compte& c : donnees.comptes) ouvertures += c.soldeOuverture;
-  static const std::vector<Operation> kAucune;
-  const std::vector<Operation>& operations = donnees.operations ? *donnees.operations : kAucune;
-  return {resultatDesSoldes(soldes.periode), bilanDesSoldes(soldes.aFin, soldes.avantDebut),
-          tableauDeFlux(*fluxEnregistres(store), operations, ouvertures, debut, fin)};
+TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Operation>& operations,
+                          std::int64_t ouvertures, std::string_view debut, std::string_view fin) {
+  const auto interets = interetsParOperation(operations);
+  FluxParNature parNature;
+  for (const Flux& f : flux) {
+    if (f.nature == "transfert" || f.date >= fin) continue;
+    if (f.date < debut) {
+      parNature.avantDebut += f.montant;
+      continue;
+    }
+    parNature.montants[f.nature] += f.montant;
+    if (f.nature == "echeance-pret") {
+      const std::string_view id = std::string_view(f.id).substr(f.id.starts_with("op:") ? 3 : 0);
+      const auto it = interets.find(id);
+      parNature.interetsEcheances += it == interets.end() ? 0 : it->second;
+    }
+  }
+  return tableauParNature(parNature, ouvertures);
 }
 
 std::pair<std::string, std::string> periodeAnalyse(std::string_view cle,

@@ -5,6 +5,7 @@
 // the treasury flows; and their A4 printout.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,14 +80,41 @@ Bilan bilan(const std::vector<LigneJournal>& lignes, std::string_view debut, std
 // `ouvertures` = the sum of soldeOuverture of every money account, active or not.
 TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Operation>& operations,
                           std::int64_t ouvertures, std::string_view debut, std::string_view fin);
+// Debit − credit per account.
+using SoldesParCompte = std::map<std::string, std::int64_t, std::less<>>;
+// The income statement of the balances of the period's lines (opening lines excluded).
+CompteDeResultat resultatDesSoldes(const SoldesParCompte& periode);
+// The balance sheet of the balances of every line before the end and before the start.
+Bilan bilanDesSoldes(const SoldesParCompte& aFin, const SoldesParCompte& avantDebut);
+
+// What the cash-flow statement reads of the flows: per nature the total of [debut, fin), the
+// interest of the loan instalments in it, and the flows before debut, transfers left out.
+struct FluxParNature {
+  std::map<std::string, std::int64_t, std::less<>> montants;
+  std::int64_t interetsEcheances = 0;
+  std::int64_t avantDebut = 0;
+};
+// The cash-flow statement of those sums and the opening balances of all money accounts.
+TableauFlux tableauParNature(const FluxParNature& flux, std::int64_t ouvertures);
+
 
 struct EtatsFinanciers {
   CompteDeResultat compteDeResultat;
   Bilan bilan;
   TableauFlux flux;
 };
-// The three results for [debut, fin) from fresh store data.
-EtatsFinanciers etatsFinanciers(Store& store, std::string_view debut, std::string_view fin);
+// The three results for [debut, fin) from fresh store data, read from the derived tables of the
+// books (finances/livres.hpp) and the stock value kept by valeurStockEnregistree.
+EtatsFinanciers etatsFinanciers(const Store& store, std::string_view debut, std::string_view fin);
+// The statements' own lines of [debut, fin) (openings, opening stock, inventory): ecrituresEtats
+// of a model without journal. `valeurStockAu` gives the stock value at a day.
+std::vector<LigneJournal> lignesPropresDesEtats(
+    const std::vector<Compte>& comptes, const std::vector<ApportStock>& apports,
+    const std::function<std::int64_t(std::string_view)>& valeurStockAu, std::string_view debut,
+    std::string_view fin);
+// The stock value at the day `jour` (YYYY-MM-DD) of the stored movements, as valeurStockAu of
+// the model gives it; kept in memory and followed through the movements written after all others.
+std::int64_t valeurStockEnregistree(const Store& store, std::string_view jour);
 
 // The period [start, end) of a key "mois", "trimestre", "annee" (any other) or "annee-prec",
 // from the local date of maintenantMs, as YYYY-MM-DD texts.

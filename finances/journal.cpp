@@ -12,6 +12,7 @@
 #include "core/montants.hpp"
 #include "core/ordre_par_jour.hpp"
 #include "core/store.hpp"
+#include "finances/ecritures.hpp"
 
 namespace kelvo {
 
@@ -64,54 +65,6 @@ constexpr std::string_view kCompteOrganismes = "43";
 constexpr std::string_view kCompteChargesDiverses = "658";
 constexpr std::string_view kCompteProduitsDivers = "758";
 
-// The source record a line comes from: its date, number, journal and label.
-struct Piece {
-  std::string_view date;
-  std::string_view numero;
-  std::string_view journal;
-  std::string_view libelle;
-};
-
-// The lines being generated, with the money accounts mapped once for all records.
-class Ecritures {
- public:
-  explicit Ecritures(const std::vector<Compte>& comptes)
-      : comptes_(comptes), syscohada_(comptesSyscohada(comptes)) {}
-
-  void debit(const Piece& p, std::string_view compte, std::int64_t montant) {
-    ecrire(p, compte, montant, 0);
-  }
-  void credit(const Piece& p, std::string_view compte, std::int64_t montant) {
-    ecrire(p, compte, 0, montant);
-  }
-  // The accounting account of a money account id ("571" when it has none).
-  std::string compteDe(std::string_view compteId) const {
-    return compteSyscohadaDe(syscohada_, compteId);
-  }
-  // T(mode): the accounting account a payment mode lands on, resolved once per mode.
-  const std::string& compteDuModeT(const std::string& mode) {
-    auto it = parMode_.find(mode);
-    if (it == parMode_.end()) {
-      it = parMode_.emplace(mode, compteDe(compteDuMode(comptes_, mode))).first;
-    }
-    return it->second;
-  }
-  std::vector<LigneJournal> lignes() && { return std::move(lignes_); }
-
- private:
-  void ecrire(const Piece& p, std::string_view compte, std::int64_t debit, std::int64_t credit) {
-    if (debit == 0 && credit == 0) return;
-    lignes_.push_back({std::string(p.date.substr(0, 10)), std::string(p.journal),
-                       std::string(p.numero), std::string(compte), std::string(p.libelle), debit,
-                       credit});
-  }
-
-  const std::vector<Compte>& comptes_;
-  std::unordered_map<std::string, std::string> syscohada_;
-  std::unordered_map<std::string, std::string> parMode_;
-  std::vector<LigneJournal> lignes_;
-};
-
 template <typename T>
 const std::vector<T>& ou(const std::shared_ptr<const std::vector<T>>& liste) {
   static const std::vector<T> vide;
@@ -127,120 +80,58 @@ std::int64_t arrondi(const std::optional<double>& x, std::int64_t defaut) {
   return x ? arrondirMontant(*x) : defaut;
 }
 
-// The part of a sale that pays for services, never more than the sale itself.
-std::int64_t partServices(const Vente& v, const std::unordered_set<std::string>& services) {
-  std::int64_t somme = 0;
-  for (const LigneVente& l : v.lignes) {
-    if (l.articleId && services.contains(*l.articleId)) somme += montantLigne(l);
-  }
-  return std::min(v.total, somme);
-}
-
-void ecrituresDeVente(Ecritures& e, const ListeVentes& ventes,
-                      const std::unordered_set<std::string>& services) {
-  for (const Vente& v : ventes) {
-    if (v.annulee) continue;
-    const std::int64_t s = partServices(v, services);
-    const Piece facture{v.date, v.numero, "VT", "Vente"};
-    e.debit(facture, kCompteClients, v.total);
-    e.credit(facture, "701", v.total - s);
-    e.credit(facture, "706", s);
-    if (v.paye <= 0) continue;
-    const Piece paiement{v.date, v.numero, "TR", "Paiement de la vente"};
-    e.debit(paiement, e.compteDuModeT(v.mode), v.paye);
-    e.credit(paiement, kCompteClients, v.paye);
-  }
-}
-
-void ecrituresDEncaissement(Ecritures& e, const std::vector<Encaissement>& encaissements) {
-  for (const Encaissement& enc : encaissements) {
-    if (enc.annule) continue;
-    const Piece p{enc.date, enc.numero, "TR", "Paiement d'un client"};
-    e.debit(p, e.compteDuModeT(enc.mode), enc.montant);
-    e.credit(p, kCompteClients, enc.montant);
-  }
-}
-
-void ecrituresDePerte(Ecritures& e, const std::vector<CreancePerdue>& pertes) {
-  for (const CreancePerdue& perte : pertes) {
-    const Piece p{perte.date, perte.numero, "OD", "Créance perdue"};
-    e.debit(p, "651", perte.montant);
-    e.credit(p, kCompteClients, perte.montant);
-  }
-}
-
-void ecrituresDAchat(Ecritures& e, const std::vector<Achat>& achats) {
-  for (const Achat& a : achats) {
-    if (a.annule) continue;
-    // The total counts the costs only when positive, so the goods line takes the same view.
-    const std::int64_t frais = std::max<std::int64_t>(0, a.frais);
-    const Piece facture{a.date, a.numero, "AC", "Achat"};
-    e.debit(facture, "601", a.total - frais);
-    e.debit({a.date, a.numero, "AC", "Frais sur achat"}, "6015", frais);
-    e.credit(facture, kCompteFournisseurs, a.total);
-    if (a.paye <= 0) continue;
-    const Piece paiement{a.date, a.numero, "TR", "Paiement de l'achat"};
-    e.debit(paiement, kCompteFournisseurs, a.paye);
-    e.credit(paiement, e.compteDuModeT(a.mode), a.paye);
-  }
-}
-
-void ecrituresDePaiementFournisseur(Ecritures& e,
-                                    const std::vector<PaiementFournisseur>& paiements) {
-  for (const PaiementFournisseur& paf : paiements) {
-    const std::int64_t montant = arrondirMontant(paf.montant);
-    const Piece p{paf.date, paf.numero, "TR", "Paiement à un fournisseur"};
-    e.debit(p, kCompteFournisseurs, montant);
-    e.credit(p, e.compteDuModeT(paf.mode), montant);
-  }
+std::string_view typeDuModeT(std::string_view mode) {
+  if (mode == kModeMobileMoney) return kCompteMobile;
+  if (mode == kModeBanque) return kCompteBanque;
+  return kCompteCaisse;
 }
 
 // The lines of one operation, debit first; `a` is the accounting account of its money account.
-using RegleOperation = void (*)(Ecritures&, const Piece&, const Operation&, const std::string& a);
+using RegleOperation = void (*)(Ecritures&, const Piece&, const Operation&, const CompteEcrit& a);
 
 // Money leaving account `a` to the given account, or coming into `a` from it.
-void sortie(Ecritures& e, const Piece& p, std::string_view vers, const std::string& a,
+void sortie(Ecritures& e, const Piece& p, const CompteEcrit& vers, const CompteEcrit& a,
             std::int64_t montant) {
   e.debit(p, vers, montant);
   e.credit(p, a, montant);
 }
-void entree(Ecritures& e, const Piece& p, const std::string& a, std::string_view depuis,
+void entree(Ecritures& e, const Piece& p, const CompteEcrit& a, const CompteEcrit& depuis,
             std::int64_t montant) {
   e.debit(p, a, montant);
   e.credit(p, depuis, montant);
 }
 
-void regleDepense(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleDepense(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   const CategorieDepense* categorie = categorieDepense(op.categorie);
   sortie(e, p, categorie ? categorie->compte : kCompteChargesDiverses, a, op.montant);
 }
-void regleImpot(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleImpot(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   sortie(e, p, op.categorie.empty() ? std::string_view("64") : op.categorie, a, op.montant);
 }
-void regleRetrait(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleRetrait(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   sortie(e, p, kCompteExploitant, a, op.montant);
 }
-void regleApport(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleApport(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   entree(e, p, a, kCompteExploitant, op.montant);
 }
-void regleAutreRecette(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleAutreRecette(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   entree(e, p, a, kCompteProduitsDivers, op.montant);
 }
-void reglePretRecu(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void reglePretRecu(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   entree(e, p, a, kCompteEmprunts, op.montant);
 }
-void regleTransfert(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleTransfert(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   sortie(e, p, e.compteDe(op.versCompteId), a, op.montant);
 }
-void regleEcartCaisse(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleEcartCaisse(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   const int sens = op.sens.value_or(1);
   if (sens > 0) entree(e, p, a, kCompteProduitsDivers, op.montant);
   if (sens < 0) sortie(e, p, kCompteChargesDiverses, a, op.montant);
 }
-void regleAvance(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleAvance(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   sortie(e, p, kCompteAvances, a, op.montant);
 }
-void regleSalaire(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleSalaire(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   const std::int64_t charges = arrondi(op.chargesPatronales, 0);
   e.debit(p, "661", arrondi(op.brut, op.montant));
   e.debit(p, "664", charges);
@@ -248,7 +139,7 @@ void regleSalaire(Ecritures& e, const Piece& p, const Operation& op, const std::
   e.credit(p, kCompteOrganismes, arrondi(op.retenuesSociales, 0) + charges);
   e.credit(p, a, op.montant);
 }
-void regleEcheancePret(Ecritures& e, const Piece& p, const Operation& op, const std::string& a) {
+void regleEcheancePret(Ecritures& e, const Piece& p, const Operation& op, const CompteEcrit& a) {
   e.debit(p, kCompteEmprunts, arrondi(op.capital, op.montant));
   e.debit(p, "671", arrondi(op.interets, 0));
   e.credit(p, a, op.montant);
@@ -280,16 +171,104 @@ const RegleDeType* regleDe(std::string_view type) {
   return nullptr;
 }
 
-void ecrituresDOperation(Ecritures& e, const std::vector<Operation>& operations) {
-  for (const Operation& op : operations) {
-    const RegleDeType* regle = regleDe(op.type);
-    if (op.annulee || !regle) continue;
-    const std::string_view libelle = op.libelle.empty() ? op.type : op.libelle;
-    regle->regle(e, {op.date, op.numero, regle->journal, libelle}, op, e.compteDe(op.compteId));
-  }
+}  // namespace
+
+Ecritures::Ecritures(const std::vector<Compte>& comptes)
+    : comptes_(&comptes), syscohada_(comptesSyscohada(comptes)) {}
+
+Ecritures::Ecritures() = default;
+
+CompteEcrit Ecritures::compteDe(std::string_view compteId) {
+  if (comptes_ == nullptr) return {"=" + std::string(compteId), true};
+  return {compteSyscohadaDe(syscohada_, compteId), true};
 }
 
-}  // namespace
+CompteEcrit Ecritures::compteDuModeT(std::string_view mode) {
+  if (comptes_ == nullptr) return {"@" + std::string(typeDuModeT(mode)), true};
+  auto it = parMode_.find(std::string(mode));
+  if (it == parMode_.end()) {
+    it = parMode_
+             .emplace(std::string(mode),
+                      compteSyscohadaDe(syscohada_, compteDuMode(*comptes_, mode)))
+             .first;
+  }
+  return {it->second, true};
+}
+
+void Ecritures::ecrire(const Piece& p, CompteEcrit compte, std::int64_t debit,
+                       std::int64_t credit) {
+  if (debit == 0 && credit == 0) return;
+  std::string numero = comptes_ != nullptr || compte.resolu ? std::move(compte.texte)
+                                                            : "#" + compte.texte;
+  lignes_.push_back({std::string(p.date.substr(0, 10)), std::string(p.journal),
+                     std::string(p.numero), std::move(numero), std::string(p.libelle), debit,
+                     credit});
+}
+
+std::int64_t partServices(const Vente& v, const std::unordered_set<std::string>& services) {
+  std::int64_t somme = 0;
+  if (!services.empty()) {
+    for (const LigneVente& l : v.lignes) {
+      if (l.articleId && services.contains(*l.articleId)) somme += montantLigne(l);
+    }
+  }
+  return std::min(v.total, somme);
+}
+
+void ecrituresDeVente(Ecritures& e, const Vente& v,
+                      const std::unordered_set<std::string>& services) {
+  if (v.annulee) return;
+  const std::int64_t s = partServices(v, services);
+  const Piece facture{v.date, v.numero, "VT", "Vente"};
+  e.debit(facture, kCompteClients, v.total);
+  e.credit(facture, "701", v.total - s);
+  e.credit(facture, "706", s);
+  if (v.paye <= 0) return;
+  const Piece paiement{v.date, v.numero, "TR", "Paiement de la vente"};
+  e.debit(paiement, e.compteDuModeT(v.mode), v.paye);
+  e.credit(paiement, kCompteClients, v.paye);
+}
+
+void ecrituresDEncaissement(Ecritures& e, const Encaissement& enc) {
+  if (enc.annule) return;
+  const Piece p{enc.date, enc.numero, "TR", "Paiement d'un client"};
+  e.debit(p, e.compteDuModeT(enc.mode), enc.montant);
+  e.credit(p, kCompteClients, enc.montant);
+}
+
+void ecrituresDePerte(Ecritures& e, const CreancePerdue& perte) {
+  const Piece p{perte.date, perte.numero, "OD", "Créance perdue"};
+  e.debit(p, "651", perte.montant);
+  e.credit(p, kCompteClients, perte.montant);
+}
+
+void ecrituresDAchat(Ecritures& e, const Achat& a) {
+  if (a.annule) return;
+  // The total counts the costs only when positive, so the goods line takes the same view.
+  const std::int64_t frais = std::max<std::int64_t>(0, a.frais);
+  const Piece facture{a.date, a.numero, "AC", "Achat"};
+  e.debit(facture, "601", a.total - frais);
+  e.debit({a.date, a.numero, "AC", "Frais sur achat"}, "6015", frais);
+  e.credit(facture, kCompteFournisseurs, a.total);
+  if (a.paye <= 0) return;
+  const Piece paiement{a.date, a.numero, "TR", "Paiement de l'achat"};
+  e.debit(paiement, kCompteFournisseurs, a.paye);
+  e.credit(paiement, e.compteDuModeT(a.mode), a.paye);
+}
+
+void ecrituresDePaiementFournisseur(Ecritures& e, const PaiementFournisseur& paf) {
+  const std::int64_t montant = arrondirMontant(paf.montant);
+  const Piece p{paf.date, paf.numero, "TR", "Paiement à un fournisseur"};
+  e.debit(p, kCompteFournisseurs, montant);
+  e.credit(p, e.compteDuModeT(paf.mode), montant);
+}
+
+void ecrituresDOperation(Ecritures& e, const Operation& op) {
+  const RegleDeType* regle = regleDe(op.type);
+  if (op.annulee || !regle) return;
+  const std::string_view libelle = op.libelle.empty() ? op.type : op.libelle;
+  regle->regle(e, {op.date, op.numero, regle->journal, libelle}, op, e.compteDe(op.compteId));
+}
 
 std::span<const IntituleDeCompte> planDeComptes() { return kPlanDeComptes; }
 
@@ -306,8 +285,6 @@ std::string_view intituleCompte(std::string_view compte) {
   return intituleExact(compte.substr(0, 3));
 }
 
-namespace {
-
 // The lines by date, then piece, ties in generation order: a stable sort, done as a stable
 // distribution by day (a year holds a few hundred dates for hundreds of thousands of lines),
 // then a stable sort by piece inside each day, and each line moved once.
@@ -321,18 +298,18 @@ std::vector<LigneJournal> trierParDateEtPiece(std::vector<LigneJournal> lignes) 
   return triees;
 }
 
-}  // namespace
-
 std::vector<LigneJournal> ecrituresComptables(const DonneesFinancieres& donnees,
                                               const std::unordered_set<std::string>& services) {
   Ecritures e(donnees.comptes);
-  ecrituresDeVente(e, ou(donnees.ventes), services);
-  ecrituresDEncaissement(e, ou(donnees.encaissements));
-  ecrituresDePerte(e, ou(donnees.creancesPerdues));
-  ecrituresDAchat(e, ou(donnees.achats));
-  ecrituresDePaiementFournisseur(e, ou(donnees.paiementsFournisseurs));
-  ecrituresDOperation(e, ou(donnees.operations));
-  return trierParDateEtPiece(std::move(e).lignes());
+  for (const Vente& v : ou(donnees.ventes)) ecrituresDeVente(e, v, services);
+  for (const Encaissement& enc : ou(donnees.encaissements)) ecrituresDEncaissement(e, enc);
+  for (const CreancePerdue& perte : ou(donnees.creancesPerdues)) ecrituresDePerte(e, perte);
+  for (const Achat& a : ou(donnees.achats)) ecrituresDAchat(e, a);
+  for (const PaiementFournisseur& paf : ou(donnees.paiementsFournisseurs)) {
+    ecrituresDePaiementFournisseur(e, paf);
+  }
+  for (const Operation& op : ou(donnees.operations)) ecrituresDOperation(e, op);
+  return trierParDateEtPiece(std::move(e).prendre());
 }
 
 namespace {
@@ -354,8 +331,8 @@ bool suivreJournal(JournalSuivi& journal, const Changement& changement) {
   if (!ventes) return false;
   for (auto v = ventes->rbegin(); v != ventes->rend(); ++v) {
     Ecritures e(journal.comptes);
-    ecrituresDeVente(e, ListeVentes{std::move(*v)}, journal.services);
-    std::vector<LigneJournal> bloc = std::move(e).lignes();
+    ecrituresDeVente(e, *v, journal.services);
+    std::vector<LigneJournal> bloc = std::move(e).prendre();
     if (bloc.empty()) continue;
     const auto place = std::lower_bound(
         journal.lignes.begin(), journal.lignes.end(), bloc.front(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "core/cles.hpp"
@@ -128,21 +129,6 @@ std::string_view typeDuMode(std::string_view mode) {
   return kCompteCaisse;
 }
 
-// The account of each payment-mode type, worked out once for a whole pass over the records.
-struct ComptesDesModes {
-  std::string caisse, mobile, banque;
-  explicit ComptesDesModes(const std::vector<Compte>& comptes)
-      : caisse(compteDuMode(comptes, kModeEspeces)),
-        mobile(compteDuMode(comptes, kModeMobileMoney)),
-        banque(compteDuMode(comptes, kModeBanque)) {}
-  const std::string& de(std::string_view mode) const {
-    const std::string_view type = typeDuMode(mode);
-    if (type == kCompteMobile) return mobile;
-    if (type == kCompteBanque) return banque;
-    return caisse;
-  }
-};
-
 int signeDe(std::string_view type) {
   for (const TypeOperation& t : kTypesOperation) {
     if (t.type == type) return t.signe;
@@ -156,21 +142,6 @@ bool dansPeriode(std::string_view date, std::string_view debut, std::string_view
   return debut <= date && date < fin;
 }
 
-void ajouterOperation(std::vector<Flux>& flux, const Operation& op) {
-  const std::string id = "op:" + op.id;
-  if (op.type != "transfert") {
-    const int signe =
-        op.type == "ecart-caisse" ? (op.sens.value_or(1) < 0 ? -1 : 1) : signeDe(op.type);
-    flux.push_back({id, op.date, op.compteId, signe * op.montant, op.type, op.libelle, op.numero});
-    return;
-  }
-  flux.push_back({id + ":de", op.date, op.compteId, -op.montant, op.type, op.libelle, op.numero});
-  if (!op.versCompteId.empty()) {
-    flux.push_back(
-        {id + ":vers", op.date, op.versCompteId, op.montant, op.type, op.libelle, op.numero});
-  }
-}
-
 bool estMouvementDeVente(std::string_view type) {
   return type == "vente" || type == "annulation-vente";
 }
@@ -178,43 +149,6 @@ bool estMouvementDeVente(std::string_view type) {
 bool estPerteDeStock(std::string_view type) {
   return type == "perte" || type == "casse" || type == "peremption" || type == "consommation" ||
          type == "ajustement";
-}
-
-void ajouterAuBenefice(DetailBenefice& d, const Operation& op,
-                       const std::set<std::string>& obligationsBenefice) {
-  if (op.type == "depense") {
-    d.depenses += op.montant;
-  } else if (op.type == "impot") {
-    // A payroll remittance is already inside the salaries and their employer contributions.
-    if (op.categorie == "43") return;
-    if (obligationsBenefice.contains(op.obligationId)) {
-      d.impotsBenefice += op.montant;
-    } else {
-      d.depenses += op.montant;
-    }
-  } else if (op.type == "salaire") {
-    d.salaires += arrondirMontant(op.brut.value_or(static_cast<double>(op.montant))) +
-                  arrondirMontant(op.chargesPatronales.value_or(0));
-  } else if (op.type == "echeance-pret") {
-    d.interets += arrondirMontant(op.interets.value_or(0));
-  } else if (op.type == "ecart-caisse") {
-    d.ecartsCaisse += (op.sens.value_or(1) < 0 ? -1 : 1) * op.montant;
-  } else if (op.type == "autre-recette") {
-    d.autresRecettes += op.montant;
-  }
-}
-
-void ajouterStock(DetailBenefice& d, const std::vector<Mouvement>& mouvements,
-                  std::string_view debut, std::string_view fin) {
-  double cout = 0;
-  double pertes = 0;
-  for (const Mouvement& m : mouvements) {
-    if (!dansPeriode(m.date, debut, fin)) continue;
-    if (estMouvementDeVente(m.type)) cout += -m.quantite * m.coutUnitaire;
-    if (estPerteDeStock(m.type)) pertes += -m.quantite * m.coutUnitaire;
-  }
-  d.coutVentes = arrondirMontant(cout);
-  d.pertesStock = arrondirMontant(pertes);
 }
 
 }  // namespace
@@ -382,6 +316,15 @@ std::shared_ptr<const std::vector<Operation>> lireOperations(const Store& store)
   });
 }
 
+std::optional<Operation> operationParId(const Store& store, std::string_view id) {
+  if (id.empty()) return std::nullopt;
+  const std::optional<Fiche> fiche = store.ficheParId(cles::operations, id);
+  if (!fiche) return std::nullopt;
+  const json objet = json::parse(fiche->json, nullptr, false);
+  if (!objet.is_object()) return std::nullopt;
+  return lireOperation(objet);
+}
+
 std::unordered_map<std::string, std::string> comptesSyscohada(const std::vector<Compte>& comptes) {
   std::unordered_map<std::string, std::string> syscohada;
   std::unordered_map<std::string_view, int> rangs;
@@ -499,13 +442,68 @@ DonneesFinancieres lireDonneesFinancieres(const Store& store) {
   return d;
 }
 
-namespace {
+ComptesDesModes::ComptesDesModes(const std::vector<Compte>& comptes)
+    : caisse(compteDuMode(comptes, kModeEspeces)),
+      mobile(compteDuMode(comptes, kModeMobileMoney)),
+      banque(compteDuMode(comptes, kModeBanque)) {}
 
-// The flow of a sale: the part paid when it was made, none for a cancelled or unpaid sale.
-void ajouterVente(std::vector<Flux>& flux, const Vente& v, const ComptesDesModes& modes) {
+ComptesDesModes ComptesDesModes::nonResolus() {
+  ComptesDesModes m;
+  m.caisse = "@" + std::string(kCompteCaisse);
+  m.mobile = "@" + std::string(kCompteMobile);
+  m.banque = "@" + std::string(kCompteBanque);
+  return m;
+}
+
+const std::string& ComptesDesModes::de(std::string_view mode) const {
+  const std::string_view type = typeDuMode(mode);
+  if (type == kCompteMobile) return mobile;
+  if (type == kCompteBanque) return banque;
+  return caisse;
+}
+
+void fluxDeVente(std::vector<Flux>& flux, const Vente& v, const ComptesDesModes& modes) {
   if (v.annulee || v.paye <= 0) return;
   flux.push_back({"vente:" + v.id, v.date, modes.de(v.mode), v.paye, "vente", "Vente", v.numero});
 }
+
+void fluxDEncaissement(std::vector<Flux>& flux, const Encaissement& e,
+                       const ComptesDesModes& modes) {
+  if (e.annule || e.montant <= 0) return;
+  flux.push_back({"enc:" + e.id, e.date, modes.de(e.mode), e.montant, "encaissement",
+                  "Paiement d'un client", e.numero});
+}
+
+void fluxDAchat(std::vector<Flux>& flux, const Achat& a, const ComptesDesModes& modes) {
+  if (a.annule || a.paye <= 0) return;
+  flux.push_back({"achat:" + a.id, a.date, modes.de(a.mode), -a.paye, "achat", "Achat", a.numero});
+}
+
+void fluxDePaiementFournisseur(std::vector<Flux>& flux, const PaiementFournisseur& p,
+                               const ComptesDesModes& modes) {
+  const std::int64_t montant = arrondirMontant(p.montant);
+  if (montant <= 0) return;
+  flux.push_back({"paf:" + p.id, p.date, modes.de(p.mode), -montant, "paiement-fournisseur",
+                  "Paiement à un fournisseur", p.numero});
+}
+
+void fluxDOperation(std::vector<Flux>& flux, const Operation& op) {
+  if (op.annulee) return;
+  const std::string id = "op:" + op.id;
+  if (op.type != "transfert") {
+    const int signe =
+        op.type == "ecart-caisse" ? (op.sens.value_or(1) < 0 ? -1 : 1) : signeDe(op.type);
+    flux.push_back({id, op.date, op.compteId, signe * op.montant, op.type, op.libelle, op.numero});
+    return;
+  }
+  flux.push_back({id + ":de", op.date, op.compteId, -op.montant, op.type, op.libelle, op.numero});
+  if (!op.versCompteId.empty()) {
+    flux.push_back(
+        {id + ":vers", op.date, op.versCompteId, op.montant, op.type, op.libelle, op.numero});
+  }
+}
+
+namespace {
 
 // The flows with what following a sale needs: the money accounts they were built with.
 struct FluxSuivis {
@@ -523,7 +521,7 @@ bool suivreFlux(FluxSuivis& suivis, const Changement& changement) {
   std::vector<Flux> nouveau;
   for (auto v = ventes->rbegin(); v != ventes->rend(); ++v) {
     nouveau.clear();
-    ajouterVente(nouveau, *v, modes);
+    fluxDeVente(nouveau, *v, modes);
     if (nouveau.empty()) continue;
     const auto place = std::lower_bound(
         suivis.flux.begin(), suivis.flux.end(), nouveau.front().date,
@@ -540,26 +538,13 @@ std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& d) {
   std::vector<Flux> flux;
   flux.reserve(d.ventes->size() + d.encaissements->size() + d.achats->size() +
                d.paiementsFournisseurs->size() + d.operations->size() + 16);
-  for (const Vente& v : *d.ventes) ajouterVente(flux, v, modes);
-  for (const Encaissement& e : *d.encaissements) {
-    if (e.annule || e.montant <= 0) continue;
-    flux.push_back({"enc:" + e.id, e.date, modes.de(e.mode), e.montant, "encaissement",
-                    "Paiement d'un client", e.numero});
-  }
-  for (const Achat& a : *d.achats) {
-    if (a.annule || a.paye <= 0) continue;
-    flux.push_back(
-        {"achat:" + a.id, a.date, modes.de(a.mode), -a.paye, "achat", "Achat", a.numero});
-  }
+  for (const Vente& v : *d.ventes) fluxDeVente(flux, v, modes);
+  for (const Encaissement& e : *d.encaissements) fluxDEncaissement(flux, e, modes);
+  for (const Achat& a : *d.achats) fluxDAchat(flux, a, modes);
   for (const PaiementFournisseur& p : *d.paiementsFournisseurs) {
-    const std::int64_t montant = arrondirMontant(p.montant);
-    if (montant <= 0) continue;
-    flux.push_back({"paf:" + p.id, p.date, modes.de(p.mode), -montant, "paiement-fournisseur",
-                    "Paiement à un fournisseur", p.numero});
+    fluxDePaiementFournisseur(flux, p, modes);
   }
-  for (const Operation& op : *d.operations) {
-    if (!op.annulee) ajouterOperation(flux, op);
-  }
+  for (const Operation& op : *d.operations) fluxDOperation(flux, op);
   // Stable: equal dates keep the order of the sources above, each in stored order. The order
   // is found on indices and each flow moved once: a flow carries six texts.
   const std::vector<std::uint32_t> ordre = ordreParJour(
@@ -604,25 +589,122 @@ EntreesSorties entreesSorties(const std::vector<Flux>& flux, std::string_view de
   return es;
 }
 
-DetailBenefice calculerBenefice(const DonneesFinancieres& donnees, std::string_view debut,
-                                std::string_view fin,
-                                const std::set<std::string>& obligationsBenefice) {
-  DetailBenefice d;
-  for (const Vente& v : *donnees.ventes) {
-    if (!v.annulee && dansPeriode(v.date, debut, fin)) d.ventes += v.total;
+std::int64_t enMillioniemes(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double m = std::round(x * 1e6);
+  constexpr double kLimite = 9223372036854775808.0;  // 2^63
+  if (m >= kLimite) return std::numeric_limits<std::int64_t>::max();
+  if (m < -kLimite) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(m);
+}
+
+std::int64_t arrondirMillioniemes(std::int64_t m) {
+  constexpr std::int64_t kUn = 1'000'000;
+  // Floor division, then halves upward, without leaving the 64-bit range near its limits.
+  std::int64_t entier = m / kUn;
+  std::int64_t reste = m % kUn;
+  if (reste < 0) {
+    reste += kUn;
+    --entier;
   }
-  ajouterStock(d, *donnees.mouvements, debut, fin);
-  for (const Operation& op : *donnees.operations) {
-    if (!op.annulee && dansPeriode(op.date, debut, fin)) {
-      ajouterAuBenefice(d, op, obligationsBenefice);
+  return reste >= kUn / 2 ? entier + 1 : entier;
+}
+
+std::optional<PartBenefice> partBenefice(const Vente& v) {
+  if (v.annulee) return std::nullopt;
+  return PartBenefice{"ventes", v.total};
+}
+
+std::optional<PartBenefice> partBenefice(const Operation& op) {
+  if (op.annulee) return std::nullopt;
+  if (op.type == "depense") return PartBenefice{"depenses", op.montant};
+  if (op.type == "impot") {
+    // A payroll remittance is already inside the salaries and their employer contributions.
+    if (op.categorie == "43") return std::nullopt;
+    return PartBenefice{"impot:" + op.obligationId, op.montant};
+  }
+  if (op.type == "salaire") {
+    return PartBenefice{"salaires",
+                        arrondirMontant(op.brut.value_or(static_cast<double>(op.montant))) +
+                            arrondirMontant(op.chargesPatronales.value_or(0))};
+  }
+  if (op.type == "echeance-pret") {
+    return PartBenefice{"interets", arrondirMontant(op.interets.value_or(0))};
+  }
+  if (op.type == "ecart-caisse") {
+    return PartBenefice{"ecartsCaisse", (op.sens.value_or(1) < 0 ? -1 : 1) * op.montant};
+  }
+  if (op.type == "autre-recette") return PartBenefice{"autresRecettes", op.montant};
+  return std::nullopt;
+}
+
+std::optional<PartBenefice> partBenefice(const CreancePerdue& p) {
+  return PartBenefice{"creancesPerdues", p.montant};
+}
+
+std::optional<PartBenefice> partBenefice(const Mouvement& m) {
+  if (estMouvementDeVente(m.type)) {
+    return PartBenefice{"coutVentes", enMillioniemes(-m.quantite * m.coutUnitaire)};
+  }
+  if (estPerteDeStock(m.type)) {
+    return PartBenefice{"pertesStock", enMillioniemes(-m.quantite * m.coutUnitaire)};
+  }
+  return std::nullopt;
+}
+
+void CumulBenefice::ajouter(std::string_view rubrique, std::int64_t montant) {
+  if (rubrique.starts_with("impot:")) {
+    const std::string obligation(rubrique.substr(6));
+    (obligations_.contains(obligation) ? d_.impotsBenefice : d_.depenses) += montant;
+    return;
+  }
+  struct Rubrique {
+    std::string_view nom;
+    std::int64_t DetailBenefice::*champ;
+  };
+  static constexpr std::array<Rubrique, 7> kRubriques{{
+      {"ventes", &DetailBenefice::ventes},
+      {"depenses", &DetailBenefice::depenses},
+      {"salaires", &DetailBenefice::salaires},
+      {"interets", &DetailBenefice::interets},
+      {"ecartsCaisse", &DetailBenefice::ecartsCaisse},
+      {"autresRecettes", &DetailBenefice::autresRecettes},
+      {"creancesPerdues", &DetailBenefice::creancesPerdues},
+  }};
+  if (rubrique == "coutVentes") {
+    coutMillioniemes_ += montant;
+  } else if (rubrique == "pertesStock") {
+    pertesMillioniemes_ += montant;
+  } else {
+    for (const Rubrique& r : kRubriques) {
+      if (r.nom == rubrique) d_.*(r.champ) += montant;
     }
   }
-  for (const CreancePerdue& p : *donnees.creancesPerdues) {
-    if (dansPeriode(p.date, debut, fin)) d.creancesPerdues += p.montant;
-  }
+}
+
+DetailBenefice CumulBenefice::detail() const {
+  DetailBenefice d = d_;
+  d.coutVentes = arrondirMillioniemes(coutMillioniemes_);
+  d.pertesStock = arrondirMillioniemes(pertesMillioniemes_);
   d.benefice = d.ventes - d.coutVentes - d.depenses - d.pertesStock - d.creancesPerdues +
                d.ecartsCaisse + d.autresRecettes - d.interets - d.impotsBenefice - d.salaires;
   return d;
+}
+
+DetailBenefice calculerBenefice(const DonneesFinancieres& donnees, std::string_view debut,
+                                std::string_view fin,
+                                const std::set<std::string>& obligationsBenefice) {
+  CumulBenefice cumul(obligationsBenefice);
+  const auto compter = [&](const auto& liste) {
+    for (const auto& fiche : liste) {
+      if (dansPeriode(fiche.date, debut, fin)) cumul.ajouter(partBenefice(fiche));
+    }
+  };
+  compter(*donnees.ventes);
+  compter(*donnees.mouvements);
+  compter(*donnees.operations);
+  compter(*donnees.creancesPerdues);
+  return cumul.detail();
 }
 
 std::set<std::string> obligationsImpotBenefice(const Store& store) {

@@ -102,6 +102,8 @@ nlohmann::json versJson(const Compte& compte);
 Operation lireOperation(const nlohmann::json& fiche);
 nlohmann::json versJson(const Operation& operation);
 
+// The stored operation of that id, read alone; nullopt when none has it.
+std::optional<Operation> operationParId(const Store& store, std::string_view id);
 // The accounts in stored order; when the collection is empty, the three default accounts
 // (caisse, mobile, banque), which the first account saved stores with it. Never writes.
 std::vector<Compte> lireComptes(const Store& store);
@@ -146,6 +148,18 @@ struct DonneesFinancieres {
 // Reads the bundle (the accounts through lireComptes, so the defaults exist).
 DonneesFinancieres lireDonneesFinancieres(const Store& store);
 
+// The account each payment mode lands on (compteDuMode), worked out once for a pass over many
+// records; or, for the derived tables, left unresolved as "@caisse", "@mobile" and "@banque".
+struct ComptesDesModes {
+  std::string caisse, mobile, banque;
+  explicit ComptesDesModes(const std::vector<Compte>& comptes);
+  static ComptesDesModes nonResolus();
+  const std::string& de(std::string_view mode) const;
+
+ private:
+  ComptesDesModes() = default;
+};
+
 struct Flux {
   std::string
       id;  // "vente:…", "enc:…", "achat:…", "paf:…", "op:…" (":de" / ":vers" for a transfer)
@@ -156,6 +170,14 @@ struct Flux {
   std::string libelle;
   std::string reference;
 };
+// The flows of one record, appended in their order; none for a cancelled record or a payment of
+// nothing. A transfer gives its ":de" flow, then its ":vers" one when it has a destination.
+void fluxDeVente(std::vector<Flux>& flux, const Vente& v, const ComptesDesModes& modes);
+void fluxDEncaissement(std::vector<Flux>& flux, const Encaissement& e, const ComptesDesModes& modes);
+void fluxDAchat(std::vector<Flux>& flux, const Achat& a, const ComptesDesModes& modes);
+void fluxDePaiementFournisseur(std::vector<Flux>& flux, const PaiementFournisseur& p,
+                               const ComptesDesModes& modes);
+void fluxDOperation(std::vector<Flux>& flux, const Operation& op);
 // Every money movement, sorted by date ascending (text order); equal dates keep the order
 // sales, client payments, purchases, supplier payments, operations, each in stored order.
 std::vector<Flux> fluxDeTresorerie(const DonneesFinancieres& donnees);
@@ -179,6 +201,44 @@ struct DetailBenefice {
                ecartsCaisse = 0, autresRecettes = 0, interets = 0, impotsBenefice = 0, salaires = 0,
                benefice = 0;
 };
+// What one record adds to the profit of the period its date falls in: the heading of
+// DetailBenefice it feeds ("ventes", "coutVentes", "pertesStock", "depenses", "salaires",
+// "interets", "ecartsCaisse", "autresRecettes", "creancesPerdues", or "impot:" and the
+// obligation id of a tax payment, which is a profit tax or an expense depending on the
+// obligations of the moment) and its amount. The cost of goods and the stock losses are in
+// millionths of a franc, so that their sums are exact whatever the order they are added in,
+// and rounded once at the end. Nothing for a record that does not count (cancelled, a payroll
+// remittance, a type that changes no profit).
+struct PartBenefice {
+  std::string rubrique;
+  std::int64_t montant = 0;
+};
+std::optional<PartBenefice> partBenefice(const Vente& v);
+std::optional<PartBenefice> partBenefice(const Operation& op);
+std::optional<PartBenefice> partBenefice(const CreancePerdue& p);
+std::optional<PartBenefice> partBenefice(const Mouvement& m);
+// x in millionths of a franc, to the nearest (0 when not finite, the limits beyond them).
+std::int64_t enMillioniemes(double x);
+// Millionths of a franc to the nearest franc, halves upward.
+std::int64_t arrondirMillioniemes(std::int64_t millioniemes);
+
+// The parts of a period summed into its profit.
+class CumulBenefice {
+ public:
+  explicit CumulBenefice(const std::set<std::string>& obligationsBenefice)
+      : obligations_(obligationsBenefice) {}
+  void ajouter(std::string_view rubrique, std::int64_t montant);
+  void ajouter(const std::optional<PartBenefice>& part) {
+    if (part) ajouter(part->rubrique, part->montant);
+  }
+  DetailBenefice detail() const;
+
+ private:
+  const std::set<std::string>& obligations_;
+  DetailBenefice d_;
+  std::int64_t coutMillioniemes_ = 0, pertesMillioniemes_ = 0;
+};
+
 // The management profit of [debut, fin) (ISO texts compared as text); obligationsBenefice are
 // the ids of the tax obligations whose compte is "891".
 DetailBenefice calculerBenefice(const DonneesFinancieres& donnees, std::string_view debut,

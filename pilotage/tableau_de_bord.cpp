@@ -7,6 +7,7 @@
 #include "core/dates.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"
+#include "finances/livres.hpp"
 #include "finances/tresorerie.hpp"
 #include "stock/mouvements.hpp"
 #include "vente/clients.hpp"
@@ -117,8 +118,9 @@ json panneauVentes(const Store& store, std::int64_t maintenantMs) {
 
 // The money available on the accounts in use, each with its balance, and the month's profit.
 json panneauArgent(Store& store, std::int64_t maintenantMs) {
-  const DonneesFinancieres donnees = lireDonneesFinancieres(store);
-  const auto soldes = soldesDesComptes(donnees.comptes, *fluxEnregistres(store));
+  // Read from the books' summaries: the accounts' totals and the month's records only.
+  const std::vector<Compte> tous = lireComptes(store);
+  const auto soldes = soldesEnregistres(store, tous);
   json comptes = json::array();
   std::int64_t disponible = 0;
   for (const Compte& c : donnees.comptes) {
@@ -130,7 +132,7 @@ json panneauArgent(Store& store, std::int64_t maintenantMs) {
   }
   const Periode mois = periode("mois", maintenantMs);
   const DetailBenefice benefice =
-      calculerBenefice(donnees, mois.debut, mois.fin, obligationsImpotBenefice(store));
+      beneficeEnregistre(store, mois.debut, mois.fin, obligationsImpotBenefice(store));
   return {{"disponible", disponible},
           {"comptes", std::move(comptes)},
           {"benefice", benefice.benefice},
