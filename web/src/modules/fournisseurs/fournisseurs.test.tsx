@@ -3,7 +3,7 @@ import { boutonNomme, champ, cliquer, donneesCoquille, laisserFinir, monter, rep
 import { ligneVide } from '../../commun/editeur-lignes';
 import type { ProprietesEcran } from '../types';
 import { Fournisseurs } from './fournisseurs';
-import type { Achat, DonneesFournisseurs, Fournisseur } from './types';
+import type { Achat, DonneesFournisseurs, Fournisseur, PaiementFournisseur } from './types';
 import { lignesRetenues, montantApresMode, requeteAchat } from './valeurs';
 
 let monte: Monte | undefined;
@@ -45,10 +45,34 @@ const achat = (id: string, numero: string, annule: boolean): Achat => ({
   articles: '10 × Riz',
 });
 
+const paiement = (numero: string): PaiementFournisseur => ({
+  id: numero,
+  numero,
+  date: '2025-03-15T10:00:00.000Z',
+  fournisseurId: '1',
+  montant: 4000,
+  mode: 'Mobile money',
+  note: '',
+  fournisseur: 'Sahel',
+});
+
+const page = (nombreLignes: number, numero = 0) => ({
+  page: numero,
+  pages: Math.max(1, Math.ceil(nombreLignes / 25)),
+  parPage: 25,
+  nombreLignes,
+});
+
 const donnees = (modifs: Partial<DonneesFournisseurs> = {}): DonneesFournisseurs => ({
   statistiques: { dettes: 6000, achatsMois: 10000, fournisseurs: 2 },
   fournisseurs: [fournisseur('1', 'Sahel', 6000), fournisseur('2', 'Kano', 0)],
+  fournisseurId: null,
   achats: [achat('x', 'ACH-2025-000002', false), achat('y', 'ACH-2025-000001', true)],
+  pageAchats: page(2),
+  totauxAchats: { nombre: 2, total: 10000, paye: 0 },
+  paiements: [paiement('PAF-2025-000001')],
+  pagePaiements: page(1),
+  totauxPaiements: { nombre: 1, montant: 4000 },
   magasins: [{ id: 'principal', code: 'MAG-01', nom: 'Magasin principal' }],
   articles: [
     { id: 'a', code: 'ART-0001', nom: 'Riz', type: 'article', prixVente: 1200, prixAchat: 1000 },
@@ -147,6 +171,60 @@ describe('suppliers screen', () => {
     await laisserFinir();
     expect(corpsDe(simule, '/api/actions/annulerAchat')).toEqual([{ achatId: 'x', motif: 'Livraison refusée' }]);
     expect(document.querySelector('.dialogueMotif')).toBeNull();
+  });
+
+  it('pages both lists on the server and narrows them to one supplier', async () => {
+    const lues: URLSearchParams[] = [];
+    serveurSimule((adresse) => {
+      const demande = new URL(adresse, 'http://x').searchParams;
+      lues.push(demande);
+      const pageAchats = Number(demande.get('pageAchats'));
+      return reponseJson(
+        200,
+        donnees({
+          fournisseurId: demande.get('fournisseurId') || null,
+          pageAchats: page(60, pageAchats),
+          totauxAchats: { nombre: 60, total: 600000, paye: 25000 },
+          pagePaiements: page(30, Number(demande.get('pagePaiements'))),
+          totauxPaiements: { nombre: 30, montant: 120000 },
+        }),
+      );
+    });
+    monte = await monter(<Fournisseurs {...proprietes()} />);
+    await laisserFinir();
+    const r = monte.racine;
+    const navAchats = r.querySelector('nav[aria-label="Achats"]')!;
+    const navPaiements = r.querySelector('nav[aria-label="Paiements aux fournisseurs"]')!;
+    expect(navAchats.textContent).toContain('Page 1 sur 3');
+    expect(boutonNomme(navAchats, 'Page précédente').disabled).toBe(true);
+    expect(r.querySelector('[data-testid="totaux-achats"]')?.textContent).toMatch(
+      /^60 achat\(s\) · total 600\s000 FCFA · payé à l'achat 25\s000 FCFA$/,
+    );
+    expect(r.querySelector('[data-testid="totaux-paiements"]')?.textContent).toMatch(
+      /^30 paiement\(s\) · total 120\s000 FCFA$/,
+    );
+    expect(r.querySelector('[data-testid="paiement-PAF-2025-000001"]')?.textContent).toContain('Mobile money');
+
+    await cliquer(boutonNomme(navAchats, 'Page suivante'));
+    await laisserFinir();
+    await cliquer(boutonNomme(r.querySelector('nav[aria-label="Achats"]')!, 'Page suivante'));
+    await laisserFinir();
+    expect(r.querySelector('nav[aria-label="Achats"]')?.textContent).toContain('Page 3 sur 3');
+    expect(boutonNomme(r.querySelector('nav[aria-label="Achats"]')!, 'Page suivante').disabled).toBe(true);
+    await cliquer(boutonNomme(navPaiements, 'Page suivante'));
+    await laisserFinir();
+    expect([...lues].map((d) => [d.get('pageAchats'), d.get('pagePaiements'), d.get('fournisseurId')])).toEqual([
+      ['0', '0', ''],
+      ['1', '0', ''],
+      ['2', '0', ''],
+      ['2', '1', ''],
+    ]);
+
+    // Choosing a supplier shows its detail from the first pages.
+    await saisir(champ(r, 'Fournisseur'), '2');
+    await laisserFinir();
+    expect(lues.at(-1)?.toString()).toBe('pageAchats=0&pagePaiements=0&fournisseurId=2');
+    expect((champ(r, 'Fournisseur') as HTMLSelectElement).value).toBe('2');
   });
 
   it('the purchase form shows the server total and sends only lines with an article', async () => {

@@ -1,9 +1,11 @@
 // The suppliers screen: what is owed and bought this month, the supplier file with its debts, the
-// purchases with their voucher and cancellation, and the dialogs that record them. Every figure
-// comes from the server and is read again after each save.
+// purchases with their voucher and cancellation, the supplier payments, and the dialogs that
+// record them. Every figure comes from the server and is read again after each save; the two long
+// lists come one page at a time, with their totals over every row, for every supplier or one.
 import { useState } from 'preact/hooks';
 import { demanderDocument, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { Pagination } from '../../commun/pagination';
 import { formaterDate, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
@@ -12,7 +14,7 @@ import { DialogueMotif } from './dialogue-motif';
 import { DialoguePaiement } from './dialogue-paiement';
 import { FormulaireAchat } from './formulaire-achat';
 import { FormulaireFournisseur } from './formulaire-fournisseur';
-import type { Achat, DonneesFournisseurs, Fournisseur } from './types';
+import type { Achat, DonneesFournisseurs, Fournisseur, PaiementFournisseur } from './types';
 
 type Ouvert =
   | { sorte: 'fournisseur'; fournisseur: Fournisseur | null }
@@ -146,16 +148,84 @@ function TableAchats({ achats, peutAnnuler, imprimer, annuler }: ProprietesTable
   );
 }
 
+function TablePaiements({ paiements }: { paiements: PaiementFournisseur[] }) {
+  if (paiements.length === 0) return <p class="videFournisseurs">{t("Aucun paiement pour l'instant.")}</p>;
+  return (
+    <table class="tableDonnees tablePaiementsFournisseurs">
+      <thead>
+        <tr>
+          <th>{t('Numéro')}</th>
+          <th>{t('Date')}</th>
+          <th>{t('Fournisseur')}</th>
+          <th>{t('Mode')}</th>
+          <th class="n">{t('Montant')}</th>
+        </tr>
+      </thead>
+      <tbody>
+        {paiements.map((p) => (
+          <tr key={p.id} data-testid={`paiement-${p.numero}`}>
+            <td>
+              <strong>{p.numero}</strong>
+            </td>
+            <td>{formaterDate(p.date)}</td>
+            <td>{p.fournisseur}</td>
+            <td>{t(p.mode)}</td>
+            <td class="n">{formaterMontant(p.montant)}</td>
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+
+interface ProprietesFiltre {
+  fournisseurs: Fournisseur[];
+  choisi: string;
+  choisir(id: string): void;
+}
+
+/** Narrows both lists to one supplier's records: that supplier's detail. */
+function FiltreFournisseur({ fournisseurs, choisi, choisir }: ProprietesFiltre) {
+  return (
+    <label class="champ filtreFournisseur">
+      <span>{t('Fournisseur')}</span>
+      <select value={choisi} onChange={(e) => choisir(e.currentTarget.value)}>
+        <option value="">{t('Tous les fournisseurs')}</option>
+        {fournisseurs.map((f) => (
+          <option key={f.id} value={f.id}>
+            {f.nom}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
 export function Fournisseurs({ coquille, afficherMessage }: ProprietesEcran) {
   const [ouvert, setOuvert] = useState<Ouvert>(null);
   const [erreur, setErreur] = useState<string | null>(null);
-  const { donnees, echecLecture, relire } = useLectureEcran<DonneesFournisseurs>('fournisseurs', undefined, []);
+  const [pageAchats, setPageAchats] = useState(0);
+  const [pagePaiements, setPagePaiements] = useState(0);
+  const [fournisseurId, setFournisseurId] = useState('');
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesFournisseurs>(
+    'fournisseurs',
+    { pageAchats: String(pageAchats), pagePaiements: String(pagePaiements), fournisseurId },
+    [pageAchats, pagePaiements, fournisseurId],
+  );
 
   const fermer = () => setOuvert(null);
+  // What was just recorded is the newest record: the first pages show it.
   const apres = (message?: string) => {
     setOuvert(null);
+    setPageAchats(0);
+    setPagePaiements(0);
     relire();
     if (message) afficherMessage(message);
+  };
+  const choisirFournisseur = (id: string) => {
+    setFournisseurId(id);
+    setPageAchats(0);
+    setPagePaiements(0);
   };
 
   const imprimer = async (a: Achat) => {
@@ -215,12 +285,51 @@ export function Fournisseurs({ coquille, afficherMessage }: ProprietesEcran) {
 
       {donnees && (
         <section class="panel">
-          <h3>{t('Achats')}</h3>
+          <div class="enteteAchats">
+            <h3>{t('Achats')}</h3>
+            {donnees.fournisseurs.length > 0 && (
+              <FiltreFournisseur
+                fournisseurs={donnees.fournisseurs}
+                choisi={donnees.fournisseurId ?? ''}
+                choisir={choisirFournisseur}
+              />
+            )}
+          </div>
           <TableAchats
             achats={donnees.achats}
             peutAnnuler={coquille.peut.annuler}
             imprimer={imprimer}
             annuler={(a) => setOuvert({ sorte: 'annulation', achat: a })}
+          />
+          {donnees.totauxAchats.nombre > 0 && (
+            <p class="totauxListe" data-testid="totaux-achats">
+              {t("{1} achat(s) · total {2} · payé à l'achat {3}", {
+                1: formaterNombre(donnees.totauxAchats.nombre),
+                2: formaterMontant(donnees.totauxAchats.total),
+                3: formaterMontant(donnees.totauxAchats.paye),
+              })}
+            </p>
+          )}
+          <Pagination etat={donnees.pageAchats} libelle={t('Achats')} changer={setPageAchats} />
+        </section>
+      )}
+
+      {donnees && (
+        <section class="panel">
+          <h3>{t('Paiements aux fournisseurs')}</h3>
+          <TablePaiements paiements={donnees.paiements} />
+          {donnees.totauxPaiements.nombre > 0 && (
+            <p class="totauxListe" data-testid="totaux-paiements">
+              {t('{1} paiement(s) · total {2}', {
+                1: formaterNombre(donnees.totauxPaiements.nombre),
+                2: formaterMontant(donnees.totauxPaiements.montant),
+              })}
+            </p>
+          )}
+          <Pagination
+            etat={donnees.pagePaiements}
+            libelle={t('Paiements aux fournisseurs')}
+            changer={setPagePaiements}
           />
         </section>
       )}

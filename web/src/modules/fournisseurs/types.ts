@@ -1,5 +1,6 @@
 // The shapes the server sends and receives for the suppliers screen.
 import type { ArticleEditeur } from '../../commun/editeur-lignes';
+import type { EtatPage } from '../../commun/pagination';
 
 export interface Fournisseur {
   id: string;
@@ -43,6 +44,24 @@ export interface Achat {
   articles: string;
 }
 
+export interface PaiementFournisseur {
+  id: string;
+  numero: string;
+  date: string;
+  fournisseurId: string;
+  montant: number;
+  mode: string;
+  note: string;
+  /** the supplier's name */
+  fournisseur: string;
+}
+
+/** Where a list the server pages stands: its page (from 0), pages, page size and row count. */
+export interface PageListe extends EtatPage {
+  parPage: number;
+  nombreLignes: number;
+}
+
 export interface Magasin {
   id: string;
   code: string;
@@ -52,7 +71,17 @@ export interface Magasin {
 export interface DonneesFournisseurs {
   statistiques: { dettes: number; achatsMois: number; fournisseurs: number };
   fournisseurs: Fournisseur[];
+  /** the supplier the two lists are narrowed to, or null for every supplier */
+  fournisseurId: string | null;
+  /** one page of the purchases, newest first */
   achats: Achat[];
+  pageAchats: PageListe;
+  /** over every purchase of the lists: how many, and the sums of those not cancelled */
+  totauxAchats: { nombre: number; total: number; paye: number };
+  /** one page of the supplier payments, newest first */
+  paiements: PaiementFournisseur[];
+  pagePaiements: PageListe;
+  totauxPaiements: { nombre: number; montant: number };
   magasins: Magasin[];
   articles: ArticleEditeur[];
 }

@@ -1,9 +1,11 @@
 // The quotes and orders tab: the list with its states, printing, invoicing, cancelling, and
-// the form of a new document. Every state change is made and checked by the server.
+// the form of a new document. Every state change is made and checked by the server, which also
+// sends the list one page at a time with its totals over every document.
 import { useState } from 'preact/hooks';
 import { demanderDocument, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
-import { formaterDate, formaterMontant } from '../../i18n/formats';
+import { Pagination } from '../../commun/pagination';
+import { formaterDate, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
 import { DialogueFacturation } from './dialogue-facturation';
@@ -67,7 +69,10 @@ function LigneDocument({ d, peutAnnuler, facturer, annuler }: ProprietesLigne) {
 export function DocumentsCommerciaux({ peutAnnuler, afficherMessage }: Proprietes) {
   const [nouveau, setNouveau] = useState<TypeDocument | null>(null);
   const [aFacturer, setAFacturer] = useState<DocumentListe | null>(null);
-  const { donnees, echecLecture, relire } = useLectureEcran<DonneesDocuments>('documents', undefined, []);
+  const [page, setPage] = useState(0);
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesDocuments>('documents', { page: String(page) }, [
+    page,
+  ]);
 
   const annuler = async (d: DocumentListe) => {
     try {
@@ -128,6 +133,16 @@ export function DocumentsCommerciaux({ peutAnnuler, afficherMessage }: Propriete
           </tbody>
         </table>
       )}
+      {donnees && donnees.totaux.nombre > 0 && (
+        <p class="totauxListe" data-testid="totaux-documents">
+          {t('{1} document(s) · {2} en attente : {3}', {
+            1: formaterNombre(donnees.totaux.nombre),
+            2: formaterNombre(donnees.totaux.ouverts),
+            3: formaterMontant(donnees.totaux.totalOuverts),
+          })}
+        </p>
+      )}
+      {donnees && <Pagination etat={donnees} libelle={t('Devis et bons de commande')} changer={setPage} />}
       {nouveau && donnees && (
         <FormulaireDocument
           type={nouveau}
@@ -135,6 +150,7 @@ export function DocumentsCommerciaux({ peutAnnuler, afficherMessage }: Propriete
           fermer={() => setNouveau(null)}
           apresEnregistrement={(d) => {
             setNouveau(null);
+            setPage(0);
             relire();
             afficherMessage(t('{1} enregistré', { 1: d.numero }));
           }}

@@ -1,5 +1,6 @@
 // The shapes the server sends for the two tabs of "Ventes & achats".
 import type { ArticleEditeur, LigneEditee } from '../../commun/editeur-lignes';
+import type { EtatPage } from '../../commun/pagination';
 
 export type Periode = 'jour' | 'semaine' | 'mois' | 'tout';
 
@@ -68,8 +69,13 @@ export interface ClientChoix {
   nom: string;
 }
 
-export interface DonneesDocuments {
+export interface DonneesDocuments extends EtatPage {
+  /** one page of the documents, newest first */
   documents: DocumentListe[];
+  parPage: number;
+  nombreLignes: number;
+  /** over every document: how many, and those still open with the sum of their totals */
+  totaux: { nombre: number; ouverts: number; totalOuverts: number };
   clients: ClientChoix[];
   articles: ArticleEditeur[];
 }

@@ -1,5 +1,14 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { cliquer, donneesCoquille, laisserFinir, monter, reponseJson, serveurSimule, type Monte } from '../../essais/outils';
+import {
+  boutonNomme,
+  cliquer,
+  donneesCoquille,
+  laisserFinir,
+  monter,
+  reponseJson,
+  serveurSimule,
+  type Monte,
+} from '../../essais/outils';
 import type { ProprietesEcran } from '../types';
 import type { DonneesDocuments, DonneesRegistre, LigneRegistre } from './types';
 import { VentesAchats } from './ventes-achats';
@@ -50,6 +59,11 @@ const documents: DonneesDocuments = {
       libelleEtat: 'En attente',
     },
   ],
+  page: 0,
+  pages: 1,
+  parPage: 25,
+  nombreLignes: 1,
+  totaux: { nombre: 1, ouverts: 1, totalOuverts: 500 },
   clients: [],
   articles: [],
 };
@@ -98,5 +112,36 @@ describe('ventes et achats', () => {
     await laisserFinir();
     expect(onglets[1]!.getAttribute('class')).toBe('bouton');
     expect(boutons(monte.racine, '[data-testid="document-DEV-2026-000001"]')).toEqual(actionsDocument);
+  });
+
+  it('pages the documents on the server and shows the totals over all of them', async () => {
+    const pages: (string | null)[] = [];
+    serveurSimule((adresse) => {
+      if (adresse.startsWith('/api/ecrans/ventes')) return reponseJson(200, registre);
+      const page = new URLSearchParams(adresse.split('?')[1] ?? '').get('page');
+      pages.push(page);
+      return reponseJson(200, {
+        ...documents,
+        page: Number(page),
+        pages: 2,
+        nombreLignes: 26,
+        totaux: { nombre: 26, ouverts: 3, totalOuverts: 1500 },
+      });
+    });
+    monte = await monter(<VentesAchats {...proprietes(true)} />);
+    await laisserFinir();
+    await cliquer(monte.racine.querySelectorAll('[role="tab"]')[1]!);
+    await laisserFinir();
+    const r = monte.racine;
+    expect(r.querySelector('[data-testid="totaux-documents"]')?.textContent).toMatch(
+      /^26 document\(s\) · 3 en attente : 1\s500 FCFA$/,
+    );
+    const nav = r.querySelector('nav[aria-label="Devis et bons de commande"]')!;
+    expect(nav.textContent).toContain('Page 1 sur 2');
+    await cliquer(boutonNomme(nav, 'Page suivante'));
+    await laisserFinir();
+    expect(nav.textContent).toContain('Page 2 sur 2');
+    expect(boutonNomme(nav, 'Page suivante').disabled).toBe(true);
+    expect(pages).toEqual(['0', '1']);
   });
 });
