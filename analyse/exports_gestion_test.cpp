@@ -54,7 +54,8 @@ TEST_F(ExportsGestionTest, EtatDuStockDesArticlesStockes) {
       mouvement("a", "depot", 1, "achat", 101, "2026-01-02T10:00:00.000Z"),
       mouvement("a", "principal", 2, "achat", 100, "2026-01-01T10:00:00.000Z"),
   };
-  const LignesLues lignes = lireCsv(csvStocks(articles, indexerMouvements(mouvements), t));
+  const LignesLues lignes =
+      lireCsv(csvStocks(articles, etatsStock(mouvements, {"a", "b", "s", "x"}), t));
   ASSERT_EQ(lignes.size(), 3u) << "the service is not listed, the archived article is";
   EXPECT_EQ(lignes[0], (Ligne{"Code", "Article", "Quantité", "Coût moyen", "Valeur"}));
   EXPECT_EQ(lignes[1], (Ligne{"ART-a", "Riz", "2.5", "100.33", "251"}));

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -70,12 +71,26 @@ struct Modification {
 struct Suivie {
   TableDerivee table;
   std::string inserer;  // INSERT INTO nom(rang, …) VALUES(?1, …)
+  std::string retirer;  // DELETE FROM nom WHERE rang = ?1, giving the rows to a follow-up
   std::unique_ptr<Requete> insertion;
   std::unique_ptr<Requete> retrait;
 };
 
 std::string nomDeColonne(const std::string& declaration) {
   return declaration.substr(0, declaration.find(' '));
+}
+
+// A column of a row given back by the table's removal, read as its declaration says.
+ValeurSql colonneDeclaree(const Requete& requete, int colonne, const std::string& declaration) {
+  if (requete.colonneNulle(colonne)) return nullptr;
+  const std::size_t espace = declaration.find(' ');
+  std::string type = espace == std::string::npos ? "" : declaration.substr(espace + 1);
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (type.starts_with("INT")) return requete.colonneEntier(colonne);
+  if (type.starts_with("REAL") || type.starts_with("DOUBLE") || type.starts_with("FLOAT")) {
+    return requete.colonneReel(colonne);
+  }
+  return std::string(requete.colonneTexte(colonne));
 }
 
 // The statement in the temporary schema: a read-only file keeps its derived tables there.
@@ -262,6 +277,7 @@ struct Store::Etat {
   Connexion connexion;
   bool lectureSeule;
   std::unique_ptr<Ecritures> ecritures;  // absent when read-only
+  const Store* store = nullptr;          // the Store this state belongs to
   std::map<std::string, Valeur, std::less<>> valeurs;
   std::map<std::string, std::uint64_t, std::less<>> revisions;
   std::uint64_t compteur = 1;
@@ -305,7 +321,12 @@ struct Store::Etat {
   // Inside a write's transaction: counts the write of the key and brings its derived tables
   // along; false when the file refuses.
   bool suivreDerivees(std::string_view cle, const Modification& m);
-  bool deriverFiche(Suivie& s, std::int64_t rang, const Fiche& fiche);
+  bool deriverFiche(Suivie& s, std::int64_t rang, const Fiche& fiche,
+                    std::vector<LigneDerivee>* ajoutees = nullptr);
+  // Gives a table's follow-up what the write did; false when it refuses.
+  bool completer(Suivie& s, const ChangementDerive& changement);
+  // A statement of a follow-up, prepared once; false when the file refuses it.
+  bool executerSql(std::string_view sql, std::initializer_list<ValeurSql> parametres);
   // Drops and rebuilds one derived table from the rows `source` gives; false when refused.
   bool reconstruire(Suivie& s, std::int64_t ecritures,
                     const std::function<bool(const std::function<bool(std::int64_t,
@@ -456,10 +477,11 @@ std::int64_t Store::Etat::ecrituresDe(std::string_view cle) {
   return n;
 }
 
-bool Store::Etat::deriverFiche(Suivie& s, std::int64_t rang, const Fiche& fiche) {
+bool Store::Etat::deriverFiche(Suivie& s, std::int64_t rang, const Fiche& fiche,
+                               std::vector<LigneDerivee>* ajoutees) {
   LignesDerivees lignes;
   s.table.deriver(fiche, lignes);
-  for (const auto& colonnes : lignes.lignes) {
+  for (auto& colonnes : lignes.lignes) {
     if (colonnes.size() != s.table.colonnes.size()) {
       throw std::logic_error("ligne dérivée de " + s.table.nom + " sans toutes ses colonnes");
     }
@@ -467,8 +489,30 @@ bool Store::Etat::deriverFiche(Suivie& s, std::int64_t rang, const Fiche& fiche)
     r.entier(1, rang);
     for (std::size_t i = 0; i < colonnes.size(); ++i) lier(r, static_cast<int>(i) + 2, colonnes[i]);
     if (!r.executer()) return false;
+    if (ajoutees) ajoutees->push_back(LigneDerivee{rang, std::move(colonnes)});
   }
   return true;
+}
+
+bool Store::Etat::completer(Suivie& s, const ChangementDerive& changement) {
+  if (!s.table.completer) return true;
+  SqlDeTransaction sql(*store);
+  return s.table.completer(sql, changement);
+}
+
+bool Store::Etat::executerSql(std::string_view sql, std::initializer_list<ValeurSql> parametres) {
+  auto& gardee = lectures[std::string(sql)];
+  if (!gardee) gardee = std::make_unique<Requete>(connexion.get(), sql);
+  std::unique_ptr<Requete> propre;
+  Requete* requete = gardee.get();
+  if (std::find(lecturesEnCours.begin(), lecturesEnCours.end(), requete) != lecturesEnCours.end()) {
+    propre = std::make_unique<Requete>(connexion.get(), sql);
+    requete = propre.get();
+  }
+  requete->debut();
+  int position = 1;
+  for (const ValeurSql& p : parametres) lier(*requete, position++, p);
+  return requete->executer();
 }
 
 bool Store::Etat::reconstruire(
@@ -484,11 +528,13 @@ bool Store::Etat::reconstruire(
   sql += t.schema;
   if (connexion.executer(versSchema(sql).c_str()) != SQLITE_OK) return false;
   s.insertion = std::make_unique<Requete>(connexion.get(), s.inserer);
-  s.retrait = std::make_unique<Requete>(connexion.get(),
-                                        "DELETE FROM " + t.nom + " WHERE rang = ?1");
+  s.retrait = std::make_unique<Requete>(connexion.get(), s.retirer);
   if (!source([&](std::int64_t rang, const Fiche& f) { return deriverFiche(s, rang, f); })) {
     return false;
   }
+  ChangementDerive reconstruite;
+  reconstruite.reconstruite = true;
+  if (!completer(s, reconstruite)) return false;
   if (lectureSeule) return true;
   auto& noter = this->ecritures->noterDerivee;
   return noter.debut().texte(1, t.nom).entier(2, t.version).entier(3, ecritures).executer();
@@ -538,12 +584,29 @@ bool Store::Etat::suivreDerivees(std::string_view cle, const Modification& m) {
       if (!ok) return false;
       continue;
     }
+    const bool suivi = static_cast<bool>(s->table.completer);
+    ChangementDerive changement;
     for (std::int64_t rang : m.retires) {
-      if (!s->retrait->debut().entier(1, rang).executer()) return false;
+      Requete& retrait = s->retrait->debut().entier(1, rang);
+      if (!suivi) {
+        if (!retrait.executer()) return false;
+        continue;
+      }
+      int code;
+      while ((code = retrait.pas()) == SQLITE_ROW) {
+        LigneDerivee ligne{rang, {}};
+        for (std::size_t i = 0; i < s->table.colonnes.size(); ++i) {
+          ligne.colonnes.push_back(
+              colonneDeclaree(retrait, static_cast<int>(i), s->table.colonnes[i]));
+        }
+        changement.retirees.push_back(std::move(ligne));
+      }
+      if (code != SQLITE_DONE) return false;
     }
     for (const auto& [rang, fiche] : m.ajoutes) {
-      if (!deriverFiche(*s, rang, *fiche)) return false;
+      if (!deriverFiche(*s, rang, *fiche, suivi ? &changement.ajoutees : nullptr)) return false;
     }
+    if (suivi && !completer(*s, changement)) return false;
     auto& noter = ecritures->noterDerivee;
     if (!noter.debut().texte(1, s->table.nom).entier(2, s->table.version).entier(3, n).executer()) {
       return false;
@@ -570,7 +633,7 @@ std::unique_ptr<Store> Store::ouvrir(const std::filesystem::path& fichier,
   return std::unique_ptr<Store>(new Store(std::move(etat)));
 }
 
-Store::Store(std::unique_ptr<Etat> etat) : etat_(std::move(etat)) {}
+Store::Store(std::unique_ptr<Etat> etat) : etat_(std::move(etat)) { etat_->store = this; }
 Store::~Store() = default;
 
 // ---- reading
@@ -663,6 +726,14 @@ void Store::deriver(const TableDerivee& table, const Progression& progression) c
     suivie->inserer += ", ?" + std::to_string(i + 2);
   }
   suivie->inserer += ")";
+  suivie->retirer = "DELETE FROM " + table.nom + " WHERE rang = ?1";
+  if (table.completer) {
+    // The follow-up is told which rows went, so the removal gives them back.
+    suivie->retirer += " RETURNING ";
+    for (std::size_t i = 0; i < table.colonnes.size(); ++i) {
+      suivie->retirer += (i ? ", " : "") + nomDeColonne(table.colonnes[i]);
+    }
+  }
   bool pret = false;
   if (!e.lectureSeule) {
     const std::int64_t ecritures = e.ecrituresDe(table.cle);
@@ -675,8 +746,7 @@ void Store::deriver(const TableDerivee& table, const Progression& progression) c
     if (version == table.version && suivies == ecritures) {
       try {
         suivie->insertion = std::make_unique<Requete>(e.connexion.get(), suivie->inserer);
-        suivie->retrait = std::make_unique<Requete>(
-            e.connexion.get(), "DELETE FROM " + table.nom + " WHERE rang = ?1");
+        suivie->retrait = std::make_unique<Requete>(e.connexion.get(), suivie->retirer);
         pret = true;
       } catch (const std::runtime_error&) {
         // The table went missing while its line stayed: it is built again below.
@@ -819,6 +889,16 @@ std::int64_t Store::lireEntier(std::string_view sql, std::initializer_list<Valeu
     premiere = false;
   });
   return valeur;
+}
+
+void SqlDeTransaction::lire(std::string_view sql, std::initializer_list<ValeurSql> parametres,
+                            const std::function<void(const LigneSql&)>& ligne) const {
+  store_.lire(sql, parametres, ligne);
+}
+
+bool SqlDeTransaction::executer(std::string_view sql,
+                                std::initializer_list<ValeurSql> parametres) {
+  return store_.etat_->executerSql(sql, parametres);
 }
 
 bool LigneSql::nulle(int colonne) const {

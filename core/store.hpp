@@ -61,6 +61,22 @@ class LignesDerivees {
   std::vector<std::vector<ValeurSql>> lignes;
 };
 
+class Store;
+class SqlDeTransaction;
+
+// One row of a derived table: the rang of the record it comes from and the table's columns.
+struct LigneDerivee {
+  std::int64_t rang = 0;
+  std::vector<ValeurSql> colonnes;
+};
+
+// What one write did to a derived table, as its follow-up (TableDerivee::completer) sees it.
+struct ChangementDerive {
+  bool reconstruite = false;           // built again from every record; the lists are then empty
+  std::vector<LigneDerivee> retirees;  // the rows of the records removed or rewritten
+  std::vector<LigneDerivee> ajoutees;  // the rows written
+};
+
 // A table of rows derived from the records of one collection, kept in step by the Store.
 // The table is `nom(rang INTEGER NOT NULL, <colonnes>)`: `rang` is the stored position of the
 // record the row comes from (join the table `fiches` on `rang` to read the record's `json`;
@@ -76,6 +92,11 @@ struct TableDerivee {
   std::vector<std::string> resumes;    // the summary tables the schema creates
   // The rows of one record; must not throw for any record text (read tolerantly).
   std::function<void(const Fiche&, LignesDerivees&)> deriver;
+  // Optional: runs in the write's transaction once the table's rows are in place (after a
+  // rebuild too), for summaries a trigger cannot keep, such as a running figure that depends on
+  // the order of the rows. After any sequence of writes it must leave its summaries as a rebuild
+  // leaves them. False (a statement the file refused) refuses the write; an exception too.
+  std::function<bool(SqlDeTransaction&, const ChangementDerive&)> completer;
 };
 
 // One row of a read (Store::lire): columns by position from 0; texts valid during the call.
@@ -89,6 +110,23 @@ class LigneSql {
 
  private:
   const void* requete_;
+};
+
+// The SQL a derived table's follow-up runs inside the write's transaction: reads (as
+// Store::lire) and statements that change the summary tables of its schema.
+class SqlDeTransaction {
+ public:
+  // Gives each row; raises std::runtime_error on an invalid statement (a programming fault).
+  void lire(std::string_view sql, std::initializer_list<ValeurSql> parametres,
+            const std::function<void(const LigneSql&)>& ligne) const;
+  // Runs a statement with its bound parameters to the end; false when the file refuses it.
+  // Raises std::runtime_error on an invalid statement.
+  bool executer(std::string_view sql, std::initializer_list<ValeurSql> parametres);
+
+ private:
+  friend class Store;
+  explicit SqlDeTransaction(const Store& store) : store_(store) {}
+  const Store& store_;
 };
 
 // What progress a long preparation has made: `fait` of `total` records.
@@ -250,6 +288,7 @@ class Store {
   bool supprimer(std::string_view cle);
 
  private:
+  friend class SqlDeTransaction;
   struct Etat;
   explicit Store(std::unique_ptr<Etat> etat);
   // The kept view of that key and type when the key has not been written since; else null.

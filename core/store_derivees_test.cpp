@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -151,55 +154,175 @@ TEST_F(DeriveesTest, ReadsBindTheirParametersAndMayNestTheSameStatement) {
             -1);
 }
 
+// One random write of any kind the Store offers: front inserts, replacements in place, removals,
+// a trimmed insert, and now and then a whole rewrite, a raw value or the removal of the key.
+void ecrireAuHasard(Store& store, std::mt19937& hasard, int tour, int& suivant) {
+  const char* clients[] = {"a", "b", "c"};
+  auto idAuHasard = [&] { return "v" + std::to_string(hasard() % (suivant + 1)); };
+  const std::string client = clients[hasard() % 3];
+  const auto montant = static_cast<std::int64_t>(hasard() % 1000) - 100;
+  switch (hasard() % 9) {
+    case 0:
+    case 1:
+      ASSERT_TRUE(store.insererEnTete(
+          cles::ventes, {vente("v" + std::to_string(++suivant), client, montant),
+                         vente("v" + std::to_string(++suivant), "b", 5)}));
+      break;
+    case 2:
+      ASSERT_TRUE(store.remplacerFiche(cles::ventes, vente(idAuHasard(), client, montant)));
+      break;
+    case 3:
+      ASSERT_TRUE(store.remplacerOuInserer(cles::ventes, vente(idAuHasard(), client, montant)));
+      break;
+    case 4:
+      ASSERT_TRUE(store.retirerFiche(cles::ventes, idAuHasard()));
+      break;
+    case 5:
+      ASSERT_TRUE(store.insererEnTeteLimite(
+          cles::ventes, {vente("v" + std::to_string(++suivant), client, montant)}, 40));
+      break;
+    case 6:
+      if (tour % 5 == 0) {
+        ASSERT_TRUE(store.remplacerCollection(cles::ventes, {vente("v0", client, montant)}));
+      }
+      break;
+    case 7:
+      if (tour % 7 == 0) {
+        // A raw value that is not all records: its qualifying elements count.
+        ASSERT_TRUE(store.ecrireTexte(
+            cles::ventes, R"([{"id":"r","client":"a","montant":7}, 3, {"client":"b"}])"));
+      }
+      break;
+    default:
+      if (tour % 11 == 0) ASSERT_TRUE(store.supprimer(cles::ventes));
+      break;
+  }
+}
+
 TEST_F(DeriveesTest, RandomWritesKeepTheTableAndItsTotalsEqualToAFreshRebuild) {
   auto store = ouvrir();
   store->deriver(tableVentes());
   std::mt19937 hasard(11);
-  const char* clients[] = {"a", "b", "c"};
   int suivant = 0;
-  auto idAuHasard = [&] { return "v" + std::to_string(hasard() % (suivant + 1)); };
   for (int tour = 0; tour < 300; ++tour) {
-    const std::string client = clients[hasard() % 3];
-    const auto montant = static_cast<std::int64_t>(hasard() % 1000) - 100;
-    switch (hasard() % 9) {
-      case 0:
-      case 1:
-        ASSERT_TRUE(store->insererEnTete(
-            cles::ventes, {vente("v" + std::to_string(++suivant), client, montant),
-                           vente("v" + std::to_string(++suivant), "b", 5)}));
-        break;
-      case 2:
-        ASSERT_TRUE(store->remplacerFiche(cles::ventes, vente(idAuHasard(), client, montant)));
-        break;
-      case 3:
-        ASSERT_TRUE(store->remplacerOuInserer(cles::ventes, vente(idAuHasard(), client, montant)));
-        break;
-      case 4:
-        ASSERT_TRUE(store->retirerFiche(cles::ventes, idAuHasard()));
-        break;
-      case 5:
-        ASSERT_TRUE(store->insererEnTeteLimite(
-            cles::ventes, {vente("v" + std::to_string(++suivant), client, montant)}, 40));
-        break;
-      case 6:
-        if (tour % 5 == 0) {
-          ASSERT_TRUE(store->remplacerCollection(cles::ventes, {vente("v0", client, montant)}));
-        }
-        break;
-      case 7:
-        if (tour % 7 == 0) {
-          // A raw value that is not all records: its qualifying elements count.
-          ASSERT_TRUE(store->ecrireTexte(
-              cles::ventes, R"([{"id":"r","client":"a","montant":7}, 3, {"client":"b"}])"));
-        }
-        break;
-      default:
-        if (tour % 11 == 0) ASSERT_TRUE(store->supprimer(cles::ventes));
-        break;
-    }
+    ASSERT_NO_FATAL_FAILURE(ecrireAuHasard(*store, hasard, tour, suivant));
     ASSERT_THAT(store->ecartsDerivee("essai_ventes"), IsEmpty()) << "after write " << tour;
     ASSERT_EQ(totauxGardes(*store), totauxRecomptes(*store)) << "after write " << tour;
   }
+}
+
+// A figure that depends on the order of the rows, which triggers cannot keep: per client, the
+// amounts folded in stored order. The follow-up recomputes the clients a write touched from their
+// rows, and every client after a rebuild; what it was told is kept in `vus`.
+constexpr std::int64_t kModulo = 1'000'003;
+
+std::int64_t plier(std::int64_t chaine, std::int64_t montant) {
+  return ((chaine * 31 + montant) % kModulo + kModulo) % kModulo;
+}
+
+TableDerivee tableChaines(std::shared_ptr<std::vector<ChangementDerive>> vus,
+                          std::shared_ptr<bool> refuser) {
+  TableDerivee t = tableVentes();
+  t.nom = "essai_lignes";
+  t.schema = "CREATE TABLE IF NOT EXISTS essai_chaines(client TEXT PRIMARY KEY, chaine INTEGER);";
+  t.resumes = {"essai_chaines"};
+  t.completer = [vus, refuser](SqlDeTransaction& sql, const ChangementDerive& c) {
+    if (*refuser) return false;
+    vus->push_back(c);
+    std::set<std::string> clients;
+    if (c.reconstruite) {
+      if (!sql.executer("DELETE FROM essai_chaines", {})) return false;
+      sql.lire("SELECT DISTINCT client FROM essai_lignes", {},
+               [&](const LigneSql& l) { clients.emplace(l.texte(0)); });
+    }
+    for (const auto* liste : {&c.retirees, &c.ajoutees}) {
+      for (const LigneDerivee& l : *liste) clients.insert(std::get<std::string>(l.colonnes[0]));
+    }
+    for (const std::string& client : clients) {
+      std::optional<std::int64_t> chaine;
+      sql.lire("SELECT montant FROM essai_lignes WHERE client = ?1 ORDER BY rang", {client},
+               [&](const LigneSql& l) { chaine = plier(chaine.value_or(0), l.entier(0)); });
+      const bool ok = chaine ? sql.executer("INSERT OR REPLACE INTO essai_chaines VALUES(?1, ?2)",
+                                            {client, *chaine})
+                             : sql.executer("DELETE FROM essai_chaines WHERE client = ?1", {client});
+      if (!ok) return false;
+    }
+    return true;
+  };
+  return t;
+}
+
+std::map<std::string, std::int64_t> chainesGardees(const Store& store) {
+  std::map<std::string, std::int64_t> chaines;
+  store.lire("SELECT client, chaine FROM essai_chaines", {},
+             [&](const LigneSql& l) { chaines[std::string(l.texte(0))] = l.entier(1); });
+  return chaines;
+}
+
+std::map<std::string, std::int64_t> chainesRecomptees(const Store& store) {
+  std::map<std::string, std::int64_t> chaines;
+  for (const Fiche& f : store.fiches(cles::ventes)) {
+    const auto j = nlohmann::json::parse(f.json);
+    if (!j.value("client", nlohmann::json()).is_string()) continue;
+    std::int64_t& chaine = chaines[j["client"].get<std::string>()];
+    chaine = plier(chaine, j.value("montant", std::int64_t{0}));
+  }
+  return chaines;
+}
+
+TEST_F(DeriveesTest, AFollowUpKeepsAnOrderedFigureThroughRandomWritesAndRebuilds) {
+  auto store = ouvrir();
+  auto vus = std::make_shared<std::vector<ChangementDerive>>();
+  store->deriver(tableChaines(vus, std::make_shared<bool>(false)));
+  std::mt19937 hasard(23);
+  int suivant = 0;
+  for (int tour = 0; tour < 300; ++tour) {
+    ASSERT_NO_FATAL_FAILURE(ecrireAuHasard(*store, hasard, tour, suivant));
+    ASSERT_THAT(store->ecartsDerivee("essai_lignes"), IsEmpty()) << "after write " << tour;
+    ASSERT_EQ(chainesGardees(*store), chainesRecomptees(*store)) << "after write " << tour;
+  }
+  // A file opened again keeps the figure without rebuilding it.
+  store.reset();
+  store = ouvrir();
+  vus->clear();
+  store->deriver(tableChaines(vus, std::make_shared<bool>(false)));
+  EXPECT_THAT(*vus, IsEmpty());
+  EXPECT_EQ(chainesGardees(*store), chainesRecomptees(*store));
+}
+
+TEST_F(DeriveesTest, AFollowUpIsToldTheRowsThatWentAndCameAndMayRefuseTheWrite) {
+  auto store = ouvrir();
+  ASSERT_TRUE(store->remplacerCollection(cles::ventes, {vente("a", "x", 10), vente("b", "y", 4)}));
+  auto vus = std::make_shared<std::vector<ChangementDerive>>();
+  auto refuser = std::make_shared<bool>(false);
+  store->deriver(tableChaines(vus, refuser));
+  ASSERT_EQ(vus->size(), 1u);
+  EXPECT_TRUE(vus->front().reconstruite);
+
+  vus->clear();
+  ASSERT_TRUE(store->remplacerFiche(cles::ventes, vente("a", "y", 5)));
+  ASSERT_EQ(vus->size(), 1u);
+  const ChangementDerive& c = vus->front();
+  EXPECT_FALSE(c.reconstruite);
+  ASSERT_EQ(c.retirees.size(), 1u);
+  ASSERT_EQ(c.ajoutees.size(), 1u);
+  EXPECT_EQ(c.retirees[0].rang, c.ajoutees[0].rang);
+  EXPECT_EQ(c.retirees[0].colonnes, (std::vector<ValeurSql>{std::string("x"), std::int64_t{10}}));
+  EXPECT_EQ(c.ajoutees[0].colonnes, (std::vector<ValeurSql>{std::string("y"), std::int64_t{5}}));
+  EXPECT_EQ(chainesGardees(*store), chainesRecomptees(*store));
+
+  // A refusal leaves the records, the rows and the figure as they were.
+  const auto avant = chainesGardees(*store);
+  *refuser = true;
+  EXPECT_FALSE(store->insererEnTete(cles::ventes, {vente("c", "x", 3)}));
+  EXPECT_FALSE(store->retirerFiche(cles::ventes, "b"));
+  EXPECT_EQ(store->compter(cles::ventes), 2u);
+  EXPECT_EQ(ouvrir()->compter(cles::ventes), 2u);
+  EXPECT_EQ(chainesGardees(*store), avant);
+  *refuser = false;
+  EXPECT_THAT(store->ecartsDerivee("essai_lignes"), IsEmpty());
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {vente("c", "x", 3)}));
+  EXPECT_EQ(chainesGardees(*store), chainesRecomptees(*store));
 }
 
 TEST_F(DeriveesTest, ATableBehindItsKeyOrOfAnotherVersionIsRebuiltWhenDeclared) {
@@ -279,9 +402,13 @@ TEST_F(DeriveesTest, AReadOnlyFileGetsItsDerivedTablesInMemory) {
   auto store = ouvrir();
   ASSERT_TRUE(store->lectureSeule());
   store->deriver(tableVentes());
+  store->deriver(tableChaines(std::make_shared<std::vector<ChangementDerive>>(),
+                              std::make_shared<bool>(false)));
   EXPECT_EQ(totauxGardes(*store), (std::map<std::string, std::int64_t>{{"x", 3}, {"y", 4}}));
+  EXPECT_EQ(chainesGardees(*store), chainesRecomptees(*store));
   EXPECT_FALSE(store->insererEnTete(cles::ventes, {vente("c", "x", 1)}));
   EXPECT_THAT(store->ecartsDerivee("essai_ventes"), IsEmpty());
+  EXPECT_THAT(store->ecartsDerivee("essai_lignes"), IsEmpty());
   chmod(fichier().c_str(), 0644);
 }
 

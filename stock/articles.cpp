@@ -21,12 +21,17 @@
 #include "stock/etiquettes.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
+#include "stock/pagination.hpp"
+#include "stock/stock_tenu.hpp"
 
 namespace kelvo {
 
 namespace {
 
 using nlohmann::json;
+
+// A hundred rows a page: the catalogue of a large shop holds thousands of articles.
+constexpr std::int64_t kArticlesParPage = 100;
 
 constexpr std::array<const char*, 13> kMembres{
     "id",        "code",       "nom",      "type",     "categorie", "unite", "prixVente",
@@ -52,29 +57,40 @@ bool vrai(const json& arguments, const char* membre) {
   return false;
 }
 
-json ligneCatalogue(const Article& a, const IndexMouvements& index) {
+json ligneCatalogue(const Article& a, const EtatsStock& etats) {
   json ligne = versJson(a);
   ligne["codeInterne"] = codeInterne(a.code);
   ligne["codeEtiquette"] = codeEtiquette(a);
-  const double cout = coutMoyen(index, a.id);
+  const double cout = coutMoyen(etats, a.id);
   ligne["coutMoyen"] = cout;
   ligne["aPerte"] = cout > 0 && static_cast<double>(a.prixVente) < cout;
-  ligne["enStock"] = a.estStocke() ? json(stockDisponible(index, a.id)) : json(nullptr);
+  ligne["enStock"] = a.estStocke() ? json(stockDisponible(etats, a.id)) : json(nullptr);
   return ligne;
 }
 
+// The search keeps its matches in catalogue order; only the asked page is sent, with the
+// average costs and quantities of its articles alone.
 json ecranCatalogue(Contexte& contexte, const json& arguments) {
   const auto articles = lireArticles(contexte.store);
   const auto retenus = filtrerCatalogue(
       *articles, arguments.is_object() ? texteDe(arguments, "recherche") : std::string(),
       vrai(arguments, "archives"));
-  const auto index = lireIndexMouvements(contexte.store);
+  const Fenetre page(pageDemandee(arguments), static_cast<std::int64_t>(retenus.size()),
+                     kArticlesParPage);
+  const auto debut = retenus.begin() + static_cast<std::ptrdiff_t>(page.premiere());
+  const auto fin = retenus.begin() + static_cast<std::ptrdiff_t>(page.fin());
+  std::vector<std::string> ids;
+  for (auto a = debut; a != fin; ++a) ids.push_back(a->id);
+  const EtatsStock etats = etatsStock(contexte.store, ids);
   json lignes = json::array();
-  for (const Article& a : retenus) lignes.push_back(ligneCatalogue(a, *index));
+  for (auto a = debut; a != fin; ++a) lignes.push_back(ligneCatalogue(*a, etats));
   json magasins = json::array();
   for (const Magasin& m : listeMagasins(contexte.store))
     magasins.push_back({{"id", m.id}, {"code", m.code}, {"nom", m.nom}});
-  return {{"articles", std::move(lignes)}, {"magasins", std::move(magasins)}};
+  json ecran = page.enJson();
+  ecran["articles"] = std::move(lignes);
+  ecran["magasins"] = std::move(magasins);
+  return ecran;
 }
 
 SaisieCatalogue saisieDuCorps(const json& arguments) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "core/cles.hpp"
 #include "core/connexion.hpp"
@@ -17,6 +19,8 @@
 #include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
+#include "stock/pagination.hpp"
+#include "stock/stock_tenu.hpp"
 
 namespace kelvo {
 
@@ -25,6 +29,8 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kIntrouvable = "Inventaire introuvable ou déjà validé.";
+// A count of a large shop holds thousands of lines: the screen shows them 200 at a time.
+constexpr std::int64_t kLignesParPage = 200;
 
 std::string majuscules(std::string_view s) {
   icu::UnicodeString unicode =
@@ -58,46 +64,108 @@ json versJson(const LigneInventaire& l) {
   return objet;
 }
 
+const TableDerivee& tableInventaires();
+
+// The inventory with that id when it is still being counted, read alone. Every write of a count
+// starts here, so that the kept rows follow it.
 Inventaire enCours(const Store& store, std::string_view id) {
-  for (Inventaire& inv : lireInventaires(store)) {
+  store.deriver(tableInventaires());
+  if (const auto fiche = store.ficheParId(cles::inventaires, id)) {
+    Inventaire inv = lireInventaire(json::parse(fiche->json, nullptr, false));
     if (inv.id == id && inv.statut == kEnCours) return inv;
   }
   throw ErreurMetier(kIntrouvable);
 }
 
-// What the screen shows of one inventory: its record and, per line, the article's name, code,
-// unit and average cost, the difference and its value.
-json pourEcran(const Inventaire& inv, const std::vector<Article>& articles,
-               const IndexMouvements& index) {
+// The differences counted so far with their value, over every line; the page's lines with the
+// article's name, code, unit and average cost, the difference and its value.
+json pourEcran(const Store& store, const Inventaire& inv, const std::vector<Article>& articles,
+               std::int64_t pageDemandee) {
+  std::vector<std::string> ids;
+  ids.reserve(inv.lignes.size());
+  for (const LigneInventaire& l : inv.lignes) ids.push_back(l.articleId);
+  const EtatsStock etats = etatsStock(store, ids);
+  const Fenetre page(pageDemandee, static_cast<std::int64_t>(inv.lignes.size()), kLignesParPage);
+  std::unordered_map<std::string_view, const Article*> parId;
+  for (const Article& a : articles) parId.try_emplace(a.id, &a);
   json lignes = json::array();
   double total = 0;
   int comptes = 0;
-  for (const LigneInventaire& l : inv.lignes) {
-    const auto a = std::find_if(articles.begin(), articles.end(),
-                                [&](const Article& x) { return x.id == l.articleId; });
-    const double cout = coutMoyen(index, l.articleId);
-    json ligne = versJson(l);
-    ligne["nom"] = a != articles.end() ? a->nom : l.articleId;
-    ligne["code"] = a != articles.end() ? a->code : std::string();
-    ligne["unite"] = a != articles.end() ? a->unite : std::string();
-    ligne["coutMoyen"] = cout;
+  for (std::size_t i = 0; i < inv.lignes.size(); ++i) {
+    const LigneInventaire& l = inv.lignes[i];
+    const double cout = coutMoyen(etats, l.articleId);
+    std::optional<double> ecart;
     if (l.compte) {
       ++comptes;
-      const double ecart = arrondirQuantite(*l.compte - l.attendu);
-      ligne["ecart"] = ecart;
-      ligne["valeurEcart"] = ecart * cout;
-      total += ecart * cout;
-    } else {
-      ligne["ecart"] = nullptr;
-      ligne["valeurEcart"] = nullptr;
+      ecart = arrondirQuantite(*l.compte - l.attendu);
+      total += *ecart * cout;
     }
+    if (!page.contient(static_cast<std::int64_t>(i))) continue;
+    const auto a = parId.find(l.articleId);
+    const Article* article = a != parId.end() ? a->second : nullptr;
+    json ligne = versJson(l);
+    ligne["nom"] = article ? article->nom : l.articleId;
+    ligne["code"] = article ? article->code : std::string();
+    ligne["unite"] = article ? article->unite : std::string();
+    ligne["coutMoyen"] = cout;
+    ligne["ecart"] = ecart ? json(*ecart) : json(nullptr);
+    ligne["valeurEcart"] = ecart ? json(*ecart * cout) : json(nullptr);
     lignes.push_back(std::move(ligne));
   }
   json objet = versJson(inv);
   objet["lignes"] = lignes;
+  objet["pageLignes"] = page.enJson();
   objet["comptes"] = comptes;
   objet["ecartTotal"] = total;
   return objet;
+}
+
+// ---- the inventories kept by the Store: one row each, without their lines
+
+constexpr const char* kSchemaInventaires = R"(
+CREATE INDEX IF NOT EXISTS stock_inventaires_par_magasin
+  ON stock_inventaires(magasinId, statut, rang);
+CREATE INDEX IF NOT EXISTS stock_inventaires_par_statut ON stock_inventaires(statut, rang);
+)";
+
+void deriverInventaire(const Fiche& fiche, LignesDerivees& lignes) {
+  const json objet = json::parse(fiche.json, nullptr, false);
+  if (!objet.is_object()) return;
+  const Inventaire inv = lireInventaire(objet);
+  std::int64_t ecarts = 0;
+  for (const LigneInventaire& l : inv.lignes) {
+    if (l.compte && *l.compte != l.attendu) ++ecarts;
+  }
+  lignes.ajouter({inv.numero, inv.date, inv.magasinId, inv.statut, inv.valideLe, ecarts});
+}
+
+TableDerivee construireTableInventaires() {
+  TableDerivee t;
+  t.nom = "stock_inventaires";
+  t.cle = std::string(cles::inventaires);
+  t.version = 1;
+  t.colonnes = {"numero TEXT",    "date TEXT",     "magasinId TEXT",
+                "statut TEXT",    "valideLe TEXT", "ecarts INTEGER"};
+  t.schema = kSchemaInventaires;
+  t.deriver = deriverInventaire;
+  return t;
+}
+
+const TableDerivee& tableInventaires() {
+  static const TableDerivee table = construireTableInventaires();
+  return table;
+}
+
+// The count of the store still in progress (the first in stored order), read alone.
+std::optional<Inventaire> inventaireEnCours(const Store& store, std::string_view magasinId) {
+  store.deriver(tableInventaires());
+  std::optional<Inventaire> inv;
+  store.lire(
+      "SELECT f.json FROM stock_inventaires t JOIN fiches f ON f.rang = t.rang "
+      "WHERE t.magasinId = ?1 AND t.statut = ?2 ORDER BY t.rang LIMIT 1",
+      {std::string(magasinId), std::string(kEnCours)},
+      [&](const LigneSql& l) { inv = lireInventaire(json::parse(l.texte(0), nullptr, false)); });
+  return inv;
 }
 
 json ecranInventaire(Contexte& ctx, const json& arguments) {
@@ -107,27 +175,25 @@ json ecranInventaire(Contexte& ctx, const json& arguments) {
                    [&](const Magasin& m) { return m.id == magasinId; })) {
     magasinId = magasins.front().id;
   }
-  const auto articles = lireArticles(ctx.store);
-  const auto index = lireIndexMouvements(ctx.store);
   json courant = nullptr;
-  json valides = json::array();
-  for (const Inventaire& inv : lireInventaires(ctx.store)) {
-    if (inv.statut == kEnCours && inv.magasinId == magasinId && courant.is_null()) {
-      courant = pourEcran(inv, *articles, *index);
-    } else if (inv.statut == kValide) {
-      const auto magasin = std::find_if(magasins.begin(), magasins.end(),
-                                        [&](const Magasin& m) { return m.id == inv.magasinId; });
-      int ecarts = 0;
-      for (const LigneInventaire& l : inv.lignes) {
-        if (l.compte && *l.compte != l.attendu) ++ecarts;
-      }
-      valides.push_back({{"id", inv.id},
-                         {"numero", inv.numero},
-                         {"date", inv.valideLe.empty() ? inv.date : inv.valideLe},
-                         {"magasin", magasin != magasins.end() ? magasin->nom : inv.magasinId},
-                         {"ecarts", ecarts}});
-    }
+  if (const auto inv = inventaireEnCours(ctx.store, magasinId)) {
+    courant = pourEcran(ctx.store, *inv, *lireArticles(ctx.store), pageDemandee(arguments));
   }
+  // The validated counts from their kept rows: their lines are never read here.
+  json valides = json::array();
+  ctx.store.lire(
+      "SELECT f.id, t.numero, t.date, t.valideLe, t.magasinId, t.ecarts FROM stock_inventaires t "
+      "JOIN fiches f ON f.rang = t.rang WHERE t.statut = ?1 ORDER BY t.rang",
+      {std::string(kValide)}, [&](const LigneSql& l) {
+        const std::string magasinDe(l.texte(4));
+        const auto magasin = std::find_if(magasins.begin(), magasins.end(),
+                                          [&](const Magasin& m) { return m.id == magasinDe; });
+        valides.push_back({{"id", l.texte(0)},
+                           {"numero", l.texte(1)},
+                           {"date", l.texte(3).empty() ? l.texte(2) : l.texte(3)},
+                           {"magasin", magasin != magasins.end() ? magasin->nom : magasinDe},
+                           {"ecarts", l.entier(5)}});
+      });
   json listeMagasinsJson = json::array();
   for (const Magasin& m : magasins) {
     listeMagasinsJson.push_back({{"id", m.id}, {"code", m.code}, {"nom", m.nom}});
@@ -238,17 +304,22 @@ std::vector<Inventaire> lireInventaires(const Store& store) {
 
 Inventaire commencerInventaire(Store& store, const Horloge& horloge, std::string_view magasinId,
                                const std::vector<Article>& articles) {
-  const json stockes = lireCollection(store, cles::inventaires);
-  for (const Inventaire& inv : lireInventaires(store)) {
-    if (inv.magasinId == magasinId && inv.statut == kEnCours) {
-      throw ErreurMetier("Un inventaire est déjà en cours pour ce magasin.");
-    }
+  if (inventaireEnCours(store, magasinId)) {
+    throw ErreurMetier("Un inventaire est déjà en cours pour ce magasin.");
   }
+  // The numbers alone decide the next one: they are read from the kept rows.
+  std::vector<std::string> numeros;
+  store.lire("SELECT numero FROM stock_inventaires", {},
+             [&](const LigneSql& l) { numeros.emplace_back(l.texte(0)); });
   const std::int64_t maintenant = horloge.maintenantMs();
-  const auto parArticle = lireIndexMouvements(store);
+  std::vector<std::string> ids;
+  for (const Article& a : articles) {
+    if (a.actif && a.estStocke()) ids.push_back(a.id);
+  }
+  const EtatsStock etats = etatsStock(store, ids, magasinId);
   Inventaire inv;
   inv.id = nouvelId();
-  inv.numero = prochainNumero(stockes, "INV", anneeLocale(maintenant));
+  inv.numero = prochainNumero(numeros, "INV", anneeLocale(maintenant));
   inv.date = isoUtc(maintenant);
   inv.magasinId = std::string(magasinId);
   inv.statut = std::string(kEnCours);
@@ -256,7 +327,7 @@ Inventaire commencerInventaire(Store& store, const Horloge& horloge, std::string
     if (!a.actif || !a.estStocke()) continue;
     LigneInventaire l;
     l.articleId = a.id;
-    l.attendu = stockDisponible(*parArticle, a.id, magasinId);
+    l.attendu = stockDisponible(etats, a.id);
     inv.lignes.push_back(std::move(l));
   }
   enregistrerEnTete(store, cles::inventaires, {versJson(inv)});
@@ -281,11 +352,14 @@ std::vector<EcartInventaire> ecartsInventaire(const Inventaire& inventaire) {
 
 Inventaire validerInventaire(Store& store, const Horloge& horloge, std::string_view inventaireId) {
   Inventaire inv = enCours(store, inventaireId);
-  // Held until the end: the adjustments written below replace the shared view, not this one.
-  const auto parArticle = lireIndexMouvements(store);
-  const IndexMouvements& index = *parArticle;
+  // The quantities and costs of the counted articles, read once before any adjustment is written.
+  std::vector<std::string> comptes;
+  for (const LigneInventaire& l : inv.lignes) {
+    if (l.compte) comptes.push_back(l.articleId);
+  }
+  const EtatsStock etats = etatsStock(store, comptes, inv.magasinId);
   for (LigneInventaire& l : inv.lignes) {
-    if (l.compte) l.attendu = stockDisponible(index, l.articleId, inv.magasinId);
+    if (l.compte) l.attendu = stockDisponible(etats, l.articleId);
   }
   std::vector<Mouvement> ajustements;
   for (const EcartInventaire& e : ecartsInventaire(inv)) {
@@ -294,7 +368,7 @@ Inventaire validerInventaire(Store& store, const Horloge& horloge, std::string_v
     m.magasinId = inv.magasinId;
     m.quantite = e.ecart;
     m.type = "ajustement";
-    m.coutUnitaire = coutMoyen(index, e.articleId);
+    m.coutUnitaire = coutMoyen(etats, e.articleId);
     m.reference = inv.numero;
     ajustements.push_back(std::move(m));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
@@ -12,6 +13,8 @@
 #include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
+#include "stock/pagination.hpp"
+#include "stock/stock_tenu.hpp"
 
 namespace kelvo {
 
@@ -19,7 +22,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kDerniersMouvements = 80;
+// The table shows the stocked articles a hundred at a time, the latest movements 80 at a time.
+constexpr std::int64_t kArticlesParPage = 100;
+constexpr std::int64_t kDerniersMouvements = 80;
 
 // A number argument from the interface; anything else is not a number (NaN).
 double nombreArgument(const json& arguments, const char* cle) {
@@ -63,48 +68,68 @@ json enJson(const Magasin& m) {
   return {{"id", m.id}, {"code", m.code}, {"nom", m.nom}, {"actif", m.actif}};
 }
 
+json ligneStock(const Article& a, double quantite, double cout) {
+  const std::string_view etat = etatStock(quantite, a.stockMin, a.stockMax);
+  return {{"id", a.id},
+          {"code", a.code},
+          {"nom", a.nom},
+          {"unite", a.unite},
+          {"prixAchat", a.prixAchat},
+          {"stockMin", a.stockMin},
+          {"stockMax", a.stockMax},
+          {"quantite", quantite},
+          {"coutMoyen", cout},
+          {"etat", etat},
+          {"libelleEtat", libelleEtat(etat)},
+          {"classeEtat", classeEtat(etat)},
+          {"aCommander", quantiteACommander(quantite, a.stockMin, a.stockMax)},
+          {"valeur", std::max(0.0, quantite) * cout}};
+}
+
+// The figures cover every stocked article; only the asked page of the table and of the latest
+// movements is sent, read from the kept states and from the page's own records.
 json ecranStocks(Contexte& ctx, const json& arguments) {
   const std::vector<Magasin> magasins = listeMagasins(ctx.store);
   std::string magasinId = texteDe(arguments, "magasinId");
   // An unknown store (removed from the address bar, say) falls back to all stores.
   if (!magasinId.empty() && trouverMagasin(magasins, magasinId) == nullptr) magasinId.clear();
-  const auto mouvements = lireMouvements(ctx.store);
-  const auto parArticle = lireIndexMouvements(ctx.store);
-  const IndexMouvements& index = *parArticle;
+  const std::string articleFiltre = texteDe(arguments, "articleId");
   const auto articles = lireArticles(ctx.store);
 
-  json lignes = json::array();
+  std::vector<const Article*> stockes;
   std::vector<std::string> ids;
   std::unordered_map<std::string, std::string> noms;
-  int aRacheter = 0;
   for (const Article& a : *articles) {
     if (!a.actif || !a.estStocke()) continue;
+    stockes.push_back(&a);
     ids.push_back(a.id);
     noms[a.id] = a.nom;
-    const double quantite = stockDisponible(index, a.id, magasinId);
-    const double cout = coutMoyen(index, a.id);
+  }
+  const EtatsStock etats = etatsStock(ctx.store, ids, magasinId);
+  const Fenetre pageArticles(pageDemandee(arguments), static_cast<std::int64_t>(stockes.size()),
+                             kArticlesParPage);
+  json lignes = json::array();
+  int aRacheter = 0;
+  for (std::size_t i = 0; i < stockes.size(); ++i) {
+    const Article& a = *stockes[i];
+    const double quantite = stockDisponible(etats, a.id);
     const std::string_view etat = etatStock(quantite, a.stockMin, a.stockMax);
     if (etat == "rupture" || etat == "a-racheter") ++aRacheter;
-    lignes.push_back({{"id", a.id},
-                      {"code", a.code},
-                      {"nom", a.nom},
-                      {"unite", a.unite},
-                      {"prixAchat", a.prixAchat},
-                      {"stockMin", a.stockMin},
-                      {"stockMax", a.stockMax},
-                      {"quantite", quantite},
-                      {"coutMoyen", cout},
-                      {"etat", etat},
-                      {"libelleEtat", libelleEtat(etat)},
-                      {"classeEtat", classeEtat(etat)},
-                      {"aCommander", quantiteACommander(quantite, a.stockMin, a.stockMax)},
-                      {"valeur", std::max(0.0, quantite) * cout}});
+    if (pageArticles.contient(static_cast<std::int64_t>(i))) {
+      lignes.push_back(ligneStock(a, quantite, coutMoyen(etats, a.id)));
+    }
   }
 
+  // The count comes first, so that a page past the end shows the last one.
+  const std::int64_t demandee = pageDemandee(arguments, "pageMouvements");
+  const std::int64_t nombreMouvements =
+      pageMouvements(ctx.store, magasinId, articleFiltre, 0, 0).total;
+  const Fenetre fenetreMouvements(demandee, nombreMouvements, kDerniersMouvements);
+  const PageMouvements page =
+      pageMouvements(ctx.store, magasinId, articleFiltre,
+                     static_cast<std::size_t>(fenetreMouvements.premiere()), kDerniersMouvements);
   json derniers = json::array();
-  for (const Mouvement& m : *mouvements) {
-    if (derniers.size() >= kDerniersMouvements) break;
-    if (!magasinId.empty() && m.magasinId != magasinId) continue;
+  for (const Mouvement& m : page.mouvements) {
     const auto nom = noms.find(m.articleId);
     const Magasin* magasin = trouverMagasin(magasins, m.magasinId);
     derniers.push_back({{"id", m.id},
@@ -118,6 +143,11 @@ json ecranStocks(Contexte& ctx, const json& arguments) {
                         {"reference", m.reference},
                         {"note", m.note}});
   }
+  json filtre = nullptr;
+  if (!articleFiltre.empty()) {
+    const auto nom = noms.find(articleFiltre);
+    filtre = {{"id", articleFiltre}, {"nom", nom != noms.end() ? nom->second : articleFiltre}};
+  }
 
   json listeMagasinsJson = json::array();
   for (const Magasin& m : magasins) listeMagasinsJson.push_back(enJson(m));
@@ -128,11 +158,14 @@ json ecranStocks(Contexte& ctx, const json& arguments) {
   return {{"magasins", listeMagasinsJson},
           {"magasinId", magasinId},
           {"statistiques",
-           {{"valeur", valeurStock(index, ids, magasinId)},
+           {{"valeur", valeurStock(etats, ids)},
             {"aRacheter", aRacheter},
             {"stockes", ids.size()}}},
           {"articles", lignes},
+          {"pageArticles", pageArticles.enJson()},
           {"mouvements", derniers},
+          {"pageMouvements", fenetreMouvements.enJson()},
+          {"articleMouvements", filtre},
           {"motifs", motifs}};
 }
 

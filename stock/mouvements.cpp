@@ -16,6 +16,7 @@
 #include "core/montants.hpp"
 #include "core/store.hpp"
 #include "stock/articles.hpp"
+#include "stock/stock_tenu.hpp"
 
 namespace kelvo {
 
@@ -141,15 +142,9 @@ double somme(const std::vector<const Mouvement*>& liste, std::string_view magasi
 }
 
 double moyenneParDate(const std::vector<const Mouvement*>& parDate) {
-  double q = 0;
-  double c = 0;
-  for (const Mouvement* m : parDate) {
-    if (m->quantite > 0 && (m->type == "achat" || m->type == "initial")) {
-      c = q <= 0 ? m->coutUnitaire : (q * c + m->quantite * m->coutUnitaire) / (q + m->quantite);
-    }
-    q += m->quantite;
-  }
-  return arrondirCout(c);
+  CoutCourant etat;
+  for (const Mouvement* m : parDate) etat = apresMouvement(etat, m->quantite, m->type, m->coutUnitaire);
+  return arrondirCout(etat.moyenne);
 }
 
 bool avantParDate(const Mouvement* a, const Mouvement* b) { return a->date < b->date; }
@@ -181,6 +176,18 @@ void ajouterEnTete(IndexMouvements& index, const Mouvement& m) {
 }
 
 }  // namespace
+
+CoutCourant apresMouvement(CoutCourant avant, double quantite, std::string_view type,
+                           double coutUnitaire) {
+  CoutCourant apres = avant;
+  if (quantite > 0 && (type == "achat" || type == "initial")) {
+    apres.moyenne = avant.quantite <= 0 ? coutUnitaire
+                                        : (avant.quantite * avant.moyenne + quantite * coutUnitaire) /
+                                              (avant.quantite + quantite);
+  }
+  apres.quantite = avant.quantite + quantite;
+  return apres;
+}
 
 std::span<const TypeMouvement> typesMouvement() { return kTypes; }
 
@@ -259,6 +266,19 @@ void convertirFiches(const std::vector<Fiche>& fiches, Liste& liste) {
 }
 
 }  // namespace
+
+struct LecteurMouvements::Parseur {
+  simdjson::dom::parser parseur;
+};
+
+LecteurMouvements::LecteurMouvements() : parseur_(std::make_unique<Parseur>()) {}
+LecteurMouvements::~LecteurMouvements() = default;
+
+bool LecteurMouvements::lire(std::string_view texte, Mouvement& m) {
+  simdjson::dom::element racine;
+  return parseur_->parseur.parse(texte.data(), texte.size()).get(racine) == simdjson::SUCCESS &&
+         lireObjet(racine, texte, m);
+}
 
 std::vector<Mouvement> mouvementsDuChangement(const Changement& changement) {
   std::vector<Mouvement> mouvements;
@@ -368,6 +388,36 @@ std::int64_t valeurStock(const IndexMouvements& index, const std::vector<std::st
   return arrondirMontant(total);
 }
 
+EtatsStock etatsStock(const std::vector<Mouvement>& mouvements,
+                      const std::vector<std::string>& articleIds, std::string_view magasinId) {
+  const IndexMouvements index = indexerMouvements(mouvements);
+  EtatsStock etats;
+  for (const std::string& id : articleIds) {
+    if (index.articles.contains(id)) {
+      etats[id] = EtatArticle{stockDisponible(index, id, magasinId), coutMoyen(index, id)};
+    }
+  }
+  return etats;
+}
+
+double stockDisponible(const EtatsStock& etats, std::string_view articleId) {
+  const auto it = etats.find(std::string(articleId));
+  return it == etats.end() ? 0.0 : it->second.quantite;
+}
+
+double coutMoyen(const EtatsStock& etats, std::string_view articleId) {
+  const auto it = etats.find(std::string(articleId));
+  return it == etats.end() ? 0.0 : it->second.coutMoyen;
+}
+
+std::int64_t valeurStock(const EtatsStock& etats, const std::vector<std::string>& articleIds) {
+  double total = 0;
+  for (const std::string& id : articleIds) {
+    total += std::max(0.0, stockDisponible(etats, id)) * coutMoyen(etats, id);
+  }
+  return arrondirMontant(total);
+}
+
 double stockDisponible(const std::vector<Mouvement>& mouvements, std::string_view articleId,
                        std::string_view magasinId) {
   double total = 0;
@@ -411,6 +461,9 @@ double quantiteACommander(double quantite, double stockMin, double stockMax) {
 std::vector<Mouvement> enregistrerMouvements(Store& store, const Horloge& horloge,
                                              std::vector<Mouvement> liste) {
   if (liste.empty()) return liste;
+  // Followed from before the write, the kept figures take this write in its own transaction
+  // instead of being built again from the whole history at the next read.
+  deriverMouvements(store);
   const std::string maintenant = isoUtc(horloge.maintenantMs());
   std::vector<json> fiches;
   fiches.reserve(liste.size());
@@ -432,8 +485,7 @@ Mouvement mouvementManuel(Store& store, const Horloge& horloge, std::string_view
   m.magasinId = std::string(magasinId);
   m.quantite = quantite;
   m.type = std::string(type);
-  m.coutUnitaire = quantite > 0 ? (std::isfinite(cout) ? cout : 0)
-                                : coutMoyen(*lireIndexMouvements(store), articleId);
+  m.coutUnitaire = quantite > 0 ? (std::isfinite(cout) ? cout : 0) : coutMoyen(store, articleId);
   m.note = std::string(note);
   return enregistrerMouvements(store, horloge, {m}).front();
 }
@@ -457,11 +509,10 @@ std::vector<Mouvement> transfererStock(Store& store, const Horloge& horloge,
                                        std::string_view note) {
   if (deMagasinId == versMagasinId) throw ErreurMetier("Choisissez deux magasins différents.");
   if (!std::isfinite(quantite) || quantite <= 0) throw ErreurMetier("Indiquez une quantité.");
-  const auto index = lireIndexMouvements(store);
-  if (quantite > stockDisponible(*index, articleId, deMagasinId)) {
+  if (quantite > stockDisponible(store, articleId, deMagasinId)) {
     throw ErreurMetier("Stock insuffisant dans le magasin de départ.");
   }
-  const double cout = coutMoyen(*index, articleId);
+  const double cout = coutMoyen(store, articleId);
   Mouvement depart;
   depart.articleId = std::string(articleId);
   depart.magasinId = std::string(deMagasinId);
@@ -482,8 +533,13 @@ std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Ar
   return mouvementsDeVente(vente, articles, indexerMouvements(mouvements), sens);
 }
 
-std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Article>& articles,
-                                         const IndexMouvements& index, int sens) {
+namespace {
+
+// The movements of a sale, each line's cost given by `cout(articleId)`.
+template <class Cout>
+std::vector<Mouvement> mouvementsDeVenteAvec(const json& vente,
+                                             const std::vector<Article>& articles, int sens,
+                                             Cout&& cout) {
   std::vector<Mouvement> liste;
   if (!vente.is_object()) return liste;
   const auto lignes = vente.find("lignes");
@@ -503,11 +559,25 @@ std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Ar
     m.magasinId = magasinId;
     m.quantite = -sens * nombreDe(ligne, "quantite");
     m.type = sens > 0 ? "vente" : "annulation-vente";
-    m.coutUnitaire = coutMoyen(index, articleId);
+    m.coutUnitaire = cout(articleId);
     m.reference = numero;
     liste.push_back(std::move(m));
   }
   return liste;
+}
+
+}  // namespace
+
+std::vector<Mouvement> mouvementsDeVente(const json& vente, const std::vector<Article>& articles,
+                                         const IndexMouvements& index, int sens) {
+  return mouvementsDeVenteAvec(vente, articles, sens,
+                               [&](const std::string& id) { return coutMoyen(index, id); });
+}
+
+std::vector<Mouvement> mouvementsDeVente(const Store& store, const json& vente,
+                                         const std::vector<Article>& articles, int sens) {
+  return mouvementsDeVenteAvec(vente, articles, sens,
+                               [&](const std::string& id) { return coutMoyen(store, id); });
 }
 
 }  // namespace kelvo

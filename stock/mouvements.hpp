@@ -1,8 +1,9 @@
 #pragma once
 // Stock movements. Stock is never stored as a quantity: it is the sum of an append-only list
 // of signed movements, each tied to one article and one store (stock/magasins.hpp, included
-// here). Every figure (quantity on hand, weighted average cost, value, state, reorder
-// suggestion) is derived here from the movements, never stored.
+// here). The figures (quantity on hand, weighted average cost, value, state, reorder
+// suggestion) are defined here over a list of movements; screens and writes read the same
+// figures from the Store's derived tables (stock/stock_tenu.hpp), which must equal these.
 //
 //   {"id":"…","date":"2025-03-14T09:26:53.589Z","articleId":"…","magasinId":"principal",
 //    "quantite":-2,"type":"vente","coutUnitaire":115,"reference":"REC-2025-000008","note":""}
@@ -68,6 +69,21 @@ std::shared_ptr<const std::vector<Mouvement>> lireMouvements(const Store& store)
 // lireMouvements reads them (the records it would skip are left out).
 std::vector<Mouvement> mouvementsDuChangement(const Changement& changement);
 
+// The fast reader of record texts that lireMouvements uses, for readers of a few records at a
+// time: false (m untouched or partly filled) when the text is not a JSON object with a string id.
+class LecteurMouvements {
+ public:
+  LecteurMouvements();
+  ~LecteurMouvements();
+  LecteurMouvements(const LecteurMouvements&) = delete;
+  LecteurMouvements& operator=(const LecteurMouvements&) = delete;
+  bool lire(std::string_view texte, Mouvement& m);
+
+ private:
+  struct Parseur;
+  std::unique_ptr<Parseur> parseur_;
+};
+
 // Rounding of quantities to 3 decimals (x × 1000 to the nearest integer, / 1000) and of
 // costs to 2 decimals.
 double arrondirQuantite(double x);
@@ -80,11 +96,37 @@ double stockDisponible(const std::vector<Mouvement>& mouvements, std::string_vie
 // ascending (stable); a positive "achat" or "initial" sets the average to its cost when the
 // running quantity is 0 or less, else averages it in; every movement moves the quantity.
 double coutMoyen(const std::vector<Mouvement>& mouvements, std::string_view articleId);
+// The running state of that computation after some of an article's movements in date order:
+// the quantity so far and the average not yet rounded (coutMoyen is arrondirCout(moyenne)).
+struct CoutCourant {
+  double quantite = 0;
+  double moyenne = 0;
+};
+// The state after one more movement: the one step every computation of the average takes.
+CoutCourant apresMouvement(CoutCourant avant, double quantite, std::string_view type,
+                           double coutUnitaire);
 // Sum over the articles of max(0, stockDisponible in that store or overall) × coutMoyen
 // (all stores), rounded to the nearest unit.
 std::int64_t valeurStock(const std::vector<Mouvement>& mouvements,
                          const std::vector<std::string>& articleIds,
                          std::string_view magasinId = {});
+
+// What screens show of an article's stock: its quantity (in one store, or overall) and its
+// average cost (always over all stores). EtatsStock holds only the articles that have at least
+// one movement, in any store; an article absent has quantity 0 and cost 0.
+struct EtatArticle {
+  double quantite = 0;
+  double coutMoyen = 0;
+};
+using EtatsStock = std::unordered_map<std::string, EtatArticle>;
+// The states of those articles over a list of movements (the reference of the stored ones).
+EtatsStock etatsStock(const std::vector<Mouvement>& mouvements,
+                      const std::vector<std::string>& articleIds, std::string_view magasinId = {});
+// The figures of one article from the states (0 when it is absent), and the value of a list
+// of articles: the sum of max(0, quantite) × coutMoyen in that order, rounded to the unit.
+double stockDisponible(const EtatsStock& etats, std::string_view articleId);
+double coutMoyen(const EtatsStock& etats, std::string_view articleId);
+std::int64_t valeurStock(const EtatsStock& etats, const std::vector<std::string>& articleIds);
 
 // The movements grouped by article once, for screens and reports over many articles: each
 // article's movements in stored order, and its date-ascending order for the average cost.
@@ -101,6 +143,8 @@ IndexMouvements indexerMouvements(const std::vector<Mouvement>& mouvements);
 // The index of the stored movements (as indexerMouvements(*lireMouvements(store))), built once,
 // then brought up to date by each front insert in the time of the articles it touches, and
 // shared; the pointer keeps alive the movements the index points into and never sees them change.
+// Like lireMouvements it holds the whole history in memory: screens and writes read the Store's
+// derived tables instead (stock/stock_tenu.hpp).
 std::shared_ptr<const IndexMouvements> lireIndexMouvements(const Store& store);
 // The same figures as above, read from the index (same results).
 double stockDisponible(const IndexMouvements& index, std::string_view articleId,
@@ -122,7 +166,7 @@ double quantiteACommander(double quantite, double stockMin, double stockMax);
 std::vector<Mouvement> enregistrerMouvements(Store& store, const Horloge& horloge,
                                              std::vector<Mouvement> liste);
 // One movement of the signed quantity and type; coutUnitaire = cout when positive, the
-// article's current coutMoyen when negative; empty reference. Raises ErreurMetier "Indiquez une
+// article's current coutMoyen (read from the Store) when negative; empty reference. Raises ErreurMetier "Indiquez une
 // quantité." when the quantity is 0 or not a number, ErreurStockage when refused.
 Mouvement mouvementManuel(Store& store, const Horloge& horloge, std::string_view articleId,
                           std::string_view magasinId, double quantite, std::string_view type,
@@ -146,6 +190,10 @@ std::vector<Mouvement> mouvementsDeVente(const nlohmann::json& vente,
 std::vector<Mouvement> mouvementsDeVente(const nlohmann::json& vente,
                                          const std::vector<Article>& articles,
                                          const IndexMouvements& index, int sens);
+// The same, the costs read from the Store's kept averages: a few indexed reads per line,
+// whatever the length of the history. This is what the sale and its cancellation write.
+std::vector<Mouvement> mouvementsDeVente(const Store& store, const nlohmann::json& vente,
+                                         const std::vector<Article>& articles, int sens);
 
 // "TRF-" + the instant in ms in upper-case base 36.
 std::string referenceTransfert(std::int64_t maintenantMs);
