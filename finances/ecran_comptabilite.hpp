@@ -1,13 +1,13 @@
 #pragma once
 // The "Comptabilité simplifiée" screen: the journal and the balance of a year or a month, and
-// their CSV exports for the accountant. The routes are registered by enregistrerRoutesComptabilite
-// (finances/journal.hpp).
+// their CSV exports for the accountant, and the routes of that screen.
 #include <cstdint>
 #include <span>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "core/api.hpp"
 #include "finances/journal.hpp"
 
 namespace kelvo {
@@ -38,5 +38,9 @@ std::vector<int> anneesDuJournal(const std::vector<LigneJournal>& journal, int a
 std::string nomFichierJournal(PeriodeComptable periode);
 // "balance-Y.csv", the year alone even for a month.
 std::string nomFichierBalance(PeriodeComptable periode);
+
+// The accounting screen (journal and balance tabs) and its two CSV exports
+// (module "comptabilite").
+void enregistrerRoutesComptabilite(Routes& routes);
 
 }  // namespace kelvo

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "acces/preferences.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/horloge.hpp"
-#include "core/preferences.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/api.hpp"
 #include "finances/etats.hpp"
 
 namespace kelvo {
@@ -54,5 +55,8 @@ PeriodeEtats periodeEtats(std::string_view cle, std::int64_t maintenantMs);
 // The screen's read model: the period, the four figures, the three statements' rows and whether
 // the balance sheet balances.
 nlohmann::json ecranEtats(const EtatsFinanciers& etats, const PeriodeEtats& periode);
+
+// The statements screen and the printed "États financiers" (module "syscohada").
+void enregistrerRoutesEtats(Routes& routes);
 
 }  // namespace kelvo

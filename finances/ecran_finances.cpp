@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "acces/utilisateurs.hpp"
 #include "core/csv.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -14,7 +15,6 @@
 #include "core/montants.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
-#include "core/utilisateurs.hpp"
 
 namespace kelvo {
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "acces/roles.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
-#include "core/roles.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/api.hpp"
 #include "finances/journal.hpp"
 #include "finances/tresorerie.hpp"
 
@@ -119,8 +118,5 @@ std::int64_t valeurStockEnregistree(const Store& store, std::string_view jour);
 // The period [start, end) of a key "mois", "trimestre", "annee" (any other) or "annee-prec",
 // from the local date of maintenantMs, as YYYY-MM-DD texts.
 std::pair<std::string, std::string> periodeAnalyse(std::string_view cle, std::int64_t maintenantMs);
-
-// The statements screen and the printed "États financiers" (module "syscohada").
-void enregistrerRoutesEtats(Routes& routes);
 
 }  // namespace kelvo

@@ -9,7 +9,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/api.hpp"
 #include "finances/tresorerie.hpp"
 
 namespace kelvo {
@@ -55,9 +54,5 @@ std::shared_ptr<const std::vector<LigneJournal>> journalEnregistre(const Store& 
 // One row per account met, sorted by account number as text.
 std::vector<LigneBalance> balanceDesComptes(const std::vector<LigneJournal>& lignes);
 std::vector<LigneBalance> balanceDesComptes(std::span<const LigneJournal> lignes);
-
-// The accounting screen (journal and balance tabs) and its two CSV exports
-// (module "comptabilite"; finances/ecran_comptabilite.cpp).
-void enregistrerRoutesComptabilite(Routes& routes);
 
 }  // namespace kelvo

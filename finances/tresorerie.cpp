@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -16,7 +17,6 @@
 #include "core/montants.hpp"
 #include "core/ordre_par_jour.hpp"
 #include "core/store.hpp"
-#include "core/utilisateurs.hpp"
 #include "finances/ecran_finances.hpp"
 #include "stock/articles.hpp"
 

@@ -14,6 +14,7 @@
 #include "core/store.hpp"
 #include "outils/boutique_des_bancs.hpp"
 #include "stock/articles.hpp"
+#include "vente/caisse.hpp"
 #include "vente/clients.hpp"
 #include "vente/ventes.hpp"
 

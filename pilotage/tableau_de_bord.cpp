@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "core/connexion.hpp"
+#include "acces/connexion.hpp"
 #include "core/dates.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "acces/roles.hpp"
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/horloge.hpp"
-#include "core/roles.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
-#include "core/utilisateurs.hpp"
 
 namespace kelvo {
 namespace {

@@ -1,6 +1,6 @@
 #include "serveur/autorisation.hpp"
 
-#include "core/connexion.hpp"
+#include "acces/connexion.hpp"
 
 namespace kelvo {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "acces/connexion.hpp"
 #include "core/cles.hpp"
-#include "core/connexion.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"

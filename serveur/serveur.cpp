@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/connexion.hpp"
+#include "acces/connexion.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "ressources/ressources.hpp"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
@@ -17,7 +18,6 @@
 #include "core/montants.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
-#include "core/utilisateurs.hpp"
 #include "stock/etiquettes.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"

@@ -8,15 +8,15 @@
 #include <optional>
 #include <unordered_map>
 
+#include "acces/connexion.hpp"
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
-#include "core/connexion.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
 #include "core/store.hpp"
-#include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
 #include "stock/pagination.hpp"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
 #include "core/store.hpp"
-#include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
 #include "stock/pagination.hpp"

@@ -17,6 +17,7 @@
 #include "stock/mouvements.hpp"
 #include "vente/achats_index.hpp"
 #include "vente/fournisseurs.hpp"
+#include "vente/fournisseurs.hpp"
 
 namespace kelvo {
 namespace {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "acces/utilisateurs.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/formats.hpp"
@@ -16,7 +17,6 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
-#include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The quick-sale register as the server runs it: what the screen sends for a cart, the figures it
 // shows for it, and the validation of a sale with every check done here, whatever the page
-// believed when it drew. The routes themselves are enregistrerRoutesCaisse (vente/ventes.hpp).
+// believed when it drew, and the routes of that screen.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/api.hpp"
 #include "vente/ventes.hpp"
 
 namespace kelvo {
@@ -60,5 +61,9 @@ Vente validerVenteCaisse(Store& store, const Horloge& horloge, std::string_view 
 // The store a register sale takes its stock from: the requested id when it is an active store,
 // else the first active store, else "principal".
 std::string magasinDeCaisse(Store& store, std::string_view demande);
+
+// The register screen, its computations, the sale action and the receipt and invoice documents
+// (module "caisse").
+void enregistrerRoutesCaisse(Routes& routes);
 
 }  // namespace kelvo

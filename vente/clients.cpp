@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -15,7 +16,6 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
-#include "core/utilisateurs.hpp"
 #include "vente/releve.hpp"
 
 namespace kelvo {

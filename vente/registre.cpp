@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/csv.hpp"
 #include "core/dates.hpp"
@@ -16,7 +17,6 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
-#include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
 #include "vente/recus.hpp"

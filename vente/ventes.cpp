@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -18,7 +19,6 @@
 #include "core/montants.hpp"
 #include "core/store.hpp"
 #include "core/structure.hpp"
-#include "core/utilisateurs.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
 

@@ -18,8 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/api.hpp"
-
 namespace kelvo {
 
 class Store;
@@ -119,9 +117,5 @@ Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie)
 
 // Who sells: the signed-in user's "prenom nom", else the company's responsable.
 std::string vendeurCourant(const Store& store, std::string_view utilisateurId);
-
-// The register screen, its computations, the sale action and the receipt and invoice documents
-// (module "caisse").
-void enregistrerRoutesCaisse(Routes& routes);
 
 }  // namespace kelvo

@@ -151,8 +151,8 @@ describe('finding the texts of the C++ code', () => {
       textes.some((x) => x.texte === texte && x.fichier.startsWith(fichier));
     expect(trouve('Chargement…', 'web/src/')).toBe(true);
     expect(trouve('{1} alerte(s) à suivre', 'web/src/')).toBe(true);
-    expect(trouve('Tableau de bord', 'core/modules.cpp')).toBe(true);
-    expect(trouve('PILOTAGE', 'core/modules.cpp')).toBe(true);
+    expect(trouve('Tableau de bord', 'acces/modules.cpp')).toBe(true);
+    expect(trouve('PILOTAGE', 'acces/modules.cpp')).toBe(true);
     expect(trouve('Projet en création', 'core/structure.hpp')).toBe(true);
     expect(trouve("L'enregistrement a échoué : espace de stockage indisponible.", 'core/')).toBe(true);
     expect(trouve('Adresse refusée.', 'serveur/')).toBe(true);

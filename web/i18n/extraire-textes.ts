@@ -56,6 +56,7 @@ export const FONCTIONS_DE_TRADUCTION: readonly string[] = ['t', 'traduire', 'tra
 
 export const DOSSIERS_CPP: readonly string[] = [
   'core',
+  'acces',
   'pilotage',
   'vente',
   'stock',
@@ -63,6 +64,7 @@ export const DOSSIERS_CPP: readonly string[] = [
   'equipe',
   'analyse',
   'creation',
+  'protection',
   'serveur',
   'host',
 ];

@@ -1,4 +1,4 @@
-#include "core/connexion.hpp"
+#include "acces/connexion.hpp"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -11,13 +11,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "acces/reglages.hpp"
+#include "acces/roles.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
-#include "core/reglages.hpp"
-#include "core/roles.hpp"
 #include "core/store.hpp"
 #include "core/structure.hpp"
 

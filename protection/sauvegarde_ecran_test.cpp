@@ -1,4 +1,4 @@
-#include "core/sauvegarde_ecran.hpp"
+#include "protection/sauvegarde_ecran.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
-#include "core/sauvegarde.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
+#include "protection/sauvegarde.hpp"
 
 namespace kelvo {
 namespace {

@@ -1,12 +1,12 @@
-#include "core/coffre_fichiers.hpp"
+#include "protection/coffre_fichiers.hpp"
 
 #include <algorithm>
 #include <cctype>
 
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
-#include "core/sauvegarde_chiffrement.hpp"
 #include "core/store.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
 
 namespace kelvo {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "acces/utilisateurs.hpp"
 #include "core/api.hpp"
-#include "core/utilisateurs.hpp"
 
 namespace kelvo {
 

@@ -1,12 +1,12 @@
-#include "core/connexion.hpp"
+#include "acces/connexion.hpp"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
 
+#include "acces/coquille.hpp"
 #include "core/cles.hpp"
-#include "core/coquille.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"

@@ -1,15 +1,15 @@
-#include "core/utilisateurs.hpp"
+#include "acces/utilisateurs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
+#include "acces/connexion.hpp"
+#include "acces/reglages.hpp"
 #include "core/cles.hpp"
-#include "core/connexion.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
-#include "core/reglages.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 

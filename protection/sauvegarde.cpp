@@ -1,4 +1,4 @@
-#include "core/sauvegarde.hpp"
+#include "protection/sauvegarde.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 
 #include "core/cles.hpp"
 #include "core/horloge.hpp"
-#include "core/sauvegarde_chiffrement.hpp"
 #include "core/store.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
 
 namespace kelvo {
 

@@ -1,4 +1,4 @@
-#include "core/preferences.hpp"
+#include "acces/preferences.hpp"
 
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "core/erreurs.hpp"
-#include "core/sauvegarde_json.hpp"
+#include "protection/sauvegarde_json.hpp"
 
 namespace kelvo {
 

@@ -1,4 +1,4 @@
-#include "core/roles.hpp"
+#include "acces/roles.hpp"
 
 #include <algorithm>
 #include <array>

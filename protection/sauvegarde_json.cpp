@@ -1,4 +1,4 @@
-#include "core/sauvegarde_json.hpp"
+#include "protection/sauvegarde_json.hpp"
 
 #include <stdexcept>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "core/sauvegarde.hpp"
+#include "protection/sauvegarde.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "core/cles.hpp"
 #include "core/horloge.hpp"
-#include "core/sauvegarde_chiffrement.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
 
 namespace kelvo {
 namespace {

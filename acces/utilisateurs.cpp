@@ -1,4 +1,4 @@
-#include "core/utilisateurs.hpp"
+#include "acces/utilisateurs.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <array>
 
+#include "acces/connexion.hpp"
+#include "acces/reglages.hpp"
+#include "acces/roles.hpp"
 #include "core/cles.hpp"
-#include "core/connexion.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
-#include "core/reglages.hpp"
-#include "core/roles.hpp"
 #include "core/store.hpp"
 
 namespace kelvo {

@@ -1,13 +1,13 @@
-#include "core/coquille.hpp"
+#include "acces/coquille.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "acces/modules.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
-#include "core/modules.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 

@@ -1,9 +1,9 @@
-#include "core/preferences.hpp"
+#include "acces/preferences.hpp"
 
 #include <gtest/gtest.h>
 
+#include "acces/coquille.hpp"
 #include "core/cles.hpp"
-#include "core/coquille.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"

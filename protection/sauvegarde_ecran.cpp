@@ -1,4 +1,4 @@
-#include "core/sauvegarde_ecran.hpp"
+#include "protection/sauvegarde_ecran.hpp"
 
 #include <ctime>
 
@@ -6,8 +6,8 @@
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
-#include "core/sauvegarde.hpp"
 #include "core/store.hpp"
+#include "protection/sauvegarde.hpp"
 
 namespace kelvo {
 

@@ -1,13 +1,13 @@
-#include "core/coffre_fichiers.hpp"
+#include "protection/coffre_fichiers.hpp"
 
 #include <gtest/gtest.h>
 
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
-#include "core/sauvegarde_chiffrement.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
 
 namespace kelvo {
 namespace {

@@ -1,12 +1,12 @@
-#include "core/coquille.hpp"
+#include "acces/coquille.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "core/connexion.hpp"
+#include "acces/connexion.hpp"
+#include "acces/modules.hpp"
+#include "acces/preferences.hpp"
 #include "core/langue.hpp"
-#include "core/modules.hpp"
 #include "core/pays.hpp"
-#include "core/preferences.hpp"
 #include "core/structure.hpp"
 
 namespace kelvo {

@@ -1,4 +1,4 @@
-#include "core/sauvegarde_chiffrement.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/sauvegarde_chiffrement.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

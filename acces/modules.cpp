@@ -1,4 +1,4 @@
-#include "core/modules.hpp"
+#include "acces/modules.hpp"
 
 #include <algorithm>
 #include <array>
