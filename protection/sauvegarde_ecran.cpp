@@ -244,16 +244,17 @@ EtatSauvegardes etatSauvegardes(const Store& store) {
   EtatSauvegardes etat;
   etat.derniere = texteDeSuivi(store, cles::sauvegardeDerniere);
   etat.autoActive = sauvegardeAutoActive(store);
-  ValeurJson donnees = ValeurJson::objet();
+  // Counted the way a backup counts its records, without assembling the collections: their rows
+  // are counted by the file, and only raw values are read.
   for (const std::string& cle : store.cles()) {
     if (estCleDeSuivi(cle)) continue;
-    if (auto texte = store.texte(cle)) {
-      donnees.noms.push_back(cle);
-      donnees.valeurs.push_back(ValeurJson::chaine(std::move(*texte)));
+    ++etat.entrees;
+    if (store.enLignes(cle)) {
+      etat.enregistrements += static_cast<std::int64_t>(store.compter(cle));
+    } else if (auto texte = store.texte(cle)) {
+      etat.enregistrements += static_cast<std::int64_t>(longueurTableauJson(*texte).value_or(0));
     }
   }
-  etat.entrees = donnees.noms.size();
-  etat.enregistrements = compterEnregistrements(donnees);
   return etat;
 }
 

@@ -206,6 +206,23 @@ TEST_F(SauvegardeEcranTest, ScreenShowsLastBackupCountSwitchAndEntries) {
   EXPECT_THROW(appeler(routes.actions, "choisirSauvegardeAuto", {{"active", "oui"}}), ErreurMetier);
 }
 
+TEST_F(SauvegardeEcranTest, TheScreenCountsRecordsAsTheBackupDoesWithoutReadingThem) {
+  ecrire(cles::ventes, R"([{"id":"a"},{"id":"b"},{"id":"c"}])");
+  // Raw values: a list whose elements are all counted, a collection with a malformed element.
+  ecrire(cles::utilisateurs, R"([{"nom":"Awa"},{"nom":"Ali"}])");
+  ecrire(cles::clients, R"([{"id":"x"}, 3])");
+  ecrire(cles::structure, R"({"nom":"X"})");
+  // Reopened, the collections' records are left in the file until something reads them.
+  store.reset();
+  store = Store::ouvrir(dossier / "donnees.sqlite");
+  Contexte relu{*store, horloge, ""};
+  const json ecran = routes.ecrans.at("sauvegardes").traiter(relu, json::object());
+  const FichierSauvegarde f = preparerSauvegarde(*store, horloge, "manuelle", "");
+  EXPECT_EQ(f.enregistrements, 7);
+  EXPECT_EQ(ecran["enregistrements"], f.enregistrements);
+  EXPECT_EQ(ecran["entrees"], 4);
+}
+
 TEST_F(SauvegardeEcranTest, RoutesMakeReadAndRestoreABackup) {
   ecrire(cles::ventes, R"([{"id":"a"},{"id":"b"}])");
   ecrire(cles::clients, R"([{"id":"c"}])");
