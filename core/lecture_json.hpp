@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace kelvo {
 
@@ -37,6 +38,41 @@ inline nlohmann::json nombreJson(double x) {
   if (!std::isfinite(x)) return 0;
   if (x == std::floor(x) && std::fabs(x) < 9e15) return static_cast<std::int64_t>(x);
   return x;
+}
+
+// How deep a text read from outside may nest arrays and objects. Records nest a few levels; the
+// readers recurse once per level, so a text nested a hundred thousand deep would exhaust the
+// stack before any check of its content could run.
+inline constexpr int kImbricationMaximale = 64;
+
+// True when the JSON text opens more than `maximum` arrays or objects inside one another
+// (counted outside strings, whatever the rest of the text holds). One pass, no allocation.
+inline bool imbricationExcessive(std::string_view texte, int maximum = kImbricationMaximale) {
+  int profondeur = 0;
+  bool dansChaine = false;
+  for (std::size_t i = 0; i < texte.size(); ++i) {
+    const char c = texte[i];
+    if (dansChaine) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        dansChaine = false;
+      }
+    } else if (c == '"') {
+      dansChaine = true;
+    } else if (c == '[' || c == '{') {
+      if (++profondeur > maximum) return true;
+    } else if (c == ']' || c == '}') {
+      --profondeur;
+    }
+  }
+  return false;
+}
+
+// The text parsed, or a discarded value when it is not JSON or nests too deep.
+inline nlohmann::json lireJsonBorne(std::string_view texte) {
+  if (imbricationExcessive(texte)) return nlohmann::json(nlohmann::json::value_t::discarded);
+  return nlohmann::json::parse(texte, nullptr, false);
 }
 
 }  // namespace kelvo

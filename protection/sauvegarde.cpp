@@ -8,6 +8,7 @@
 
 #include "core/cles.hpp"
 #include "core/horloge.hpp"
+#include "core/lecture_json.hpp"
 #include "core/store.hpp"
 #include "protection/sauvegarde_chiffrement.hpp"
 
@@ -207,8 +208,11 @@ LectureSauvegarde lireSauvegarde(std::string_view texteFichier,
                        std::string(kProduitSauvegarde.nom) + ".");
   }
 
-  if (donnees->nonLu || !std::all_of(donnees->valeurs.begin(), donnees->valeurs.end(),
-                                     [](const ValeurJson& v) { return v.estChaine(); })) {
+  // A value nested deeper than any record would be could not be read back safely later.
+  if (donnees->nonLu ||
+      !std::all_of(donnees->valeurs.begin(), donnees->valeurs.end(), [](const ValeurJson& v) {
+        return v.estChaine() && !imbricationExcessive(v.texte);
+      })) {
     throw ErreurMetier(kContenuInattendu);
   }
 

@@ -341,6 +341,11 @@ TEST(LireSauvegarde, EachCheckInItsOrderWithItsSentence) {
       {"a number value", fichierValide(R"({"kelvo-dubri-a":"[]","kelvo-dubri-b":12})"), inattendu},
       {"an object value", fichierValide(R"({"kelvo-dubri-a":{"b":{"c":1}}})"), inattendu},
       {"a null value", fichierValide(R"({"kelvo-dubri-a":null})"), inattendu},
+      // A record nested a hundred thousand deep would exhaust the readers' stack once restored.
+      {"a value nested too deep",
+       fichierValide(R"({"kelvo-dubri-a":"[{\"id\":\"x\",\"n\":)" + std::string(100000, '[') +
+                     std::string(100000, ']') + R"(}]"})"),
+       inattendu},
       {"members reordered",
        remplacer(bon, donnees, R"({"kelvo-dubri-b":"\"x\"","kelvo-dubri-a":"[1,2]"})"), controle},
       {"values swapped",

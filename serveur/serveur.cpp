@@ -11,8 +11,13 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 #include "acces/connexion.hpp"
 #include "core/erreurs.hpp"
+#include "core/lecture_json.hpp"
 #include "core/horloge.hpp"
 #include "ressources/ressources.hpp"
 #include "serveur/securite.hpp"
@@ -25,8 +30,12 @@ using json = nlohmann::json;
 using httplib::Request;
 using httplib::Response;
 
-// Backups travel through the API as JSON, and a company's backup can reach tens of megabytes.
+// Backups travel through the API as JSON, and a company's backup can reach tens of megabytes:
+// only the routes that carry one accept that much. A vault file's Base64 text stays under
+// 28 000 000 characters; every other request is a form's worth of JSON.
 constexpr std::size_t kTailleMaximale = std::size_t{256} * 1024 * 1024;
+constexpr std::size_t kTailleFichier = std::size_t{32} * 1024 * 1024;
+constexpr std::size_t kTailleOrdinaire = std::size_t{2} * 1024 * 1024;
 // A browser keeps about six connections per host; the window and a browser may both be open.
 constexpr std::size_t kFilsDeService = 16;
 constexpr const char* kNomCookie = "kelvo_session";
@@ -41,6 +50,10 @@ constexpr const char* kRequeteIllisible = "La requête est illisible.";
 constexpr const char* kReserveeFenetre = "Commande réservée à la fenêtre PELTO VUSK.";
 constexpr const char* kTropVolumineuse =
     "La requête est trop volumineuse : 256 Mio au plus sont acceptés.";
+constexpr const char* kTropImbriquee =
+    "La requête est illisible : elle imbrique plus de 64 niveaux de listes ou d'objets.";
+constexpr const char* kLongueurRequise =
+    "La requête est refusée : sa longueur doit être annoncée (Content-Length).";
 constexpr const char* kErreurInterne =
     "Erreur interne de PELTO VUSK. L'opération n'a pas été faite.";
 constexpr const char* kPageJetonRefuse =
@@ -121,12 +134,33 @@ void repondreAuCalcul(const Request& requete, Response& reponse,
   }
 }
 
-// The named arguments of a write: its body, which must be a JSON object.
-std::optional<json> argumentsDuCorps(const Request& requete) {
+// The named arguments of a write: its body, which must be a JSON object nested at most
+// kImbricationMaximale deep. Refuses the request (and gives nullopt) otherwise.
+std::optional<json> argumentsDuCorps(const Request& requete, Response& reponse) {
+  if (imbricationExcessive(requete.body)) {
+    refuser(reponse, 400, kTropImbriquee);
+    return std::nullopt;
+  }
   json arguments = json::parse(requete.body, nullptr, false);
-  if (arguments.is_discarded() || !arguments.is_object()) return std::nullopt;
+  if (arguments.is_discarded() || !arguments.is_object()) {
+    refuser(reponse, 400, kCorpsIllisible);
+    return std::nullopt;
+  }
   return arguments;
 }
+
+// The largest body a request may carry, known from its path alone: backups go through two
+// routes and one host command, vault files through the host.
+std::size_t tailleAdmise(std::string_view chemin) {
+  if (chemin == "/api/actions/restaurerSauvegarde" || chemin == "/api/calculs/lireSauvegarde" ||
+      chemin == "/hote/save_backup") {
+    return kTailleMaximale;
+  }
+  if (chemin.starts_with("/hote/")) return kTailleFichier;
+  return kTailleOrdinaire;
+}
+
+std::string megaOctets(std::size_t taille) { return std::to_string(taille / (1024 * 1024)); }
 
 // The named arguments of a screen: its query parameters, as strings (the first of repeated ones).
 json argumentsDeLAdresse(const Request& requete) {
@@ -162,6 +196,8 @@ struct ServeurLocal::Etat {
   void ajouterAvancerHorloge();
 
   void configurer();
+  // True (with the answer set) when the request is refused on its headers alone.
+  bool refusAvantLeCorps(const Request& requete, Response& reponse);
   void traiter(const Request& requete, Response& reponse);
   void servirStatique(const Request& requete, Response& reponse);
   void ouvrirSession(const Request& requete, Response& reponse);
@@ -197,6 +233,21 @@ void ServeurLocal::Etat::configurer() {
   const auto traiterTout = [this](const Request& requete, Response& reponse) {
     traiter(requete, reponse);
   };
+  // Runs once the headers are read and before the body is: a request without the server's
+  // name, without a session or announcing more than its route accepts is answered at once,
+  // and its body is never read into memory.
+  http.set_pre_routing_handler([this](const Request& requete, Response& reponse) {
+    if (!refusAvantLeCorps(requete, reponse)) return httplib::Server::HandlerResponse::Unhandled;
+    // The unread body must not be taken for the next request.
+    reponse.set_header("Connection", "close");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  // Only one program may listen on a port: with SO_REUSEPORT a second one would share the
+  // connections, and a launch link could reach the other program and its data.
+  http.set_socket_options([](socket_t socket) {
+    int oui = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+  });
   http.Get(".*", traiterTout);
   http.Post(".*", traiterTout);
   // The answers httplib makes itself (body too large, method not served) are French JSON too.
@@ -231,6 +282,53 @@ void ServeurLocal::Etat::ajouterAvancerHorloge() {
   };
   // Tests move the clock while nobody is signed in, during a wait on wrong PINs.
   routes.actions["avancerHorloge"] = Route{traiter, "", "", true};
+}
+
+bool ServeurLocal::Etat::refusAvantLeCorps(const Request& requete, Response& reponse) {
+  if (!hoteAccepte(requete.get_header_value("Host"), port)) {
+    refuser(reponse, 403, kAdresseRefusee);
+    return true;
+  }
+  const bool protegee = requete.path.starts_with("/api/") || requete.path.starts_with("/hote/");
+  if (protegee) {
+    const auto cookie = valeurDuCookie(requete.get_header_value("Cookie"), kNomCookie);
+    if (!cookie || !sessions.trouver(*cookie)) {
+      refuser(reponse, 401, kSessionInconnue);
+      return true;
+    }
+  }
+  if (requete.method != "POST") return false;
+  if (!requete.has_header("Content-Length")) {
+    refuser(reponse, 411, kLongueurRequise);
+    return true;
+  }
+  const std::string annoncee = requete.get_header_value("Content-Length");
+  const std::size_t admise = tailleAdmise(requete.path);
+  if (admise == kTailleMaximale) {
+    // Past this size the HTTP layer reads and drops the body, so that the page sees the
+    // sentence rather than a broken connection; only those allowed to restore get that far.
+    std::string nom;
+    const Route* route = requete.path.starts_with("/api/") ? trouverRoute(requete, nom) : nullptr;
+    if (route == nullptr) return false;
+    std::lock_guard verrou(application);
+    const auto cookie = valeurDuCookie(requete.get_header_value("Cookie"), kNomCookie);
+    Contexte contexte{store, horloge, sessions.trouver(*cookie).value_or(EtatSession{}).utilisateurId};
+    lireSession(contexte);
+    if (auto refus = autorisation(contexte, *route)) {
+      refuser(reponse, refus->statut, refus->message);
+      return true;
+    }
+    return false;
+  }
+  char* fin = nullptr;
+  errno = 0;
+  const unsigned long long longueur = std::strtoull(annoncee.c_str(), &fin, 10);
+  if (annoncee.empty() || *fin != '\0' || errno == ERANGE || longueur > admise) {
+    refuser(reponse, 413,
+            "La requête est trop volumineuse : " + megaOctets(admise) + " Mio au plus sont acceptés.");
+    return true;
+  }
+  return false;
 }
 
 void ServeurLocal::Etat::traiter(const Request& requete, Response& reponse) {
@@ -310,9 +408,9 @@ void ServeurLocal::Etat::traiterApi(const Request& requete, Response& reponse,
   std::string nom;
   const Route* route = trouverRoute(requete, nom);
   if (route == nullptr) return refuserInconnue(reponse, nom);
-  const auto arguments =
-      requete.method == "POST" ? argumentsDuCorps(requete) : argumentsDeLAdresse(requete);
-  if (!arguments) return refuser(reponse, 400, kCorpsIllisible);
+  const auto arguments = requete.method == "POST" ? argumentsDuCorps(requete, reponse)
+                                                  : std::optional(argumentsDeLAdresse(requete));
+  if (!arguments) return;
   repondreAuCalcul(requete, reponse, [&] {
     std::lock_guard verrou(application);
     const std::string avant = sessions.trouver(cookie).value_or(EtatSession{}).utilisateurId;
@@ -339,8 +437,8 @@ void ServeurLocal::Etat::traiterHote(const Request& requete, Response& reponse,
   const std::string nom = requete.path.substr(6);  // after "/hote/"
   const auto commande = commandes.find(nom);
   if (commande == commandes.end()) return refuserInconnue(reponse, nom);
-  const auto arguments = argumentsDuCorps(requete);
-  if (!arguments) return refuser(reponse, 400, kCorpsIllisible);
+  const auto arguments = argumentsDuCorps(requete, reponse);
+  if (!arguments) return;
   repondreAuCalcul(requete, reponse, [&] {
     {
       std::lock_guard verrou(application);
@@ -379,7 +477,8 @@ void ServeurLocal::demarrer() {
                          : (etat.http.bind_to_port("127.0.0.1", voulu) ? voulu : -1);
   if (etat.port <= 0) {
     throw ErreurMetier("Le serveur local de PELTO VUSK n'a pas pu ouvrir le port " +
-                       std::to_string(voulu) + " sur 127.0.0.1.");
+                       std::to_string(voulu) +
+                       " sur 127.0.0.1 : il est peut-être déjà utilisé par un autre programme.");
   }
   etat.fil = std::thread([&etat] {
     etat.http.listen_after_bind();

@@ -1,7 +1,11 @@
 #include "serveur/serveur.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -49,6 +53,7 @@ Routes routesDeTest() {
                            },
                            "", ""};
   routes.actions["incrementer"] = {incrementer, "", ""};
+  routes.actions["restaurerSauvegarde"] = {incrementer, "", ""};
   routes.actions["seConnecter"] = {[](Contexte& c, const json& arguments) -> json {
                                      c.utilisateurId = arguments.value("id", "");
                                      return json::object();
@@ -487,11 +492,106 @@ TEST_F(ServeurTest, UnCorpsTropGrosEstRefuse) {
   demarrer();
   const auto entetes = enTetes(ouvrirSession());
   const std::string enorme = "{\"x\":\"" + std::string(std::size_t{256} * 1024 * 1024, 'a') + "\"}";
-  auto reponse = poster("/api/actions/incrementer", enorme, entetes);
+  auto reponse = poster("/api/actions/restaurerSauvegarde", enorme, entetes);
   ASSERT_TRUE(reponse);
   EXPECT_EQ(reponse->status, 413);
   EXPECT_EQ(erreur(reponse), "La requête est trop volumineuse : 256 Mio au plus sont acceptés.");
+  // An ordinary route takes a form's worth; the restore route takes a backup.
+  const std::string moyen = "{\"x\":\"" + std::string(std::size_t{3} * 1024 * 1024, 'a') + "\"}";
+  reponse = poster("/api/actions/incrementer", moyen, entetes);
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->status, 413);
+  EXPECT_EQ(erreur(reponse), "La requête est trop volumineuse : 2 Mio au plus sont acceptés.");
   EXPECT_EQ(lireCompteur(*store_), 0);
+  reponse = poster("/api/actions/restaurerSauvegarde", moyen, entetes);
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->status, 200);
+  EXPECT_EQ(lireCompteur(*store_), 1);
+}
+
+// Sends raw bytes on a new connection and gives what the server answers before it closes the
+// connection or 10 s pass.
+std::string echanger(int port, const std::string& envoi) {
+  const int prise = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(static_cast<std::uint16_t>(port));
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval attente{10, 0};
+  setsockopt(prise, SOL_SOCKET, SO_RCVTIMEO, &attente, sizeof attente);
+  std::string recu;
+  if (connect(prise, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 &&
+      send(prise, envoi.data(), envoi.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(envoi.size())) {
+    char tampon[4096];
+    ssize_t n;
+    while ((n = recv(prise, tampon, sizeof tampon, 0)) > 0) recu.append(tampon, static_cast<std::size_t>(n));
+  }
+  close(prise);
+  return recu;
+}
+
+TEST_F(ServeurTest, UnCorpsAnnonceTropGrosOuSansSessionEstRefuseSansEtreLu) {
+  demarrer();
+  const std::string cookie = ouvrirSession();
+  const std::string debut = "POST /api/actions/incrementer HTTP/1.1\r\nHost: 127.0.0.1:" + port() +
+                            "\r\nOrigin: " + serveur_->origine() +
+                            "\r\nContent-Type: application/json\r\n";
+  struct Cas {
+    std::string entetes;
+    const char* statut;
+    const char* message;
+  };
+  const Cas cas[] = {
+      // 200 MB announced, a few bytes sent: the answer comes without waiting for the rest.
+      {"Content-Length: 200000000\r\n", "HTTP/1.1 401", "Session inconnue"},
+      {"Cookie: kelvo_session=" + cookie + "\r\nContent-Length: 200000000\r\n", "HTTP/1.1 413",
+       "2 Mio au plus"},
+      {"Cookie: kelvo_session=" + cookie + "\r\nContent-Length: 99999999999999999999999\r\n",
+       "HTTP/1.1 413", "trop volumineuse"},
+      {"Cookie: kelvo_session=" + cookie + "\r\nTransfer-Encoding: chunked\r\n", "HTTP/1.1 411",
+       "longueur doit être annoncée"},
+  };
+  for (const Cas& c : cas) {
+    const std::string reponse = echanger(serveur_->port(), debut + c.entetes + "\r\n{\"x\":");
+    EXPECT_TRUE(reponse.starts_with(c.statut)) << c.entetes << " → " << reponse.substr(0, 80);
+    EXPECT_NE(reponse.find(c.message), std::string::npos) << c.entetes;
+  }
+  EXPECT_EQ(lireCompteur(*store_), 0);
+  // The server still answers.
+  EXPECT_EQ(poster("/api/actions/incrementer", "{}", enTetes(cookie))->status, 200);
+}
+
+TEST_F(ServeurTest, UnCorpsTropImbriqueEstRefuseSansFaireTomberLeProgramme) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  for (std::size_t profondeur : {65u, 10'000u, 100'000u}) {
+    const std::string corps = "{\"client\":" + std::string(profondeur, '[') +
+                              std::string(profondeur, ']') + "}";
+    auto reponse = poster("/api/actions/incrementer", corps, entetes);
+    ASSERT_TRUE(reponse) << profondeur;
+    EXPECT_EQ(reponse->status, 400) << profondeur;
+    EXPECT_EQ(erreur(reponse),
+              "La requête est illisible : elle imbrique plus de 64 niveaux de listes ou d'objets.");
+  }
+  // Brackets inside a text are not nesting.
+  auto reponse = poster("/api/actions/incrementer",
+                        "{\"note\":\"" + std::string(1000, '[') + "\\\"{\"}", entetes);
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->status, 200);
+  EXPECT_EQ(lireCompteur(*store_), 1);
+}
+
+TEST_F(ServeurTest, UnPortDejaEcouteEstRefuse) {
+  demarrer();
+  ServeurLocal second(*store_, horloge_, routesDeTest(), commandesDeTest(),
+                      OptionsServeur{serveur_->port(), kJetonHote, false});
+  try {
+    second.demarrer();
+    FAIL() << "a second server listens on the same port";
+  } catch (const ErreurMetier& e) {
+    EXPECT_NE(std::string(e.what()).find("déjà utilisé"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(poster("/api/actions/incrementer", "{}", enTetes(ouvrirSession()))->status, 200);
 }
 
 TEST_F(ServeurTest, DesEcrituresSimultaneesSontToutesComptees) {
