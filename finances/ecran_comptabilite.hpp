@@ -3,8 +3,8 @@
 // their CSV exports for the accountant, and the routes of that screen.
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/api.hpp"

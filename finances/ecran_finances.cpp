@@ -15,6 +15,7 @@
 #include "core/montants.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
+#include "finances/livres.hpp"
 
 namespace kelvo {
 
@@ -288,7 +289,6 @@ json tables() {
   return {{"categories", std::move(categories)}, {"typesCompte", std::move(types)}};
 }
 
-json ecranFinances(Contexte& ctx, const json& arguments) {
 // A whole number of rows to skip sent as a number or a text; 0 otherwise.
 std::size_t premierDe(const json& arguments) {
   if (!arguments.is_object() || !arguments.contains("premier")) return 0;
@@ -299,6 +299,7 @@ std::size_t premierDe(const json& arguments) {
   return std::isfinite(n) && n > 0 && n < 1e12 ? static_cast<std::size_t>(n) : 0;
 }
 
+json ecranFinances(Contexte& ctx, const json& arguments) {
   const VueFinances v = lireVue(ctx, arguments);
   const auto soldes = soldesEnregistres(ctx.store, v.comptes);
   std::int64_t disponible = 0;

@@ -79,6 +79,7 @@ Bilan bilan(const std::vector<LigneJournal>& lignes, std::string_view debut, std
 // `ouvertures` = the sum of soldeOuverture of every money account, active or not.
 TableauFlux tableauDeFlux(const std::vector<Flux>& flux, const std::vector<Operation>& operations,
                           std::int64_t ouvertures, std::string_view debut, std::string_view fin);
+
 // Debit − credit per account.
 using SoldesParCompte = std::map<std::string, std::int64_t, std::less<>>;
 // The income statement of the balances of the period's lines (opening lines excluded).
@@ -95,7 +96,6 @@ struct FluxParNature {
 };
 // The cash-flow statement of those sums and the opening balances of all money accounts.
 TableauFlux tableauParNature(const FluxParNature& flux, std::int64_t ouvertures);
-
 
 struct EtatsFinanciers {
   CompteDeResultat compteDeResultat;

@@ -251,6 +251,7 @@ CREATE INDEX IF NOT EXISTS {T}_flux_date ON {T}(date DESC, rang, sous) WHERE gen
 CREATE INDEX IF NOT EXISTS {T}_flux_compte ON {T}(compte, date DESC, rang, sous) WHERE genre = 1;
 CREATE INDEX IF NOT EXISTS {T}_pieces ON {T}(jour, piece, rang) WHERE genre = 0 AND lignes IS NOT NULL;
 CREATE INDEX IF NOT EXISTS {T}_fiches_date ON {T}(date) WHERE genre = 0;
+CREATE INDEX IF NOT EXISTS {T}_initiaux ON {T}(jour, rang) WHERE genre = 0 AND nature = 'initial';
 CREATE TABLE IF NOT EXISTS {T}_soldes(compte TEXT PRIMARY KEY, montant INTEGER NOT NULL,
   nombre INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS {T}_flux_mois(compte TEXT NOT NULL, mois TEXT NOT NULL,
@@ -326,7 +327,7 @@ TableDerivee tableDe(const SourceLivres& source) {
   TableDerivee t;
   t.nom = nom;
   t.cle = std::string(source.cle);
-  t.version = 1;
+  t.version = 2;
   t.colonnes = kColonnes;
   t.schema = schemaLivres(nom, source.cle == cles::ventes);
   t.resumes = {nom + "_soldes", nom + "_flux_mois", nom + "_comptes_mois", nom + "_benefice_mois"};

@@ -16,6 +16,7 @@
 #include "core/store.hpp"
 #include "finances/etats.hpp"
 #include "finances/journal.hpp"
+#include "finances/livres.hpp"
 #include "finances/tresorerie.hpp"
 #include "outils/boutique_des_bancs.hpp"
 #include "serveur/routes.hpp"
@@ -159,6 +160,48 @@ void BM_TableauDeFluxDeLAnnee(benchmark::State& state) {
 }
 BENCHMARK(BM_TableauDeFluxDeLAnnee)->Unit(benchmark::kMillisecond);
 
+// The same figures read from the books' derived tables (declared, and built, before timing).
+void BM_SoldesEnregistres(benchmark::State& state) {
+  Store& store = boutique().store();
+  deriverLivres(store);
+  for (auto _ : state) benchmark::DoNotOptimize(soldesEnregistres(store, lireComptes(store)));
+}
+BENCHMARK(BM_SoldesEnregistres)->Unit(benchmark::kMillisecond);
+
+void beneficeEnregistreDe(benchmark::State& state, const char* debut, const char* fin) {
+  Store& store = boutique().store();
+  deriverLivres(store);
+  const std::set<std::string> obligations = obligationsImpotBenefice(store);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(beneficeEnregistre(store, debut, fin, obligations));
+  }
+}
+void BM_BeneficeEnregistreDuMois(benchmark::State& state) {
+  beneficeEnregistreDe(state, kDebutMois, kFinMois);
+}
+BENCHMARK(BM_BeneficeEnregistreDuMois)->Unit(benchmark::kMillisecond);
+void BM_BeneficeEnregistreDeLAnnee(benchmark::State& state) {
+  beneficeEnregistreDe(state, kDebutAnnee, kFinAnnee);
+}
+BENCHMARK(BM_BeneficeEnregistreDeLAnnee)->Unit(benchmark::kMillisecond);
+
+void BM_JournalEnregistreDeLAnnee(benchmark::State& state) {
+  Store& store = boutique().store();
+  deriverLivres(store);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(journalEnregistreDeLaPeriode(store, kDebutAnnee, kFinAnnee, 0, 500));
+  }
+}
+BENCHMARK(BM_JournalEnregistreDeLAnnee)->Unit(benchmark::kMillisecond);
+
+void BM_EtatsEnregistresDeLAnnee(benchmark::State& state) {
+  Store& store = boutique().store();
+  deriverLivres(store);
+  etatsFinanciers(store, kDebutAnnee, kFinAnnee);
+  for (auto _ : state) benchmark::DoNotOptimize(etatsFinanciers(store, kDebutAnnee, kFinAnnee));
+}
+BENCHMARK(BM_EtatsEnregistresDeLAnnee)->Unit(benchmark::kMillisecond);
+
 // A screen as the server answers GET ecrans/<nom>; a first request, which may build what later
 // requests reuse, is not timed.
 void ecran(benchmark::State& state, const char* nom, const nlohmann::json& arguments) {
@@ -183,6 +226,10 @@ void BM_EcranComptabiliteDUnMois(benchmark::State& state) {
   ecran(state, "comptabilite", {{"annee", 2026}, {"mois", 5}});
 }
 BENCHMARK(BM_EcranComptabiliteDUnMois)->Unit(benchmark::kMillisecond);
+void BM_EcranComptabiliteDUneAnnee(benchmark::State& state) {
+  ecran(state, "comptabilite", {{"annee", 2026}, {"mois", 0}});
+}
+BENCHMARK(BM_EcranComptabiliteDUneAnnee)->Unit(benchmark::kMillisecond);
 void BM_EcranSyscohada(benchmark::State& state) {
   ecran(state, "syscohada", {{"periode", "annee"}});
 }

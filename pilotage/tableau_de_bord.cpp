@@ -123,7 +123,7 @@ json panneauArgent(Store& store, std::int64_t maintenantMs) {
   const auto soldes = soldesEnregistres(store, tous);
   json comptes = json::array();
   std::int64_t disponible = 0;
-  for (const Compte& c : donnees.comptes) {
+  for (const Compte& c : tous) {
     if (!c.actif) continue;
     const auto solde = soldes.find(c.id);
     const std::int64_t montant = solde == soldes.end() ? 0 : solde->second;
