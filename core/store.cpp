@@ -1327,6 +1327,76 @@ bool Store::supprimer(std::string_view cle) {
   return true;
 }
 
+bool Store::remplacerValeurs(const std::vector<std::string>& retirees,
+                             const std::vector<std::pair<std::string, std::string>>& ecrites) {
+  Etat& e = *etat_;
+  // The new values, read as ecrireTexte reads them, with rangs above every row in the file.
+  std::map<std::string, Valeur, std::less<>> nouvelles;
+  std::int64_t rang = e.rangMax;
+  for (const auto& [cle, json] : ecrites) {
+    Valeur v;
+    if (genreDe(cle) == Genre::collection) {
+      Decoupage d = e.lecteur.decouper(json);
+      v = d.toutesQualifiees ? valeurEnLignes(std::move(d.fiches))
+                             : brute(std::string(json), std::move(d.fiches));
+    } else {
+      v = brute(std::string(json), e.fichesBrutes(json));
+    }
+    if (v.enLignes) {
+      v.rangs.resize(v.fiches.size());
+      for (auto& r : v.rangs) r = ++rang;
+    }
+    nouvelles.insert_or_assign(cle, std::move(v));
+  }
+  std::vector<std::string> effacees;
+  for (const std::string& cle : retirees) {
+    if (!nouvelles.contains(cle) && e.trouver(cle)) effacees.push_back(cle);
+  }
+  const bool ok = e.enTransaction([&] {
+    for (const std::string& cle : effacees) {
+      const std::int64_t numero = e.trouver(cle)->numero;
+      Modification m;
+      m.entiere = true;
+      if (!e.ecritures->effacerLignes.debut().entier(1, numero).executer() ||
+          !e.ecritures->effacerValeur.debut().entier(1, numero).executer() ||
+          !e.suivreDerivees(cle, m)) {
+        return false;
+      }
+    }
+    for (auto& [cle, v] : nouvelles) {
+      const Valeur* ancienne = e.trouver(cle);
+      Modification m;
+      m.entiere = true;
+      if (v.enLignes || genreDe(cle) == Genre::collection) {
+        for (std::size_t i = 0; i < v.fiches.size(); ++i) {
+          m.ajoutes.emplace_back(v.enLignes ? v.rangs[i] : 0, &v.fiches[i]);
+        }
+      }
+      if (!e.poser(cle, v, ancienne ? ancienne->numero : 0) || !e.suivreDerivees(cle, m)) {
+        return false;
+      }
+    }
+    return true;
+  });
+  if (!ok) return false;
+  e.rangMax = rang;
+  for (const std::string& cle : effacees) {
+    e.valeurs.erase(e.valeurs.find(cle));
+    e.toucher(cle);
+  }
+  for (auto& [cle, v] : nouvelles) {
+    // A restored history stays in the file, like one just opened: readers ask for what they show.
+    if (v.enLignes) {
+      std::vector<Fiche>().swap(v.fiches);
+      std::vector<std::int64_t>().swap(v.rangs);
+      v.chargee = false;
+    }
+    e.valeurs.insert_or_assign(cle, std::move(v));
+    e.toucher(cle);
+  }
+  return true;
+}
+
 // ---- the readers and writers of the rules
 
 Fiche versFiche(const nlohmann::json& fiche) {

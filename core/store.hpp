@@ -286,6 +286,11 @@ class Store {
   bool retirerFiche(std::string_view cle, std::string_view id);
   bool remplacerCollection(std::string_view cle, const std::vector<Fiche>& fiches);
   bool supprimer(std::string_view cle);
+  // In one transaction: removes the keys `retirees` and writes each (key, text) of `ecrites` as
+  // ecrireTexte would (a key in both lists ends with its new text). All or nothing: a refusal
+  // leaves every value as it was. A restore replaces the whole Store this way.
+  bool remplacerValeurs(const std::vector<std::string>& retirees,
+                        const std::vector<std::pair<std::string, std::string>>& ecrites);
 
  private:
   friend class SqlDeTransaction;

@@ -393,6 +393,36 @@ TEST_F(DeriveesTest, AFullFileRefusesTheWriteWithItsDerivedRows) {
   EXPECT_EQ(totauxGardes(*store), totauxRecomptes(*store));
 }
 
+TEST_F(DeriveesTest, ReplacingEveryValueIsOneWriteWithItsDerivedTables) {
+  OptionsStore petit;
+  petit.pagesMax = 60;
+  auto store = ouvrir(petit);
+  store->deriver(tableVentes());
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {vente("a", "x", 3)}));
+  ASSERT_TRUE(store->ecrireTexte(cles::pays, R"("NE")"));
+  ASSERT_TRUE(store->ecrireTexte(cles::structure, R"({"nom":"Avant"})"));
+  const std::vector<std::string> toutes{std::string(cles::ventes), std::string(cles::pays),
+                                        std::string(cles::structure)};
+  // Too big for the file: nothing changes, the derived totals neither.
+  const std::string trop = "[" + vente("b", std::string(2'000'000, 'y'), 1).json + "]";
+  EXPECT_FALSE(store->remplacerValeurs(toutes, {{std::string(cles::ventes), trop}}));
+  EXPECT_EQ(*store->texte(cles::pays), R"("NE")");
+  EXPECT_EQ(store->compter(cles::ventes), 1u);
+  EXPECT_EQ(totauxGardes(*store), (std::map<std::string, std::int64_t>{{"x", 3}}));
+  // Accepted: absent keys go, the others take their new value, the totals follow.
+  const std::string nouvelles = "[" + vente("c", "z", 4).json + "," + vente("d", "z", 5).json + "]";
+  ASSERT_TRUE(store->remplacerValeurs(
+      toutes, {{std::string(cles::ventes), nouvelles}, {std::string(cles::structure), R"({"nom":"Après"})"}}));
+  EXPECT_FALSE(store->texte(cles::pays).has_value());
+  EXPECT_EQ(*store->texte(cles::structure), R"({"nom":"Après"})");
+  EXPECT_EQ(*store->texte(cles::ventes), nouvelles);
+  EXPECT_EQ(totauxGardes(*store), (std::map<std::string, std::int64_t>{{"z", 9}}));
+  EXPECT_THAT(store->ecartsDerivee("essai_ventes"), IsEmpty());
+  auto relu = ouvrir();
+  EXPECT_EQ(*relu->texte(cles::ventes), nouvelles);
+  EXPECT_FALSE(relu->texte(cles::pays).has_value());
+}
+
 TEST_F(DeriveesTest, AReadOnlyFileGetsItsDerivedTablesInMemory) {
   {
     auto store = ouvrir();

@@ -59,13 +59,6 @@ std::vector<std::pair<std::string, std::string>> entreesIncluses(const Store& st
   return entrees;
 }
 
-// Removes every included entry; false at the first refusal.
-bool viderInclus(Store& store) {
-  for (const std::string& cle : store.cles()) {
-    if (!estCleDeSuivi(cle) && !store.supprimer(cle)) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -228,21 +221,18 @@ void restaurerSauvegarde(Store& store, const LectureSauvegarde& lecture) {
   const ValeurJson* donnees = lecture.sauvegarde.membre("donnees");
   if (!donnees || !donnees->estObjet()) throw ErreurMetier(kPasUneSauvegarde);
 
-  const auto copie = entreesIncluses(store);
-  bool ecrit = viderInclus(store);
-  for (std::size_t k = 0; ecrit && k < donnees->noms.size(); ++k) {
-    const std::string& cle = donnees->noms[k];
-    if (estCleDeSuivi(cle)) continue;
-    ecrit = store.ecrireTexte(cle, donnees->valeurs[k].texte);
-  }
-  if (ecrit) return;
-
-  // The Store refused a write: the entries as they were come back, whatever else refuses now.
+  // One transaction: a refusal leaves the Store as it was, and nothing of it is copied in memory.
+  std::vector<std::string> retirees;
   for (const std::string& cle : store.cles()) {
-    if (!estCleDeSuivi(cle)) store.supprimer(cle);
+    if (!estCleDeSuivi(cle)) retirees.push_back(cle);
   }
-  for (const auto& [cle, valeur] : copie) store.ecrireTexte(cle, valeur);
-  throw ErreurMetier(kRestaurationImpossible);
+  std::vector<std::pair<std::string, std::string>> ecrites;
+  for (std::size_t k = 0; k < donnees->noms.size(); ++k) {
+    if (!estCleDeSuivi(donnees->noms[k])) {
+      ecrites.emplace_back(donnees->noms[k], donnees->valeurs[k].texte);
+    }
+  }
+  if (!store.remplacerValeurs(retirees, ecrites)) throw ErreurMetier(kRestaurationImpossible);
 }
 
 }  // namespace kelvo
