@@ -47,6 +47,7 @@ bench: build
 	./build/release/outils/bancs_store
 	./build/release/outils/bancs_stock
 	./build/release/outils/bancs_vente
+	./build/release/outils/bancs_achats
 	./build/release/outils/bancs_finances
 
 format:
