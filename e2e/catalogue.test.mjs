@@ -252,3 +252,38 @@ test('labels: the alert without any count, then the sheet in its own page', asyn
   assert.equal(colonnes, 3);
   await feuille.close();
 });
+
+test('a catalogue longer than a page is read a page at a time, the search over every article', async () => {
+  // 100 more articles: with the three above, the list holds 103 and shows 100 a page.
+  await page.evaluate(async () => {
+    for (let i = 1; i <= 100; i++) {
+      const r = await fetch('/api/actions/enregistrerArticle', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ article: { nom: `Lot ${i}`, type: 'article', categorie: 'lots', unite: 'pièce', prixVente: i, prixAchat: 0, codeBarres: '' }, stockDepart: 0, magasinId: '' }),
+      });
+      if (!r.ok) throw new Error(await r.text());
+    }
+  });
+  await page.locator('.sidebar [data-module="dashboard"]').click();
+  await ouvrirCatalogue();
+  const pages = page.getByRole('navigation', { name: 'Articles du catalogue' });
+  await pages.waitFor();
+  assert.equal(await texte(pages.locator('.positionPage')), 'Page 1 sur 2');
+  assert.equal(await page.locator('.catalogue tbody tr').count(), 100);
+  assert.equal(await texte(page.locator('.catalogue .totauxListe')), '102 article(s)');
+  // Newest first: the first article ever created is on the second page.
+  assert.equal(await ligne('ART-0001').count(), 0);
+  await pages.getByRole('button', { name: 'Page suivante' }).click();
+  await ligne('ART-0001').waitFor();
+  assert.equal(await page.locator('.catalogue tbody tr').count(), 2);
+  assert.equal(await pages.getByRole('button', { name: 'Page suivante' }).isDisabled(), true);
+  // A search looks through every page, and starts again from the first.
+  await page.getByLabel('Chercher : nom, référence, code-barres').fill('riz');
+  await page.waitForFunction(() => document.querySelectorAll('.catalogue tbody tr').length === 1);
+  assert.equal(await page.locator('.catalogue tbody tr').getAttribute('data-article'), 'ART-0001');
+  assert.equal(await pages.count(), 0, 'one page needs no page controls');
+  await page.getByLabel('Chercher : nom, référence, code-barres').fill('');
+  const ecran = await lireEcran('catalogue', { page: '1' });
+  assert.deepEqual([ecran.page, ecran.pages, ecran.nombreLignes, ecran.articles.length], [1, 2, 102, 2]);
+});

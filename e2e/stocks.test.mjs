@@ -176,6 +176,18 @@ test('quantities and states; entry, exit and transfer between two stores', async
   await attendreTexte(enStock(page, 'ART-0002'), '20 pièce');
   assert.equal(await page.getByTestId('etat-ART-0002').innerText(), 'Normal');
   assert.match(await page.locator('.tableMouvements tbody tr').first().innerText(), /Péremption/);
+
+  // An article's name lists its own movements, with their count, until every article is asked.
+  await choix.selectOption({ label: 'Tous les magasins' });
+  await page.getByRole('button', { name: 'Mouvements de Huile' }).click();
+  await page.getByRole('heading', { name: 'Mouvements de Huile' }).waitFor();
+  const lignesHuile = await page.locator('.tableMouvements tbody tr').allInnerTexts();
+  assert.equal(lignesHuile.length, 2, lignesHuile.join('\n'));
+  assert.ok(lignesHuile.every((l) => /\tHuile\t/.test(l)), lignesHuile.join('\n'));
+  assert.equal(await page.locator('.stocks .totauxListe').innerText(), '2 mouvement(s)');
+  await page.getByRole('button', { name: 'Tous les articles' }).click();
+  await page.getByRole('heading', { name: 'Derniers mouvements' }).waitFor();
+  assert.equal(await page.locator('.tableMouvements tbody tr').count(), 9);
 });
 
 async function seConnecter(page, identifiant, prenom, pin) {

@@ -43,6 +43,10 @@ const ligne = (id: string, code: string, nom: string): LigneCatalogue => ({
 const donnees: DonneesCatalogue = {
   articles: [ligne('b', 'ART-0002', 'Mil'), ligne('a', 'ART-0001', 'Riz')],
   magasins: [{ id: 'principal', code: 'MAG-01', nom: 'Magasin principal' }],
+  page: 0,
+  pages: 1,
+  parPage: 100,
+  nombreLignes: 2,
 };
 
 const messages: string[] = [];
@@ -94,6 +98,52 @@ describe('catalogue labels', () => {
     await laisserFinir();
     expect(alerte).toHaveBeenCalledWith('Indiquez le nombre d\'étiquettes à imprimer pour au moins un article.');
     expect(ouvertures).toEqual([]);
+  });
+});
+
+describe('catalogue pages', () => {
+  it('asks the server for the next page, and a new search starts from the first', async () => {
+    const lues: URLSearchParams[] = [];
+    serveurSimule((adresse) => {
+      const demande = new URL(adresse, 'http://x').searchParams;
+      lues.push(demande);
+      const page = Number(demande.get('page'));
+      return reponseJson(200, {
+        ...donnees,
+        articles: [ligne(`p${page}`, `ART-${1000 + page}`, `Article de la page ${page + 1}`)],
+        page,
+        pages: 3,
+        nombreLignes: 250,
+      });
+    });
+    monte = await monter(<Catalogue {...proprietes} />);
+    await laisserFinir();
+    const r = monte.racine;
+    const nav = () => r.querySelector('nav[aria-label="Articles du catalogue"]')!;
+    expect(nav().textContent).toContain('Page 1 sur 3');
+    expect(r.querySelector('.totauxListe')?.textContent).toMatch(/^250 article\(s\)$/);
+    expect(boutonNomme(nav(), 'Page précédente').disabled).toBe(true);
+    await cliquer(boutonNomme(nav(), 'Page suivante'));
+    await laisserFinir();
+    expect(r.querySelector('tbody tr')?.getAttribute('data-article')).toBe('ART-1001');
+    // Label counts typed on one page are kept on the others.
+    await saisir(r.querySelector('[aria-label="Nombre d\'étiquettes : Article de la page 2"]') as HTMLInputElement, '4');
+    await cliquer(boutonNomme(nav(), 'Page suivante'));
+    await laisserFinir();
+    expect(boutonNomme(nav(), 'Page suivante').disabled).toBe(true);
+    await cliquer(boutonNomme(nav(), 'Page précédente'));
+    await laisserFinir();
+    expect((r.querySelector('[aria-label="Nombre d\'étiquettes : Article de la page 2"]') as HTMLInputElement).value).toBe('4');
+
+    await saisir(r.querySelector('input[type="search"]') as HTMLInputElement, 'riz');
+    await laisserFinir();
+    expect(lues.map((d) => [d.get('recherche'), d.get('page')])).toEqual([
+      ['', '0'],
+      ['', '1'],
+      ['', '2'],
+      ['', '1'],
+      ['riz', '0'],
+    ]);
   });
 });
 

@@ -1,9 +1,12 @@
 // The catalogue screen: search, archived articles, the table with its label counts, the article
-// form and the label sheet. The server filters the list, derives every figure, saves through the
-// catalogue rules and builds the sheet; this screen holds what is typed while it is open.
+// form and the label sheet. The server filters the list, sends it a page at a time, derives every
+// figure, saves through the catalogue rules and builds the sheet; this screen holds what is typed
+// while it is open (label counts stay as typed from one page to another).
 import { useState } from 'preact/hooks';
 import { demanderDocument, ErreurApi, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { Pagination } from '../../commun/pagination';
+import { formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
 import type { ProprietesEcran } from '../types';
@@ -25,13 +28,23 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
   const [erreurFormulaire, setErreurFormulaire] = useState<string | null>(null);
   const [etiquettes, setEtiquettes] = useState<Record<string, string>>({});
   const [impression, setImpression] = useState(false);
+  const [page, setPage] = useState(0);
 
   // Each keystroke asks again; only the answer to the latest question is drawn.
   const { donnees, echecLecture, relire } = useLectureEcran<DonneesCatalogue>(
     'catalogue',
-    { recherche, archives: archives ? '1' : '0' },
-    [recherche, archives],
+    { recherche, archives: archives ? '1' : '0', page: String(page) },
+    [recherche, archives, page],
   );
+  // A new search or the archived box starts again from the first page.
+  const chercher = (texte: string) => {
+    setRecherche(texte);
+    setPage(0);
+  };
+  const voirArchives = (oui: boolean) => {
+    setArchives(oui);
+    setPage(0);
+  };
 
   const ouvrir = (valeurs: ValeursArticle) => {
     setErreurFormulaire(null);
@@ -42,6 +55,8 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
     try {
       await executerAction('enregistrerArticle', argumentsEnregistrement(valeurs));
       setFormulaire(null);
+      // A new article comes first in the catalogue: the first page shows it.
+      if (!valeurs.id) setPage(0);
       relire();
       afficherMessage(t('Article enregistré'));
     } catch (e) {
@@ -83,10 +98,10 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
             aria-label={t('Chercher : nom, référence, code-barres')}
             placeholder={t('Chercher : nom, référence, code-barres')}
             value={recherche}
-            onInput={(e) => setRecherche(e.currentTarget.value)}
+            onInput={(e) => chercher(e.currentTarget.value)}
           />
           <label class="caseACocher">
-            <input type="checkbox" checked={archives} onChange={(e) => setArchives(e.currentTarget.checked)} />
+            <input type="checkbox" checked={archives} onChange={(e) => voirArchives(e.currentTarget.checked)} />
             <span>{t('Voir les articles archivés')}</span>
           </label>
           <span class="espaceur" />
@@ -112,6 +127,10 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
             modifier={(a) => ouvrir(valeursDe(a))}
           />
         )}
+        {donnees && donnees.pages > 1 && (
+          <p class="totauxListe">{t('{1} article(s)', { 1: formaterNombre(donnees.nombreLignes) })}</p>
+        )}
+        {donnees && <Pagination etat={donnees} libelle={t('Articles du catalogue')} changer={setPage} />}
       </section>
 
       {formulaire && (

@@ -1,4 +1,5 @@
 // The shapes the server sends and receives for the catalogue screen.
+import type { EtatPage } from '../../commun/pagination';
 
 export type TypeArticle = 'article' | 'service';
 
@@ -37,8 +38,12 @@ export interface MagasinChoix {
   nom: string;
 }
 
-export interface DonneesCatalogue {
+export interface DonneesCatalogue extends EtatPage {
+  /** one page of the articles the search keeps, in catalogue order */
   articles: LigneCatalogue[];
+  parPage: number;
+  /** how many articles the search keeps, over every page */
+  nombreLignes: number;
   magasins: MagasinChoix[];
 }
 

@@ -5,6 +5,7 @@ import type { JSX } from 'preact';
 import { useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { Pagination } from '../../commun/pagination';
 import { formaterDateHeure, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
@@ -29,11 +30,13 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
   // Saves go one after the other, so that the last value typed is the one kept.
   const file = useRef<Promise<unknown>>(Promise.resolve());
 
-  const { donnees, echecLecture, relire } = useLectureEcran<DonneesInventaire>(
-    'inventaire',
-    magasinId ? { magasinId } : undefined,
-    [magasinId],
-  );
+  const [page, setPage] = useState(0);
+  const parametres: Record<string, string> = { page: String(page) };
+  if (magasinId) parametres.magasinId = magasinId;
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesInventaire>('inventaire', parametres, [
+    magasinId,
+    page,
+  ]);
 
   const enFile = (travail: () => Promise<unknown>) => {
     const suite = file.current.then(travail, travail);
@@ -46,6 +49,7 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
     try {
       await executerAction('commencerInventaire', { magasinId: donnees?.magasinId ?? magasinId });
       setSaisies({});
+      setPage(0);
       relire();
     } catch (e) {
       setErreur(t(messageDe(e)));
@@ -94,7 +98,7 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
   };
 
   const inv = donnees?.inventaire ?? null;
-  const total = inv?.lignes.length ?? 0;
+  const total = inv?.pageLignes.nombreLignes ?? 0;
 
   return (
     <div class="inventaire">
@@ -103,7 +107,10 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
           {donnees && donnees.magasins.length > 1 && (
             <label class="champ choixMagasin">
               <span>{t('Magasin')}</span>
-              <select aria-label={t('Magasin')} value={donnees.magasinId} onChange={(e) => setMagasinId(e.currentTarget.value)}>
+              <select aria-label={t('Magasin')} value={donnees.magasinId} onChange={(e) => {
+                  setMagasinId(e.currentTarget.value);
+                  setPage(0);
+                }}>
                 {donnees.magasins.map((m) => (
                   <option key={m.id} value={m.id}>
                     {m.nom}
@@ -197,6 +204,7 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
                 ))}
               </tbody>
             </table>
+            <Pagination etat={inv.pageLignes} libelle={t('Lignes du comptage')} changer={setPage} />
             <p class="totalInventaire">
               {`${t('Écart total en valeur')} : ${formaterMontant(inv.ecartTotal)}. ${t('Les articles non comptés ne sont pas modifiés.')}`}
             </p>

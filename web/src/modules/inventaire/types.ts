@@ -1,4 +1,5 @@
 // What GET /api/ecrans/inventaire answers; the differences are computed by the server.
+import type { EtatPage } from '../../commun/pagination';
 
 export interface LigneCompte {
   articleId: string;
@@ -18,7 +19,11 @@ export interface InventaireEnCours {
   date: string;
   magasinId: string;
   statut: string;
+  /** one page of the lines, in the order of the count */
   lignes: LigneCompte[];
+  /** where that page stands; nombreLignes counts every line of the count */
+  pageLignes: EtatPage & { parPage: number; nombreLignes: number };
+  /** over every line: how many are counted, and the value of their differences */
   comptes: number;
   ecartTotal: number;
 }

@@ -1,8 +1,10 @@
 // The stock screen: figures of the chosen store (or all), the table of stocked articles with
-// their state, the latest movements, and the movement and new-store dialogs. Every figure comes
-// from the server and is read again after each saved movement or store.
+// their state, the latest movements (of every article, or of the one whose name was chosen), and
+// the movement and new-store dialogs. Every figure comes from the server and is read again after
+// each saved movement or store; both lists come a page at a time, with totals over every row.
 import { useState } from 'preact/hooks';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { Pagination } from '../../commun/pagination';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
@@ -26,11 +28,28 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
   const [magasinId, setMagasinId] = useState('');
   const [dialogue, setDialogue] = useState<{ sorte: SorteMouvement; article: LigneStock } | null>(null);
   const [nouveauMagasin, setNouveauMagasin] = useState(false);
-  const { donnees, echecLecture, relire } = useLectureEcran<DonneesStocks>(
-    'stocks',
-    magasinId ? { magasinId } : undefined,
-    [magasinId],
-  );
+  const [page, setPage] = useState(0);
+  const [pageMouvements, setPageMouvements] = useState(0);
+  const [articleMouvements, setArticleMouvements] = useState('');
+  const parametres: Record<string, string> = { page: String(page), pageMouvements: String(pageMouvements) };
+  if (magasinId) parametres.magasinId = magasinId;
+  if (articleMouvements) parametres.articleId = articleMouvements;
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesStocks>('stocks', parametres, [
+    magasinId,
+    page,
+    pageMouvements,
+    articleMouvements,
+  ]);
+
+  const choisirMagasin = (id: string) => {
+    setMagasinId(id);
+    setPage(0);
+    setPageMouvements(0);
+  };
+  const voirMouvements = (id: string) => {
+    setArticleMouvements(id);
+    setPageMouvements(0);
+  };
 
   const plusieurs = (donnees?.magasins.length ?? 0) > 1;
   const magasinDuMouvement = magasinId || donnees?.magasins[0]?.id || '';
@@ -42,7 +61,7 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
         <div class="barreStocks">
           <label class="champ choixMagasin">
             <span>{t('Magasin')}</span>
-            <select aria-label={t('Magasin')} value={magasinId} onChange={(e) => setMagasinId(e.currentTarget.value)}>
+            <select aria-label={t('Magasin')} value={magasinId} onChange={(e) => choisirMagasin(e.currentTarget.value)}>
               <option value="">{t('Tous les magasins')}</option>
               {donnees?.magasins.map((m) => (
                 <option key={m.id} value={m.id}>
@@ -102,7 +121,15 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
               {donnees.articles.map((a) => (
                 <tr key={a.id}>
                   <td>
-                    <strong>{a.nom}</strong>
+                    <button
+                      type="button"
+                      class="lienArticle"
+                      aria-label={t('Mouvements de {1}', { 1: a.nom })}
+                      aria-pressed={articleMouvements === a.id}
+                      onClick={() => voirMouvements(articleMouvements === a.id ? '' : a.id)}
+                    >
+                      <strong>{a.nom}</strong>
+                    </button>
                     <br />
                     <small>{detailArticle(a)}</small>
                   </td>
@@ -148,11 +175,24 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
             </tbody>
           </table>
         )}
+        {donnees && <Pagination etat={donnees.pageArticles} libelle={t('Articles stockés')} changer={setPage} />}
       </section>
 
       {donnees && (
         <section class="panel">
-          <h3>{t('Derniers mouvements')}</h3>
+          <div class="barreStocks">
+            <h3>
+              {donnees.articleMouvements
+                ? t('Mouvements de {1}', { 1: donnees.articleMouvements.nom })
+                : t('Derniers mouvements')}
+            </h3>
+            <span class="espaceur" />
+            {donnees.articleMouvements && (
+              <button type="button" class="bouton secondaire" onClick={() => voirMouvements('')}>
+                {t('Tous les articles')}
+              </button>
+            )}
+          </div>
           <table class="tableDonnees tableMouvements">
             <thead>
               <tr>
@@ -175,6 +215,8 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
               ))}
             </tbody>
           </table>
+          <p class="totauxListe">{t('{1} mouvement(s)', { 1: formaterNombre(donnees.pageMouvements.nombreLignes) })}</p>
+          <Pagination etat={donnees.pageMouvements} libelle={t('Mouvements')} changer={setPageMouvements} />
         </section>
       )}
 
@@ -188,6 +230,8 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
           fermer={() => setDialogue(null)}
           apresEnregistrement={() => {
             setDialogue(null);
+            // The movement just saved is the newest: the first page shows it.
+            setPageMouvements(0);
             relire();
             afficherMessage(t('Mouvement enregistré'));
           }}

@@ -1,4 +1,5 @@
 // What GET /api/ecrans/stocks answers: every figure is computed by the server.
+import type { EtatPage } from '../../commun/pagination';
 
 export interface MagasinStock {
   id: string;
@@ -42,12 +43,25 @@ export interface MotifSortie {
   libelle: string;
 }
 
+/** One page of a list the server pages, with how many rows the whole list holds. */
+export interface PageListe extends EtatPage {
+  parPage: number;
+  nombreLignes: number;
+}
+
 export interface DonneesStocks {
   magasins: MagasinStock[];
   magasinId: string;
+  /** over every stocked article, whatever the page */
   statistiques: { valeur: number; aRacheter: number; stockes: number };
+  /** one page of the stocked articles, in catalogue order */
   articles: LigneStock[];
+  pageArticles: PageListe;
+  /** one page of the movements (of the store, and of one article when one is chosen), newest first */
   mouvements: MouvementRecent[];
+  pageMouvements: PageListe;
+  /** the article whose movements are listed, or null for every article */
+  articleMouvements: { id: string; nom: string } | null;
   motifs: MotifSortie[];
 }
 
