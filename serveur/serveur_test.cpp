@@ -496,12 +496,9 @@ TEST_F(ServeurTest, UnCorpsTropGrosEstRefuse) {
   ASSERT_TRUE(reponse);
   EXPECT_EQ(reponse->status, 413);
   EXPECT_EQ(erreur(reponse), "La requête est trop volumineuse : 256 Mio au plus sont acceptés.");
-  // An ordinary route takes a form's worth; the restore route takes a backup.
+  // The restore route takes a backup bigger than an ordinary route accepts (the next test sends
+  // that much to an ordinary route: it is refused before its body is sent).
   const std::string moyen = "{\"x\":\"" + std::string(std::size_t{3} * 1024 * 1024, 'a') + "\"}";
-  reponse = poster("/api/actions/incrementer", moyen, entetes);
-  ASSERT_TRUE(reponse);
-  EXPECT_EQ(reponse->status, 413);
-  EXPECT_EQ(erreur(reponse), "La requête est trop volumineuse : 2 Mio au plus sont acceptés.");
   EXPECT_EQ(lireCompteur(*store_), 0);
   reponse = poster("/api/actions/restaurerSauvegarde", moyen, entetes);
   ASSERT_TRUE(reponse);
