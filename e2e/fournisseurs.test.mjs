@@ -175,3 +175,49 @@ test('a supplier, a purchase with costs on credit, a payment, the voucher and a 
   assert.deepEqual(apres.articles.map((a) => a.quantite), [0, 0]);
   await page.context().close();
 });
+
+test('the purchases come a page at a time, with their totals, for every supplier or one', async () => {
+  const page = await ouvrirPage(navig, app);
+  await page.locator('.shell').waitFor();
+  const sucre = await creerArticle(page, 'Sucre', 500);
+  const kano = await action(page, 'enregistrerFournisseur', { fournisseur: { nom: 'Kano Négoce', telephone: '', adresse: '' } });
+  assert.equal(kano.statut, 200, JSON.stringify(kano.corps));
+  const numeros = [];
+  for (let i = 0; i < 26; ++i) {
+    const r = await action(page, 'enregistrerAchat', {
+      fournisseurId: kano.corps.id,
+      lignes: [{ articleId: sucre.id, libelle: 'Sucre', quantite: 1, prixUnitaire: 500 }],
+      frais: 0,
+      mode: 'Espèces',
+      paye: null,
+    });
+    assert.equal(r.statut, 200, JSON.stringify(r.corps));
+    numeros.push(r.corps.numero);
+  }
+  await page.locator('.sidebar [data-module="fournisseurs"]').click();
+  // The first test's purchase and these 26: two pages, the newest first.
+  const pages = racine(page).getByRole('navigation', { name: 'Achats' });
+  await pages.getByText('Page 1 sur 2').waitFor();
+  assert.equal(await ligneAchat(page).getAttribute('data-testid'), `achat-${numeros[25]}`);
+  assert.equal(await racine(page).locator('.tableAchats tbody tr').count(), 25);
+  assert.equal(await pages.getByRole('button', { name: 'Page précédente' }).isDisabled(), true);
+  await attendreTexte(page.getByTestId('totaux-achats'), `27 achat(s) · total 13${nnbsp}000 FCFA · payé à l'achat 13${nnbsp}000 FCFA`);
+  await pages.getByRole('button', { name: 'Page suivante' }).click();
+  await pages.getByText('Page 2 sur 2').waitFor();
+  const deuxieme = await racine(page)
+    .locator('.tableAchats tbody tr')
+    .evaluateAll((lignes) => lignes.map((l) => l.dataset.testid));
+  assert.equal(deuxieme.length, 2);
+  assert.equal(deuxieme[0], `achat-${numeros[0]}`);
+  assert.match(deuxieme[1], /^achat-ACH-\d{4}-000001$/);
+
+  // One supplier's detail: its purchase and its payment only, on one page.
+  await racine(page).getByLabel('Fournisseur', { exact: true }).selectOption({ label: 'Sahel Distribution' });
+  await racine(page).locator('.tableAchats tbody tr').first().filter({ hasText: 'Sahel Distribution' }).waitFor();
+  assert.equal(await racine(page).locator('.tableAchats tbody tr').count(), 1);
+  assert.equal(await pages.count(), 0);
+  const paiements = racine(page).locator('.tablePaiementsFournisseurs tbody tr');
+  assert.equal(await paiements.count(), 1);
+  assert.match(await paiements.first().innerText(), /PAF-\d{4}-000001[\s\S]*Sahel Distribution[\s\S]*Mobile money[\s\S]*8\u202f000 FCFA/);
+  await page.context().close();
+});

@@ -189,7 +189,7 @@ function FiltreFournisseur({ fournisseurs, choisi, choisir }: ProprietesFiltre) 
   return (
     <label class="champ filtreFournisseur">
       <span>{t('Fournisseur')}</span>
-      <select value={choisi} onChange={(e) => choisir(e.currentTarget.value)}>
+      <select aria-label={t('Fournisseur')} value={choisi} onChange={(e) => choisir(e.currentTarget.value)}>
         <option value="">{t('Tous les fournisseurs')}</option>
         {fournisseurs.map((f) => (
           <option key={f.id} value={f.id}>
