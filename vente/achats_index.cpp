@@ -217,9 +217,9 @@ const TableDerivee& tablePaiementsFournisseurs() {
   return table;
 }
 
-void deriverAchats(const Store& store) {
-  store.deriver(tableAchats());
-  store.deriver(tablePaiementsFournisseurs());
+void deriverAchats(const Store& store, const Progression& progression) {
+  store.deriver(tableAchats(), progression);
+  store.deriver(tablePaiementsFournisseurs(), progression);
 }
 
 std::optional<std::string> moisDAchat(std::string_view date) {

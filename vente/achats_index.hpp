@@ -24,12 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store.hpp"
 #include "vente/achats.hpp"
 
 namespace kelvo {
-
-class Store;
-struct TableDerivee;
 
 inline constexpr const char* kTableAchats = "achats_index";
 inline constexpr const char* kAchatsParFournisseur = "achats_par_fournisseur";
@@ -39,9 +37,9 @@ inline constexpr const char* kPaiementsParFournisseur = "paiements_par_fournisse
 
 const TableDerivee& tableAchats();
 const TableDerivee& tablePaiementsFournisseurs();
-// Makes the store keep both tables (built from the records the first time; cheap once done):
-// every reader below calls it before it reads them.
-void deriverAchats(const Store& store);
+// Makes the store keep both tables (built from the records the first time, reporting progress;
+// cheap once done): every reader below calls it before it reads them.
+void deriverAchats(const Store& store, const Progression& progression = {});
 
 // The UTC month (YYYY-MM) in which achatsDuMois counts a purchase of that date; nullopt when the
 // date is neither a UTC text nor a readable instant.

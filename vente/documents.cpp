@@ -200,7 +200,9 @@ const TableDerivee& tableDocuments() {
   return table;
 }
 
-void deriverDocuments(const Store& store) { store.deriver(tableDocuments()); }
+void deriverDocuments(const Store& store, const Progression& progression) {
+  store.deriver(tableDocuments(), progression);
+}
 
 std::string prochainNumeroDocument(const Store& store, std::string_view type, int annee) {
   deriverDocuments(store);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/store.hpp"
 #include "vente/ventes.hpp"
 
 namespace kelvo {
@@ -24,7 +25,6 @@ namespace kelvo {
 class Store;
 struct Horloge;
 class Traducteur;
-struct TableDerivee;
 
 inline constexpr std::string_view kTypeDevis = "devis";
 inline constexpr std::string_view kTypeCommande = "commande";
@@ -62,8 +62,9 @@ std::shared_ptr<const std::vector<Document>> lireDocuments(const Store& store);
 inline constexpr const char* kTableDocuments = "documents_index";
 inline constexpr const char* kDocumentsParEtat = "documents_par_etat";
 const TableDerivee& tableDocuments();
-// Makes the store keep the table (built from the records the first time; cheap once done).
-void deriverDocuments(const Store& store);
+// Makes the store keep the table (built from the records the first time, reporting progress;
+// cheap once done).
+void deriverDocuments(const Store& store, const Progression& progression = {});
 
 // The number a new document of that type takes in that year: prochainNumero over the stored
 // documents of the same type, with the prefix prefixeDocument(type), read in one row.
