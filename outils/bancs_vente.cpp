@@ -1,7 +1,8 @@
 // Speed of selling at the size of a busy shop: 100 000 sales, about 300 000 stock movements and
 // 1 000 clients, generated once into a temporary folder before any timing. A sale validated
-// through the register's action as the server runs it (on credit to a client, and in cash), the
-// register screen, the balances of every client, and the reading of the sales after a new one.
+// through the register's action as the server runs it (on credit to a client, and in cash), a
+// client payment, the register screen, the sales register (today, the whole history, a search),
+// the clients screen, the balances of every client, and the reading of the sales after a new one.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "stock/articles.hpp"
 #include "vente/caisse.hpp"
 #include "vente/clients.hpp"
+#include "vente/registre.hpp"
 #include "vente/ventes.hpp"
 
 namespace kelvo {
@@ -28,6 +30,8 @@ class Boutique {
  public:
   Boutique() {
     enregistrerRoutesCaisse(routes_);
+    enregistrerRoutesRegistre(routes_);
+    enregistrerRoutesClients(routes_);
     choisirArticleEtClient();
   }
 
@@ -35,6 +39,8 @@ class Boutique {
   const Horloge& horloge() const { return horloge_; }
   const Routes& routes() const { return routes_; }
   const BilanBoutique& bilan() const { return donnees_.bilan(); }
+  // A client who owes the most, so that payments of 1 F are accepted however many are made.
+  const std::string& clientEndette() const { return clientEndette_; }
 
   // The body the register sends for one line of the chosen article.
   nlohmann::json corpsDeVente(bool aCredit) const {
@@ -68,7 +74,15 @@ class Boutique {
         break;
       }
     }
-    if (article_.id.empty() || clientId_.empty()) std::abort();
+    std::int64_t plusGrandDu = 0;
+    for (const auto& [id, solde] :
+         soldesClients(*lireVentes(store()), reglementsEtPertes(store()), kFinMs)) {
+      if (solde.du > plusGrandDu) {
+        plusGrandDu = solde.du;
+        clientEndette_ = id;
+      }
+    }
+    if (article_.id.empty() || clientId_.empty() || clientEndette_.empty()) std::abort();
   }
 
   BoutiqueDesBancs donnees_;
@@ -76,6 +90,7 @@ class Boutique {
   Routes routes_;
   Article article_;
   std::string clientId_;
+  std::string clientEndette_;
 };
 
 Boutique& boutique() {
@@ -106,6 +121,69 @@ BENCHMARK(BM_ValiderVenteACreditAUnClient)->Unit(benchmark::kMillisecond);
 
 void BM_ValiderVenteEnEspeces(benchmark::State& state) { validerVente(state, false); }
 BENCHMARK(BM_ValiderVenteEnEspeces)->Unit(benchmark::kMillisecond);
+
+// A client payment taken on the clients screen, as the server runs it.
+void BM_EncaisserUnClient(benchmark::State& state) {
+  Boutique& b = boutique();
+  const Route& route = b.routes().actions.at("enregistrerEncaissement");
+  const nlohmann::json corps = {
+      {"clientId", b.clientEndette()}, {"montant", 1}, {"mode", "Espèces"}};
+  {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    route.traiter(contexte, corps);
+  }
+  for (auto _ : state) {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, corps));
+  }
+}
+BENCHMARK(BM_EncaisserUnClient)->Unit(benchmark::kMillisecond);
+
+// A screen drawn again and again after a first, untimed request.
+void ecran(benchmark::State& state, const char* nom, const nlohmann::json& arguments) {
+  Boutique& b = boutique();
+  const Route& route = b.routes().ecrans.at(nom);
+  {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, arguments));
+  }
+  for (auto _ : state) {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(route.traiter(contexte, arguments));
+  }
+}
+
+void BM_EcranRegistreDuJour(benchmark::State& state) {
+  ecran(state, "ventes", {{"periode", "jour"}, {"recherche", ""}});
+}
+BENCHMARK(BM_EcranRegistreDuJour)->Unit(benchmark::kMillisecond);
+
+void BM_EcranRegistreDuMois(benchmark::State& state) {
+  ecran(state, "ventes", {{"periode", "mois"}, {"recherche", ""}});
+}
+BENCHMARK(BM_EcranRegistreDuMois)->Unit(benchmark::kMillisecond);
+
+void BM_EcranRegistreDeToutLHistorique(benchmark::State& state) {
+  ecran(state, "ventes", {{"periode", "tout"}, {"recherche", ""}});
+}
+BENCHMARK(BM_EcranRegistreDeToutLHistorique)->Unit(benchmark::kMillisecond);
+
+// A search over the whole history for a number that exists once.
+void BM_EcranRegistreRechercheDUnNumero(benchmark::State& state) {
+  ecran(state, "ventes", {{"periode", "tout"}, {"recherche", "REC-2026-000123"}});
+}
+BENCHMARK(BM_EcranRegistreRechercheDUnNumero)->Unit(benchmark::kMillisecond);
+
+void BM_EcranClients(benchmark::State& state) {
+  ecran(state, "clients", {{"recherche", ""}, {"filtre", "tous"}});
+}
+BENCHMARK(BM_EcranClients)->Unit(benchmark::kMillisecond);
+
+// The detail of the client who owes the most: its sales and payments.
+void BM_DetailDUnClient(benchmark::State& state) {
+  ecran(state, "detailClient", {{"clientId", boutique().clientEndette()}});
+}
+BENCHMARK(BM_DetailDUnClient)->Unit(benchmark::kMillisecond);
 
 // The register screen drawn again, as after each sale.
 void BM_EcranCaisse(benchmark::State& state) {
@@ -146,6 +224,16 @@ void BM_SoldesClientsDeToutLaBoutique(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SoldesClientsDeToutLaBoutique)->Unit(benchmark::kMillisecond);
+
+// The same balances as the screens read them.
+void BM_SoldesDuStore(benchmark::State& state) {
+  Boutique& b = boutique();
+  benchmark::DoNotOptimize(soldesDuStore(b.store(), b.horloge().maintenantMs()));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(soldesDuStore(b.store(), b.horloge().maintenantMs()));
+  }
+}
+BENCHMARK(BM_SoldesDuStore)->Unit(benchmark::kMillisecond);
 
 // The first reading of the sales once a new one is stored (the sale itself is not timed).
 void BM_LireVentesApresUneVente(benchmark::State& state) {

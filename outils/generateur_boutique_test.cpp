@@ -82,7 +82,9 @@ void verifierRelecture(const Store& store, std::string_view cle, Lire lire, std:
 }
 
 TEST_F(BoutiqueGeneree, LesLecteursDuProgrammeRelisentChaqueFiche) {
-  verifierRelecture(store(), cles::ventes, lireVente, lireVentes(store())->size());
+  verifierRelecture(
+      store(), cles::ventes, [](const nlohmann::json& j) { return lireVente(j); },
+      lireVentes(store())->size());
   verifierRelecture(store(), cles::clients, lireClient, lireClients(store())->size());
   verifierRelecture(store(), cles::encaissements, lireEncaissement,
                     lireEncaissements(store())->size());

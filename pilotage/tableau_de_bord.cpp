@@ -66,14 +66,6 @@ Periode periode(std::string_view nom, std::int64_t maintenantMs) {
   return {std::move(debut), std::move(fin)};
 }
 
-std::vector<const Vente*> ventesDe(const ListeVentes& ventes, const Periode& p) {
-  std::vector<const Vente*> liste;
-  for (const Vente& v : ventes) {
-    if (v.date >= p.debut && v.date < p.fin) liste.push_back(&v);
-  }
-  return liste;
-}
-
 json versJson(const std::vector<MeilleurArticle>& meilleurs) {
   json lignes = json::array();
   for (const MeilleurArticle& m : meilleurs) {
@@ -86,11 +78,10 @@ json versJson(const std::vector<MeilleurArticle>& meilleurs) {
 }
 
 // What clients owe, and how many of them are late.
-void ajouterCredits(json& ecran, const ListeVentes& ventes, const Store& store,
-                    std::int64_t maintenantMs) {
+void ajouterCredits(json& ecran, const Store& store, std::int64_t maintenantMs) {
   std::int64_t du = 0;
   std::int64_t enRetard = 0;
-  for (const auto& [id, solde] : soldesClients(ventes, reglementsEtPertes(store), maintenantMs)) {
+  for (const auto& [id, solde] : soldesDuStore(store, maintenantMs)) {
     du += solde.du;
     if (solde.du > 0 && solde.joursRetard > 0) ++enRetard;
   }
@@ -98,21 +89,22 @@ void ajouterCredits(json& ecran, const ListeVentes& ventes, const Store& store,
   ecran["clientsEnRetard"] = enRetard;
 }
 
+// Only the rows of this week are read, whatever the length of the history.
 json panneauVentes(const Store& store, std::int64_t maintenantMs) {
-  const auto ventes = lireVentes(store);
-  const auto paiements = lireEncaissements(store);
   const Periode jour = periode("jour", maintenantMs);
   const Periode semaine = periode("semaine", maintenantMs);
-  const ResumeVentes duJour = resumeVentes(*ventes, *paiements, jour.debut, jour.fin);
-  const ResumeVentes deLaSemaine = resumeVentes(*ventes, *paiements, semaine.debut, semaine.fin);
+  const ResumeVentes duJour = resumeVentes(store, jour.debut, jour.fin);
+  const ResumeVentes deLaSemaine = resumeVentes(store, semaine.debut, semaine.fin);
+  const std::vector<Vente> ventesDeLaSemaine = ventesDeLaPeriode(store, semaine.debut, semaine.fin);
+  std::vector<const Vente*> meilleures;
+  for (const Vente& v : ventesDeLaSemaine) meilleures.push_back(&v);
   json ecran = {{"jour", jourLocal(maintenantMs)},
                 {"ventesJour", duJour.ventes},
                 {"nombreJour", duJour.nombre},
                 {"encaisseJour", duJour.encaisse},
                 {"ventesSemaine", deLaSemaine.ventes}};
-  ajouterCredits(ecran, *ventes, store, maintenantMs);
-  ecran["meilleurs"] =
-      versJson(meilleursArticles(ventesDe(*ventes, semaine), kMeilleursArticlesTableau));
+  ajouterCredits(ecran, store, maintenantMs);
+  ecran["meilleurs"] = versJson(meilleursArticles(meilleures, kMeilleursArticlesTableau));
   return ecran;
 }
 

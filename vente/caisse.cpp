@@ -20,6 +20,7 @@
 #include "stock/articles.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
+#include "stock/stock_tenu.hpp"
 #include "vente/clients.hpp"
 #include "vente/recus.hpp"
 
@@ -62,21 +63,7 @@ bool modeConnu(std::string_view mode) {
   return std::find(kModesPaiement.begin(), kModesPaiement.end(), mode) != kModesPaiement.end();
 }
 
-const Client* trouverClient(const std::vector<Client>& clients, const std::string& id) {
-  const auto it =
-      std::find_if(clients.begin(), clients.end(), [&](const Client& c) { return c.id == id; });
-  return it == clients.end() ? nullptr : &*it;
-}
-
-std::int64_t duDuClient(const Store& store, const std::string& clientId, std::int64_t maintenant) {
-  const SoldesClients soldes =
-      soldesClients(*lireVentes(store), reglementsEtPertes(store), maintenant);
-  const auto it = soldes.find(clientId);
-  return it == soldes.end() ? 0 : it->second.du;
-}
-
-void verifierCredit(const Store& store, const PanierCaisse& panier, std::int64_t reste,
-                    std::int64_t maintenant) {
+void verifierCredit(const Store& store, const PanierCaisse& panier, std::int64_t reste) {
   if (reste <= 0) return;
   const Traducteur traducteur = traducteurDe(store);
   if (!panier.clientId) {
@@ -84,11 +71,11 @@ void verifierCredit(const Store& store, const PanierCaisse& panier, std::int64_t
         traducteur.traduire("Il reste {1} à payer : choisissez le client qui doit cette somme.",
                             {{"1", formaterMontant(static_cast<double>(reste), traducteur)}}));
   }
-  const auto clients = lireClients(store);
-  const Client* client = trouverClient(*clients, *panier.clientId);
+  const std::optional<Client> client = clientParId(store, *panier.clientId);
   // The debt of this very moment: sales and payments recorded since the screen opened count.
-  const std::int64_t du = duDuClient(store, *panier.clientId, maintenant);
-  if (depassePlafond(client, static_cast<double>(du), static_cast<double>(reste))) {
+  const std::int64_t du = duDuClient(store, *panier.clientId);
+  if (depassePlafond(client ? &*client : nullptr, static_cast<double>(du),
+                     static_cast<double>(reste))) {
     throw ErreurMetier(
         traducteur.traduire("Ce crédit dépasse le plafond accordé à ce client ({1}).",
                             {{"1", formaterMontant(client->plafond, traducteur)}}));
@@ -109,11 +96,12 @@ json articleCaisse(const Article& a) {
           {"type", a.type}, {"prixVente", a.prixVente}, {"codeBarres", a.codeBarres}};
 }
 
-json tuile(const Article& a, const IndexMouvements& index, const std::string& magasinId) {
+json tuile(const Article& a, const Store& store, const std::string& magasinId) {
   json t = articleCaisse(a);
   t["stock"] = nullptr;
-  if (a.estStocke() && index.articles.contains(a.id)) {
-    t["stock"] = stockDisponible(index, a.id, magasinId);
+  if (a.estStocke()) {
+    const EtatsStock etat = etatsStock(store, {a.id}, magasinId);
+    if (etat.contains(a.id)) t["stock"] = stockDisponible(etat, a.id);
   }
   return t;
 }
@@ -121,7 +109,6 @@ json tuile(const Article& a, const IndexMouvements& index, const std::string& ma
 json tuilesCaisse(const Store& store, const std::string& recherche, const std::string& magasinId,
                   bool& aucunArticle) {
   const auto articles = lireArticles(store);
-  const auto index = lireIndexMouvements(store);
   const std::string cherche = minusculesFr(rogner(recherche));
   json tuiles = json::array();
   aucunArticle = true;
@@ -129,15 +116,14 @@ json tuilesCaisse(const Store& store, const std::string& recherche, const std::s
     if (!a.actif) continue;
     aucunArticle = false;
     if (tuiles.size() >= kTuilesMax) break;
-    if (contientTexte(a, cherche)) tuiles.push_back(tuile(a, *index, magasinId));
+    if (contientTexte(a, cherche)) tuiles.push_back(tuile(a, store, magasinId));
   }
   return tuiles;
 }
 
-json clientsCaisse(const Store& store, std::int64_t maintenant) {
+json clientsCaisse(const Store& store) {
   const auto clients = lireClients(store);
-  const SoldesClients soldes =
-      soldesClients(*lireVentes(store), reglementsEtPertes(store), maintenant);
+  const auto dus = dusDesClients(store);
   std::vector<const Client*> tries;
   for (const Client& c : *clients) tries.push_back(&c);
   UErrorCode statut = U_ZERO_ERROR;
@@ -150,12 +136,12 @@ json clientsCaisse(const Store& store, std::int64_t maintenant) {
   });
   json liste = json::array();
   for (const Client* c : tries) {
-    const auto solde = soldes.find(c->id);
+    const auto du = dus.find(c->id);
     liste.push_back({{"id", c->id},
                      {"nom", c->nom},
                      {"telephone", c->telephone},
                      {"plafond", nombreJson(c->plafond)},
-                     {"du", solde == soldes.end() ? 0 : solde->second.du}});
+                     {"du", du == dus.end() ? 0 : du->second}});
   }
   return liste;
 }
@@ -174,7 +160,7 @@ json ecranCaisse(Contexte& ctx, const json& arguments) {
           {"magasinId", magasinId},
           {"articles", std::move(tuiles)},
           {"aucunArticle", aucunArticle},
-          {"clients", clientsCaisse(ctx.store, ctx.horloge.maintenantMs())},
+          {"clients", clientsCaisse(ctx.store)},
           {"vendeur", vendeurCourant(ctx.store, ctx.utilisateurId)},
           {"entreprise", lireStructure(ctx.store)},
           {"modes", std::move(modes)}};
@@ -203,8 +189,7 @@ json calculScanner(Contexte& ctx, const json& arguments) {
 
 json calculVerifierVente(Contexte& ctx, const json& arguments) {
   const json corps = arguments.is_object() ? arguments.value("vente", json::object()) : json();
-  return enJson(
-      verifierVenteCaisse(ctx.store, ctx.horloge.maintenantMs(), lirePanierCaisse(corps)));
+  return enJson(verifierVenteCaisse(ctx.store, lirePanierCaisse(corps)));
 }
 
 json actionEnregistrerVente(Contexte& ctx, const json& arguments) {
@@ -238,14 +223,12 @@ using Imprimeur = std::string (*)(const Vente&, const Client*, const json&, cons
 
 json documentDeVente(Contexte& ctx, const json& arguments, Imprimeur imprimer,
                      std::string_view genre) {
-  const std::string venteId = texteDe(arguments, "venteId");
-  const auto ventes = lireVentes(ctx.store);
-  const auto vente =
-      std::find_if(ventes->begin(), ventes->end(), [&](const Vente& v) { return v.id == venteId; });
-  if (vente == ventes->end()) throw ErreurMetier("Vente introuvable.");
-  const auto clients = lireClients(ctx.store);
-  const Client* client = vente->clientId ? trouverClient(*clients, *vente->clientId) : nullptr;
-  return {{"html", imprimer(*vente, client, lireStructure(ctx.store), traducteurDe(ctx.store))},
+  const std::optional<Vente> vente = venteParId(ctx.store, texteDe(arguments, "venteId"));
+  if (!vente) throw ErreurMetier("Vente introuvable.");
+  const std::optional<Client> client =
+      vente->clientId ? clientParId(ctx.store, *vente->clientId) : std::nullopt;
+  return {{"html", imprimer(*vente, client ? &*client : nullptr, lireStructure(ctx.store),
+                            traducteurDe(ctx.store))},
           {"reference", vente->numero},
           {"kind", genre}};
 }
@@ -290,20 +273,19 @@ CalculPanier calculerPanier(const PanierCaisse& panier) {
   return c;
 }
 
-CalculPanier verifierVenteCaisse(const Store& store, std::int64_t maintenantMs,
-                                 const PanierCaisse& panier) {
+CalculPanier verifierVenteCaisse(const Store& store, const PanierCaisse& panier) {
   if (!modeConnu(panier.mode)) throw ErreurMetier("Mode de paiement inconnu.");
   const CalculPanier calcul = calculerPanier(panier);
   if (panier.lignes.empty() || calcul.total == 0)
     throw ErreurMetier("Ajoutez au moins un article.");
-  verifierCredit(store, panier, calcul.repartition.reste, maintenantMs);
+  verifierCredit(store, panier, calcul.repartition.reste);
   return calcul;
 }
 
 Vente validerVenteCaisse(Store& store, const Horloge& horloge, std::string_view utilisateurId,
                          const PanierCaisse& panier) {
   const std::int64_t maintenant = horloge.maintenantMs();
-  const CalculPanier calcul = verifierVenteCaisse(store, maintenant, panier);
+  const CalculPanier calcul = verifierVenteCaisse(store, panier);
 
   SaisieVente v;
   v.date = isoUtc(maintenant);

@@ -49,9 +49,8 @@ CalculPanier calculerPanier(const PanierCaisse& panier);
 // cette somme." (remainder without client, {1} as money); "Ce crédit dépasse le plafond accordé à
 // ce client ({1})." (depassePlafond with the client's debt computed now, {1} = its ceiling as
 // money).
-CalculPanier verifierVenteCaisse(const Store& store, std::int64_t maintenantMs,
-                                 const PanierCaisse& panier);
-// verifierVenteCaisse at the current instant, then stores the sale through enregistrerVente:
+CalculPanier verifierVenteCaisse(const Store& store, const PanierCaisse& panier);
+// verifierVenteCaisse, then stores the sale through enregistrerVente:
 // paye of the split, mode "Crédit" when nothing is paid and "Espèces"
 // for a partly paid "Crédit", due date 7 days after today when something remains, the seller of
 // the session (vendeurCourant), origine "caisse", empty note, date now, the resolved store.

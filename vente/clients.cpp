@@ -40,18 +40,119 @@ std::string modeEncaissement(std::string_view mode) {
   return std::string(kModeEspeces);
 }
 
-// The due date and the days late of a balance from its oldest unsettled sale.
-void dater(SoldeClient& solde, const Vente& premiere, const std::string& aujourdhui) {
-  solde.plusAncienne = premiere.date;
-  if (premiere.echeance) {
-    solde.echeance = *premiere.echeance;
+// The due date and the days late of a balance from the date and due date of its oldest
+// unsettled sale.
+void dater(SoldeClient& solde, const std::string& date, const std::optional<std::string>& echeance,
+           const std::string& aujourdhui) {
+  solde.plusAncienne = date;
+  if (echeance) {
+    solde.echeance = *echeance;
   } else {
     // The sale's own calendar day where the shop is, not the UTC day of its timestamp.
-    const auto instant = lireDate(premiere.date);
-    solde.echeance =
-        dateEcheance(instant ? jourLocal(*instant) : premiere.date, kJoursEcheanceVente);
+    const auto instant = lireDate(date);
+    solde.echeance = dateEcheance(instant ? jourLocal(*instant) : date, kJoursEcheanceVente);
   }
   if (*solde.echeance < aujourdhui) solde.joursRetard = ecartJours(aujourdhui, *solde.echeance);
+}
+
+ValeurSql texteSql(std::string_view texte) { return ValeurSql(std::string(texte)); }
+
+// The stem "PFX-YYYY-" of a yearly number.
+std::string soucheDe(std::string_view prefixe, int annee) {
+  const std::string premier = prochainNumero(std::vector<std::string>{}, prefixe, annee);
+  return premier.substr(0, premier.size() - 6);
+}
+
+json objetDeFiche(const Fiche& fiche) { return json::parse(fiche.json, nullptr, false); }
+
+void deriverEncaissement(const Fiche& fiche, LignesDerivees& lignes) {
+  const json objet = objetDeFiche(fiche);
+  if (!objet.is_object()) return;
+  const Encaissement e = lireEncaissement(objet);
+  const auto serie = serieDuNumero(e.numero);
+  lignes.ajouter({e.id, e.date, moisDeDate(e.date), e.numero,
+                  serie ? ValeurSql(serie->serie) : ValeurSql(nullptr),
+                  serie ? serie->entier : std::int64_t{0}, e.clientId, e.montant,
+                  std::int64_t{e.annule ? 1 : 0}, e.mode});
+}
+
+void deriverCreance(const Fiche& fiche, LignesDerivees& lignes) {
+  const json objet = objetDeFiche(fiche);
+  if (!objet.is_object()) return;
+  const CreancePerdue p = lireCreancePerdue(objet);
+  const auto serie = serieDuNumero(p.numero);
+  lignes.ajouter({p.id, p.date, moisDeDate(p.date), p.numero,
+                  serie ? ValeurSql(serie->serie) : ValeurSql(nullptr),
+                  serie ? serie->entier : std::int64_t{0}, p.clientId, p.montant});
+}
+
+TableDerivee construireTableEncaissements() {
+  TableDerivee t;
+  t.nom = kTableEncaissements;
+  t.cle = std::string(cles::encaissements);
+  t.version = 1;
+  t.colonnes = {"id TEXT",       "date TEXT",       "mois TEXT",
+                "numero TEXT",   "serie TEXT",      "numeroEntier INTEGER",
+                "clientId TEXT", "montant INTEGER", "annule INTEGER",
+                "mode TEXT"};
+  t.resumes = {kEncaissementsParMois, kReglementsClients};
+  t.schema = R"(
+CREATE INDEX IF NOT EXISTS encaissements_index_par_date
+  ON encaissements_index(date, annule, montant);
+CREATE INDEX IF NOT EXISTS encaissements_index_par_serie
+  ON encaissements_index(serie, numeroEntier);
+CREATE INDEX IF NOT EXISTS encaissements_index_par_client ON encaissements_index(clientId);
+CREATE TABLE IF NOT EXISTS encaissements_par_mois(mois TEXT PRIMARY KEY,
+  montant INTEGER NOT NULL, nombre INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS reglements_clients(clientId TEXT PRIMARY KEY,
+  montant INTEGER NOT NULL, nombre INTEGER NOT NULL);
+CREATE TRIGGER IF NOT EXISTS encaissements_index_ajout AFTER INSERT ON encaissements_index
+WHEN NEW.annule = 0 BEGIN
+  INSERT INTO encaissements_par_mois(mois, montant, nombre) VALUES(NEW.mois, NEW.montant, 1)
+  ON CONFLICT(mois) DO UPDATE SET montant = montant + excluded.montant, nombre = nombre + 1;
+  INSERT INTO reglements_clients(clientId, montant, nombre) VALUES(NEW.clientId, NEW.montant, 1)
+  ON CONFLICT(clientId) DO UPDATE SET montant = montant + excluded.montant, nombre = nombre + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS encaissements_index_retrait AFTER DELETE ON encaissements_index
+WHEN OLD.annule = 0 BEGIN
+  UPDATE encaissements_par_mois SET montant = montant - OLD.montant, nombre = nombre - 1
+  WHERE mois = OLD.mois;
+  DELETE FROM encaissements_par_mois WHERE mois = OLD.mois AND nombre = 0;
+  UPDATE reglements_clients SET montant = montant - OLD.montant, nombre = nombre - 1
+  WHERE clientId = OLD.clientId;
+  DELETE FROM reglements_clients WHERE clientId = OLD.clientId AND nombre = 0;
+END;
+)";
+  t.deriver = deriverEncaissement;
+  return t;
+}
+
+TableDerivee construireTableCreances() {
+  TableDerivee t;
+  t.nom = kTableCreances;
+  t.cle = std::string(cles::creancesPerdues);
+  t.version = 1;
+  t.colonnes = {"id TEXT",       "date TEXT",      "mois TEXT",
+                "numero TEXT",   "serie TEXT",     "numeroEntier INTEGER",
+                "clientId TEXT", "montant INTEGER"};
+  t.resumes = {kPertesClients};
+  t.schema = R"(
+CREATE INDEX IF NOT EXISTS creances_index_par_serie ON creances_index(serie, numeroEntier);
+CREATE INDEX IF NOT EXISTS creances_index_par_client ON creances_index(clientId);
+CREATE TABLE IF NOT EXISTS pertes_clients(clientId TEXT PRIMARY KEY,
+  montant INTEGER NOT NULL, nombre INTEGER NOT NULL);
+CREATE TRIGGER IF NOT EXISTS creances_index_ajout AFTER INSERT ON creances_index BEGIN
+  INSERT INTO pertes_clients(clientId, montant, nombre) VALUES(NEW.clientId, NEW.montant, 1)
+  ON CONFLICT(clientId) DO UPDATE SET montant = montant + excluded.montant, nombre = nombre + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS creances_index_retrait AFTER DELETE ON creances_index BEGIN
+  UPDATE pertes_clients SET montant = montant - OLD.montant, nombre = nombre - 1
+  WHERE clientId = OLD.clientId;
+  DELETE FROM pertes_clients WHERE clientId = OLD.clientId AND nombre = 0;
+END;
+)";
+  t.deriver = deriverCreance;
+  return t;
 }
 
 }  // namespace
@@ -193,10 +294,9 @@ Encaissement enregistrerEncaissement(Store& store, const Horloge& horloge, Encai
   const auto instant = lireDate(paiement.date);
   const std::int64_t ms = instant ? *instant : horloge.maintenantMs();
   if (!instant) paiement.date = isoUtc(ms);
-  std::vector<std::string> existants;
-  for (const Encaissement& e : *lireEncaissements(store)) existants.push_back(e.numero);
+  deriverCredit(store);
   paiement.id = nouvelId();
-  paiement.numero = prochainNumero(existants, "ENC", anneeLocale(ms));
+  paiement.numero = numeroSuivant(store, kTableEncaissements, soucheDe("ENC", anneeLocale(ms)));
   paiement.annule = false;
   enregistrerEnTete(store, cles::encaissements, {versJson(paiement)});
   journaliser(store, horloge, "encaissement",
@@ -212,12 +312,11 @@ CreancePerdue enregistrerCreancePerdue(Store& store, const Horloge& horloge,
   if (arrondi <= 0) throw ErreurMetier("Indiquez un montant.");
   const std::string raison = rogner(motif);
   if (raison.empty()) throw ErreurMetier("Indiquez le motif.");
-  std::vector<std::string> existants;
-  for (const CreancePerdue& p : *lireCreancesPerdues(store)) existants.push_back(p.numero);
+  deriverCredit(store);
   const std::int64_t maintenant = horloge.maintenantMs();
   CreancePerdue perte;
   perte.id = nouvelId();
-  perte.numero = prochainNumero(existants, "CPE", anneeLocale(maintenant));
+  perte.numero = numeroSuivant(store, kTableCreances, soucheDe("CPE", anneeLocale(maintenant)));
   perte.date = isoUtc(maintenant);
   perte.clientId = std::string(clientId);
   perte.montant = arrondi;
@@ -280,15 +379,200 @@ SoldesClients soldesClients(const ListeVentes& ventes, const std::vector<Encaiss
       solde.ventesOuvertes.push_back({v->id, manque - couvert});
       solde.du += manque - couvert;
     }
-    if (premiere != nullptr) dater(solde, *premiere, aujourdhui);
+    if (premiere != nullptr) dater(solde, premiere->date, premiere->echeance, aujourdhui);
     soldes.emplace(clientId, std::move(solde));
   }
   return soldes;
 }
 
+const TableDerivee& tableEncaissements() {
+  static const TableDerivee table = construireTableEncaissements();
+  return table;
+}
+
+const TableDerivee& tableCreances() {
+  static const TableDerivee table = construireTableCreances();
+  return table;
+}
+
+void deriverCredit(const Store& store) {
+  deriverVentes(store);
+  store.deriver(tableEncaissements());
+  store.deriver(tableCreances());
+}
+
+namespace {
+
+// What the summaries say of one client: the open part of its credit sales, what its payments
+// and write-offs sum to.
+struct BaseSolde {
+  std::int64_t manque = 0;
+  std::int64_t regle = 0;
+  // What soldesClients would do with that: payments beyond the open sales are not carried, and a
+  // negative sum covers nothing.
+  std::int64_t du() const { return manque - std::clamp<std::int64_t>(regle, 0, manque); }
+};
+
+// The open sales of a client who owes `du`, newest first, read in growing batches until they
+// reach it, then given oldest first with the part of the oldest that its payments left.
+void ouvrirVentes(const Store& store, const std::string& clientId, std::int64_t du,
+                  const std::string& aujourdhui, SoldeClient& solde) {
+  struct Ouverte {
+    std::string id, date;
+    std::optional<std::string> echeance;
+    std::int64_t reste = 0;
+  };
+  std::vector<Ouverte> ouvertes;
+  std::int64_t cumul = 0;
+  bool atteint = false;
+  for (std::int64_t lot = 8, debut = 0; !atteint; debut += lot, lot *= 4) {
+    std::size_t lus = 0;
+    store.lire(
+        "SELECT id, date, reste, echeance FROM ventes_index "
+        "WHERE clientId = ?1 AND clientId IS NOT NULL AND annulee = 0 AND reste > 0 "
+        "ORDER BY date DESC, rang, rowid LIMIT ?2 OFFSET ?3",
+        {clientId, lot, debut}, [&](const LigneSql& l) {
+          ++lus;
+          if (atteint) return;
+          Ouverte o{std::string(l.texte(0)), std::string(l.texte(1)),
+                    l.nulle(3) ? std::nullopt : std::optional<std::string>(l.texte(3)),
+                    l.entier(2)};
+          if (cumul + o.reste >= du) {
+            o.reste = du - cumul;
+            atteint = true;
+          }
+          cumul += o.reste;
+          ouvertes.push_back(std::move(o));
+        });
+    // The summaries and the rows always agree; were they not to, what was read is kept.
+    if (lus < static_cast<std::size_t>(lot)) break;
+  }
+  if (ouvertes.empty()) return;
+  for (auto it = ouvertes.rbegin(); it != ouvertes.rend(); ++it) {
+    solde.ventesOuvertes.push_back({it->id, it->reste});
+    solde.du += it->reste;
+  }
+  dater(solde, ouvertes.back().date, ouvertes.back().echeance, aujourdhui);
+}
+
+SoldeClient soldeDe(const Store& store, const std::string& clientId, const BaseSolde& base,
+                    const std::string& aujourdhui) {
+  SoldeClient solde;
+  solde.clientId = clientId;
+  const std::int64_t du = base.du();
+  if (du > 0) ouvrirVentes(store, clientId, du, aujourdhui, solde);
+  return solde;
+}
+
+std::optional<BaseSolde> baseDuClient(const Store& store, std::string_view clientId) {
+  std::optional<BaseSolde> base;
+  store.lire(
+      "SELECT (SELECT manque FROM credits_clients WHERE clientId = ?1), "
+      "(SELECT montant FROM reglements_clients WHERE clientId = ?1), "
+      "(SELECT montant FROM pertes_clients WHERE clientId = ?1)",
+      {texteSql(clientId)}, [&](const LigneSql& l) {
+        if (l.nulle(0) && l.nulle(1) && l.nulle(2)) return;
+        base = BaseSolde{l.entier(0), l.entier(1) + l.entier(2)};
+      });
+  return base;
+}
+
+// One row per client with a credit sale, a payment or a write-off.
+template <class F>
+void parcourirBases(const Store& store, F&& f) {
+  store.lire(
+      "SELECT clientId, sum(manque), sum(regle) FROM ("
+      "SELECT clientId, manque, 0 AS regle FROM credits_clients "
+      "UNION ALL SELECT clientId, 0, montant FROM reglements_clients "
+      "UNION ALL SELECT clientId, 0, montant FROM pertes_clients) GROUP BY clientId",
+      {}, [&](const LigneSql& l) {
+        f(std::string(l.texte(0)), BaseSolde{l.entier(1), l.entier(2)});
+      });
+}
+
+}  // namespace
+
 SoldesClients soldesDuStore(const Store& store, std::int64_t maintenantMs) {
-  const auto ventes = lireVentes(store);
-  return soldesClients(*ventes, reglementsEtPertes(store), maintenantMs);
+  deriverCredit(store);
+  std::vector<std::pair<std::string, BaseSolde>> bases;
+  parcourirBases(store, [&](std::string id, BaseSolde b) { bases.emplace_back(std::move(id), b); });
+  const std::string aujourdhui = jourLocal(maintenantMs);
+  SoldesClients soldes;
+  soldes.reserve(bases.size());
+  for (const auto& [clientId, base] : bases) {
+    soldes.emplace(clientId, soldeDe(store, clientId, base, aujourdhui));
+  }
+  return soldes;
+}
+
+std::optional<SoldeClient> soldeDuClient(const Store& store, std::string_view clientId,
+                                         std::int64_t maintenantMs) {
+  deriverCredit(store);
+  const std::optional<BaseSolde> base = baseDuClient(store, clientId);
+  if (!base) return std::nullopt;
+  return soldeDe(store, std::string(clientId), *base, jourLocal(maintenantMs));
+}
+
+std::int64_t duDuClient(const Store& store, std::string_view clientId) {
+  deriverCredit(store);
+  const std::optional<BaseSolde> base = baseDuClient(store, clientId);
+  return base ? base->du() : 0;
+}
+
+std::unordered_map<std::string, std::int64_t> dusDesClients(const Store& store) {
+  deriverCredit(store);
+  std::unordered_map<std::string, std::int64_t> dus;
+  parcourirBases(store, [&](std::string id, BaseSolde b) { dus.emplace(std::move(id), b.du()); });
+  return dus;
+}
+
+std::optional<Client> clientParId(const Store& store, std::string_view id) {
+  const std::optional<Fiche> fiche = store.ficheParId(cles::clients, id);
+  if (!fiche) return std::nullopt;
+  const json objet = json::parse(fiche->json, nullptr, false);
+  if (!objet.is_object()) return std::nullopt;
+  return lireClient(objet);
+}
+
+ListeVentes ventesDuClient(const Store& store, std::string_view clientId) {
+  deriverVentes(store);
+  ListeVentes ventes;
+  store.lire(
+      "SELECT id, numero, date, total, paye, echeance, annulee FROM ventes_index "
+      "WHERE clientId = ?1 ORDER BY rang, rowid",
+      {texteSql(clientId)}, [&](const LigneSql& l) {
+        Vente v;
+        v.id = l.texte(0);
+        v.numero = l.texte(1);
+        v.date = l.texte(2);
+        v.clientId = std::string(clientId);
+        v.total = l.entier(3);
+        v.paye = l.entier(4);
+        if (!l.nulle(5)) v.echeance = std::string(l.texte(5));
+        v.annulee = l.entier(6) != 0;
+        ventes.push_back(std::move(v));
+      });
+  return ventes;
+}
+
+std::vector<Encaissement> encaissementsDuClient(const Store& store, std::string_view clientId) {
+  deriverCredit(store);
+  std::vector<Encaissement> paiements;
+  store.lire(
+      "SELECT id, numero, date, montant, mode, annule FROM encaissements_index "
+      "WHERE clientId = ?1 ORDER BY rang, rowid",
+      {texteSql(clientId)}, [&](const LigneSql& l) {
+        Encaissement e;
+        e.id = l.texte(0);
+        e.numero = l.texte(1);
+        e.date = l.texte(2);
+        e.clientId = std::string(clientId);
+        e.montant = l.entier(3);
+        e.mode = l.texte(4);
+        e.annule = l.entier(5) != 0;
+        paiements.push_back(std::move(e));
+      });
+  return paiements;
 }
 
 std::int64_t duDe(const SoldesClients& soldes, std::string_view clientId) {
@@ -307,7 +591,7 @@ Encaissement encaisserClient(Store& store, const Horloge& horloge, std::string_v
   if (paiement.montant <= 0) throw ErreurMetier("Le montant doit être supérieur à zéro.");
   const std::int64_t maintenant = horloge.maintenantMs();
   // The dialog's maximum is only a hint to the browser: the debt is checked here, as it is now.
-  if (paiement.montant > duDe(soldesDuStore(store, maintenant), clientId)) {
+  if (paiement.montant > duDuClient(store, clientId)) {
     throw ErreurMetier(kMessageMontantSuperieurAuDu);
   }
   paiement.date = isoUtc(maintenant);
@@ -318,7 +602,7 @@ Encaissement encaisserClient(Store& store, const Horloge& horloge, std::string_v
 
 CreancePerdue passerEnPerte(Store& store, const Horloge& horloge, std::string_view clientId,
                             std::string_view motif) {
-  const std::int64_t du = duDe(soldesDuStore(store, horloge.maintenantMs()), clientId);
+  const std::int64_t du = duDuClient(store, clientId);
   return enregistrerCreancePerdue(store, horloge, clientId, static_cast<double>(du), motif);
 }
 
@@ -352,11 +636,10 @@ std::vector<LigneClient> lignesClients(const std::vector<Client>& clients,
 
 namespace {
 
-const Client& clientDe(const std::vector<Client>& clients, std::string_view id) {
-  const auto it =
-      std::find_if(clients.begin(), clients.end(), [&](const Client& c) { return c.id == id; });
-  if (it == clients.end()) throw ErreurMetier("Client introuvable.");
-  return *it;
+Client clientDe(const Store& store, std::string_view id) {
+  std::optional<Client> client = clientParId(store, id);
+  if (!client) throw ErreurMetier("Client introuvable.");
+  return std::move(*client);
 }
 
 json ligneEcran(const LigneClient& ligne) {
@@ -396,12 +679,11 @@ json ecranClients(Contexte& ctx, const json& arguments) {
 }
 
 json ecranDetailClient(Contexte& ctx, const json& arguments) {
-  const auto clients = lireClients(ctx.store);
-  const Client& client = clientDe(*clients, texteDe(arguments, "clientId"));
-  const auto ventes = lireVentes(ctx.store);
+  const Client client = clientDe(ctx.store, texteDe(arguments, "clientId"));
   json operations = json::array();
   for (const OperationClient& op :
-       operationsClient(*ventes, *lireEncaissements(ctx.store), client.id, true, true)) {
+       operationsClient(ventesDuClient(ctx.store, client.id),
+                        encaissementsDuClient(ctx.store, client.id), client.id, true, true)) {
     operations.push_back({{"date", op.date},
                           {"vente", op.vente},
                           {"numero", op.numero},
@@ -431,15 +713,12 @@ json actionEnregistrerCreancePerdue(Contexte& ctx, const json& arguments) {
 }
 
 json documentReleve(Contexte& ctx, const json& arguments) {
-  const auto clients = lireClients(ctx.store);
-  const Client& client = clientDe(*clients, texteDe(arguments, "clientId"));
+  const Client client = clientDe(ctx.store, texteDe(arguments, "clientId"));
   const std::int64_t maintenant = ctx.horloge.maintenantMs();
-  const auto ventes = lireVentes(ctx.store);
-  const std::int64_t du =
-      duDe(soldesClients(*ventes, reglementsEtPertes(ctx.store), maintenant), client.id);
   const std::string html =
-      imprimerReleve(client, *ventes, *lireEncaissements(ctx.store), du, lireStructure(ctx.store),
-                     maintenant, traducteurDe(ctx.store));
+      imprimerReleve(client, ventesDuClient(ctx.store, client.id),
+                     encaissementsDuClient(ctx.store, client.id), duDuClient(ctx.store, client.id),
+                     lireStructure(ctx.store), maintenant, traducteurDe(ctx.store));
   return {{"html", html}, {"reference", "REL-" + client.code}, {"kind", "Facture"}};
 }
 

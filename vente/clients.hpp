@@ -115,10 +115,51 @@ SoldesClients soldesClients(const ListeVentes& ventes, const std::vector<Encaiss
 // True only when a client is given, its plafond > 0 and du + montant > plafond.
 bool depassePlafond(const Client* client, double du, double montant);
 
-// The balances of the stored sales, payments and write-offs at that moment.
+// ---- the stored payments and write-offs as the screens select them, and the balances
+//
+// The derived table kTableEncaissements holds one row per stored payment (read as
+// lireEncaissements reads it): id, date, mois (moisDeDate), numero, serie and numeroEntier
+// (serieDuNumero), clientId, montant, annule (0 or 1) and mode; indexed by date, by series and by
+// client. Its summaries: kEncaissementsParMois(mois, montant, nombre) and
+// kReglementsClients(clientId, montant, nombre), both over the payments not cancelled.
+// kTableCreances holds one row per stored write-off (read as lireCreancesPerdues reads it): id,
+// date, mois, numero, serie, numeroEntier, clientId and montant; indexed by series and by client;
+// its summary kPertesClients(clientId, montant, nombre).
+inline constexpr const char* kTableEncaissements = "encaissements_index";
+inline constexpr const char* kEncaissementsParMois = "encaissements_par_mois";
+inline constexpr const char* kReglementsClients = "reglements_clients";
+inline constexpr const char* kTableCreances = "creances_index";
+inline constexpr const char* kPertesClients = "pertes_clients";
+const TableDerivee& tableEncaissements();
+const TableDerivee& tableCreances();
+// Makes the store keep the tables of the sales, the payments and the write-offs (built from the
+// records the first time; cheap once done): called before any of them is read.
+void deriverCredit(const Store& store);
+
+// The balances of the stored sales, payments and write-offs at that moment, equal to
+// soldesClients(*lireVentes(store), reglementsEtPertes(store), maintenantMs), read from the
+// derived tables: one row per client with a credit sale, a payment or a write-off, and the open
+// sales of the clients who owe something, newest first until what they owe is reached.
 SoldesClients soldesDuStore(const Store& store, std::int64_t maintenantMs);
+// The balance of one client in those balances, read in a few rows; nullopt when it has none.
+std::optional<SoldeClient> soldeDuClient(const Store& store, std::string_view clientId,
+                                         std::int64_t maintenantMs);
+// What one client owes now, read in one row of each summary: its open credit sales less its
+// payments and write-offs, never below 0 (an excess is not carried).
+std::int64_t duDuClient(const Store& store, std::string_view clientId);
+// What each client owes, for every client in the balances, without their open sales.
+std::unordered_map<std::string, std::int64_t> dusDesClients(const Store& store);
 // What the client owes in those balances; 0 when it has none.
 std::int64_t duDe(const SoldesClients& soldes, std::string_view clientId);
+
+// The stored client of that id, read alone; nullopt when none has it.
+std::optional<Client> clientParId(const Store& store, std::string_view id);
+// That client's sales (cancelled ones included) in stored order, with the members the balances,
+// the detail and the statement read (id, numero, date, clientId, total, paye, echeance, annulee).
+ListeVentes ventesDuClient(const Store& store, std::string_view clientId);
+// That client's payments (cancelled ones included) in stored order (id, numero, date, clientId,
+// montant, mode, annule).
+std::vector<Encaissement> encaissementsDuClient(const Store& store, std::string_view clientId);
 
 inline constexpr const char* kMessageMontantSuperieurAuDu =
     "Le montant reçu dépasse le reste dû de ce client.";

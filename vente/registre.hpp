@@ -28,6 +28,35 @@ struct ResumeVentes {
 ResumeVentes resumeVentes(const ListeVentes& ventes, const std::vector<Encaissement>& paiements,
                           std::string_view debut, std::string_view fin);
 
+// The same summary over the stored sales and payments, read from the derived tables: the rows of
+// the period, or, for bounds of at most 7 characters (the whole history's "0000" to "9999"),
+// the monthly summaries alone.
+ResumeVentes resumeVentes(const Store& store, std::string_view debut, std::string_view fin);
+
+// The register's rows: the sales whose date is in [debut, fin) and whose number, client name and
+// line labels joined by spaces, in French lower case, contain `recherche` (trimmed and lower-cased;
+// empty keeps them all), in stored order. Names are those of `clients` (the first of each id).
+std::vector<const Vente*> ventesDuRegistre(const ListeVentes& ventes,
+                                           const std::vector<Client>& clients,
+                                           std::string_view debut, std::string_view fin,
+                                           std::string_view recherche);
+
+// Rows per page of the register screen.
+inline constexpr std::int64_t kVentesParPage = 100;
+
+// One page of those rows over the stored sales.
+struct PageRegistre {
+  std::vector<Vente> ventes;      // the rows of the page, in stored order
+  std::int64_t nombreLignes = 0;  // the rows over all pages
+  std::int64_t page = 0;          // the page given, from 0: the last one when asked beyond it
+};
+// Page `page` (from 0; below 0 counts as 0) of ventesDuRegistre over the stored sales and
+// clients, `parPage` rows a page, read from the derived table: the period's rows, or the
+// summaries and the stored order for the whole history; a search reads the period's rows whose
+// number, labels or client name hold its longest word, then keeps those that hold it all.
+PageRegistre pageRegistre(const Store& store, std::string_view debut, std::string_view fin,
+                          std::string_view recherche, std::int64_t page, std::int64_t parPage);
+
 // Cancels a sale and returns it: "Vente introuvable." for an unknown id; an already cancelled
 // sale comes back unchanged (nothing written); "Indiquez le motif de l'annulation." for an empty
 // reason; else the sale is replaced in place (annulee, annuleeLe now, trimmed motif), its stock

@@ -188,6 +188,15 @@ int anneeDeLaDate(std::string_view date) {
   return lireInstant(std::string(date), ms) ? anneeLocale(ms) : 0;
 }
 
+// "REC-YYYY-" or "FAC-YYYY-" with the local year of the sale's date.
+std::string soucheDeVente(std::string_view origine, std::string_view date) {
+  const std::string_view prefixe = origine == kOrigineFacture ? "FAC" : "REC";
+  char souche[32];
+  std::snprintf(souche, sizeof souche, "%.*s-%04d-", static_cast<int>(prefixe.size()),
+                prefixe.data(), anneeDeLaDate(date));
+  return souche;
+}
+
 std::string detailJournal(const Vente& v) {
   std::string detail = v.numero + " " + std::to_string(v.total) + " F";
   if (v.paye < v.total) detail += " (crédit " + std::to_string(v.total - v.paye) + " F)";
@@ -318,6 +327,202 @@ std::shared_ptr<const ListeVentes> lireVentes(const Store& store) {
   return store.vueSuivie<ListeVentes>(cles::ventes, convertirVentes, suivreVentes);
 }
 
+std::optional<Vente> lireVente(const Fiche& fiche) {
+  // One parser per thread: a rebuild reads a million records, each needing its buffers.
+  thread_local simdjson::dom::parser parseur;
+  Element racine;
+  Vente v;
+  if (parseur.parse(fiche.json).get(racine) != simdjson::SUCCESS ||
+      !lireVenteSimd(racine, fiche.json, v)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<Vente> venteParId(const Store& store, std::string_view id) {
+  const std::optional<Fiche> fiche = store.ficheParId(cles::ventes, id);
+  if (!fiche) return std::nullopt;
+  return lireVente(*fiche);
+}
+
+std::string minusculesRecherche(std::string_view texte) {
+  const bool ascii = std::all_of(texte.begin(), texte.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return minusculesFr(texte);
+  std::string resultat(texte);
+  for (char& c : resultat) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return resultat;
+}
+
+std::string moisDeDate(std::string_view date) {
+  if (date.size() >= 7) {
+    const std::string_view debut = date.substr(0, 7);
+    const bool ascii = std::all_of(debut.begin(), debut.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return std::string(debut);
+  }
+  return std::string(date);
+}
+
+bool bornesDeResume(std::string_view debut, std::string_view fin) {
+  return debut.size() <= 7 && fin.size() <= 7;
+}
+
+std::optional<SerieNumero> serieDuNumero(std::string_view numero) {
+  const std::size_t premier = numero.find('-');
+  if (premier == std::string_view::npos) return std::nullopt;
+  const std::size_t second = numero.find('-', premier + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  return SerieNumero{std::string(numero.substr(0, second + 1)),
+                     chiffresInitiaux(numero.substr(second + 1))};
+}
+
+std::string numeroSuivant(const Store& store, std::string_view table, std::string_view souche) {
+  std::int64_t maximum = 0;
+  const auto serie = serieDuNumero(souche);
+  if (serie && serie->serie.size() == souche.size()) {
+    maximum = store.lireEntier(
+        "SELECT max(numeroEntier) FROM " + std::string(table) + " WHERE serie = ?1",
+        {std::string(souche)}, 0);
+  } else {
+    // A stem of another shape (a year written with a sign) is not a series of the table: its
+    // numbers are looked for one by one, as the rule says.
+    store.lire(
+        "SELECT numero FROM " + std::string(table) + " WHERE substr(numero, 1, length(?1)) = ?1",
+        {std::string(souche)}, [&](const LigneSql& l) {
+          const std::string_view numero = l.texte(0);
+          if (numero.starts_with(souche)) {
+            maximum = std::max(maximum, chiffresInitiaux(numero.substr(souche.size())));
+          }
+        });
+  }
+  char numero[64];
+  std::snprintf(numero, sizeof numero, "%06lld", static_cast<long long>(maximum + 1));
+  return std::string(souche) + numero;
+}
+
+std::vector<Fiche> fichesSelectionnees(const Store& store, std::string_view cle,
+                                       std::string_view sql,
+                                       std::initializer_list<ValeurSql> parametres) {
+  std::vector<Fiche> fiches;
+  std::vector<std::size_t> sansLigne;
+  store.lire(sql, parametres, [&](const LigneSql& l) {
+    if (l.nulle(1)) sansLigne.push_back(fiches.size());
+    fiches.push_back(
+        Fiche{std::string(l.texte(0)), l.nulle(1) ? std::string() : std::string(l.texte(1))});
+  });
+  for (std::size_t i : sansLigne) {
+    if (auto fiche = store.ficheParId(cle, fiches[i].id)) fiches[i].json = std::move(fiche->json);
+  }
+  std::erase_if(fiches, [](const Fiche& f) { return f.json.empty(); });
+  return fiches;
+}
+
+std::vector<Vente> ventesSelectionnees(const Store& store, std::string_view sql,
+                                       std::initializer_list<ValeurSql> parametres) {
+  deriverVentes(store);
+  std::vector<Vente> ventes;
+  for (const Fiche& f : fichesSelectionnees(store, cles::ventes, sql, parametres)) {
+    if (auto v = lireVente(f)) ventes.push_back(std::move(*v));
+  }
+  return ventes;
+}
+
+std::vector<Vente> ventesDeLaPeriode(const Store& store, std::string_view debut,
+                                     std::string_view fin) {
+  return ventesSelectionnees(store,
+                             "SELECT t.id, f.json FROM ventes_index t "
+                             "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id "
+                             "WHERE t.date >= ?1 AND t.date < ?2 ORDER BY t.rang, t.rowid",
+                             {std::string(debut), std::string(fin)});
+}
+
+namespace {
+
+std::string texteDesLignes(const Vente& v) {
+  std::string texte;
+  for (const LigneVente& l : v.lignes) texte += " " + minusculesRecherche(l.libelle);
+  return texte;
+}
+
+ValeurSql texteOuNulSql(const std::optional<std::string>& texte) {
+  return texte ? ValeurSql(*texte) : ValeurSql(nullptr);
+}
+
+void deriverVente(const Fiche& fiche, LignesDerivees& lignes) {
+  const std::optional<Vente> lue = lireVente(fiche);
+  if (!lue) return;
+  const Vente& v = *lue;
+  const auto serie = serieDuNumero(v.numero);
+  lignes.ajouter({v.id, v.date, moisDeDate(v.date), v.numero,
+                  serie ? ValeurSql(serie->serie) : ValeurSql(nullptr),
+                  serie ? serie->entier : std::int64_t{0}, texteOuNulSql(v.clientId), v.total,
+                  v.paye, v.reste(), std::int64_t{v.annulee ? 1 : 0}, texteOuNulSql(v.echeance),
+                  v.origine, v.mode, texteOuNulSql(v.magasinId), minusculesRecherche(v.numero),
+                  texteDesLignes(v)});
+}
+
+TableDerivee construireTableVentes() {
+  TableDerivee t;
+  t.nom = kTableVentes;
+  t.cle = std::string(cles::ventes);
+  t.version = 2;
+  t.colonnes = {"id TEXT",          "date TEXT",       "mois TEXT",
+                "numero TEXT",      "serie TEXT",      "numeroEntier INTEGER",
+                "clientId TEXT",    "total INTEGER",   "paye INTEGER",
+                "reste INTEGER",    "annulee INTEGER", "echeance TEXT",
+                "origine TEXT",     "mode TEXT",       "magasinId TEXT",
+                "texteNumero TEXT", "texteLignes TEXT"};
+  t.resumes = {kVentesParMois, kCreditsClients};
+  t.schema = R"(
+CREATE INDEX IF NOT EXISTS ventes_index_par_date
+  ON ventes_index(date, annulee, total, paye, rang);
+CREATE INDEX IF NOT EXISTS ventes_index_par_serie ON ventes_index(serie, numeroEntier);
+CREATE INDEX IF NOT EXISTS ventes_index_par_client ON ventes_index(clientId);
+CREATE INDEX IF NOT EXISTS ventes_index_credits
+  ON ventes_index(clientId, date DESC, rang, reste, echeance, id, annulee)
+  WHERE clientId IS NOT NULL AND annulee = 0 AND reste > 0;
+CREATE TABLE IF NOT EXISTS ventes_par_mois(mois TEXT PRIMARY KEY, lignes INTEGER NOT NULL,
+  nombre INTEGER NOT NULL, ventes INTEGER NOT NULL, paye INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS credits_clients(clientId TEXT PRIMARY KEY, manque INTEGER NOT NULL,
+  nombre INTEGER NOT NULL);
+CREATE TRIGGER IF NOT EXISTS ventes_index_ajout AFTER INSERT ON ventes_index BEGIN
+  INSERT INTO ventes_par_mois(mois, lignes, nombre, ventes, paye)
+  VALUES(NEW.mois, 1, NEW.annulee = 0, CASE WHEN NEW.annulee = 0 THEN NEW.total ELSE 0 END,
+         CASE WHEN NEW.annulee = 0 THEN NEW.paye ELSE 0 END)
+  ON CONFLICT(mois) DO UPDATE SET lignes = lignes + 1, nombre = nombre + excluded.nombre,
+    ventes = ventes + excluded.ventes, paye = paye + excluded.paye;
+  INSERT INTO credits_clients(clientId, manque, nombre)
+  SELECT NEW.clientId, NEW.reste, 1
+  WHERE NEW.clientId IS NOT NULL AND NEW.annulee = 0 AND NEW.reste > 0
+  ON CONFLICT(clientId) DO UPDATE SET manque = manque + excluded.manque, nombre = nombre + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS ventes_index_retrait AFTER DELETE ON ventes_index BEGIN
+  UPDATE ventes_par_mois SET lignes = lignes - 1, nombre = nombre - (OLD.annulee = 0),
+    ventes = ventes - CASE WHEN OLD.annulee = 0 THEN OLD.total ELSE 0 END,
+    paye = paye - CASE WHEN OLD.annulee = 0 THEN OLD.paye ELSE 0 END
+  WHERE mois = OLD.mois;
+  DELETE FROM ventes_par_mois WHERE mois = OLD.mois AND lignes = 0;
+  UPDATE credits_clients SET manque = manque - OLD.reste, nombre = nombre - 1
+  WHERE clientId = OLD.clientId AND OLD.annulee = 0 AND OLD.reste > 0;
+  DELETE FROM credits_clients WHERE clientId = OLD.clientId AND nombre = 0;
+END;
+)";
+  t.deriver = deriverVente;
+  return t;
+}
+
+}  // namespace
+
+const TableDerivee& tableVentes() {
+  static const TableDerivee table = construireTableVentes();
+  return table;
+}
+
+void deriverVentes(const Store& store) { store.deriver(tableVentes()); }
+
 std::int64_t montantLigne(const LigneVente& ligne) {
   const std::int64_t montant =
       arrondirMontant(ligne.quantite * ligne.prixUnitaire) - arrondirMontant(ligne.remise);
@@ -338,11 +543,9 @@ Repartition repartirPaiement(std::int64_t total, double recu) {
 
 std::string numeroDeVente(const ListeVentes& ventes, std::string_view origine,
                           std::string_view date) {
-  const std::string_view prefixe = origine == kOrigineFacture ? "FAC" : "REC";
-  char souche[32];
-  std::snprintf(souche, sizeof souche, "%.*s-%04d-", static_cast<int>(prefixe.size()),
-                prefixe.data(), anneeDeLaDate(date));
-  const std::string_view debut(souche);
+  const std::string stem = soucheDeVente(origine, date);
+  const char* souche = stem.c_str();
+  const std::string_view debut(stem);
   std::int64_t maximum = 0;
   for (const Vente& v : ventes) {
     if (v.numero.starts_with(debut)) {
@@ -355,6 +558,28 @@ std::string numeroDeVente(const ListeVentes& ventes, std::string_view origine,
   return numero;
 }
 
+std::string numeroDeVente(const Store& store, std::string_view origine, std::string_view date) {
+  deriverVentes(store);
+  return numeroSuivant(store, kTableVentes, soucheDeVente(origine, date));
+}
+
+std::vector<Article> articlesDeLaVente(const Store& store, const Vente& vente) {
+  std::vector<Article> articles;
+  for (const LigneVente& l : vente.lignes) {
+    if (!l.articleId) continue;
+    const std::string& id = *l.articleId;
+    if (std::any_of(articles.begin(), articles.end(),
+                    [&](const Article& a) { return a.id == id; })) {
+      continue;
+    }
+    const std::optional<Fiche> fiche = store.ficheParId(cles::articles, id);
+    if (!fiche) continue;
+    const json objet = json::parse(fiche->json, nullptr, false);
+    if (objet.is_object()) articles.push_back(lireArticle(objet));
+  }
+  return articles;
+}
+
 Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie) {
   if (saisie.lignes.empty()) throw ErreurMetier("La vente ne contient aucune ligne.");
   if (saisie.clientId && saisie.clientId->empty()) saisie.clientId.reset();
@@ -364,16 +589,15 @@ Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie)
   }
   Vente vente = std::move(saisie);
   vente.id = nouvelId();
-  vente.numero = numeroDeVente(*lireVentes(store), vente.origine, vente.date);
+  vente.numero = numeroDeVente(store, vente.origine, vente.date);
   vente.annulee = false;
   vente.annuleeLe.clear();
   vente.motifAnnulation.clear();
   const json fiche = versJson(vente);
   enregistrerEnTete(store, cles::ventes, {fiche});
   try {
-    enregistrerMouvements(
-        store, horloge,
-        mouvementsDeVente(fiche, *lireArticles(store), *lireIndexMouvements(store), +1));
+    enregistrerMouvements(store, horloge,
+                          mouvementsDeVente(store, fiche, articlesDeLaVente(store, vente), +1));
   } catch (const ErreurStockage&) {
     // The sale stays stored without its stock exits: the error names it, so that the screen
     // does not offer to record it a second time.

@@ -18,11 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store.hpp"
+
 namespace kelvo {
 
-class Store;
-struct Changement;
 struct Horloge;
+struct Article;
 
 inline constexpr std::string_view kModeEspeces = "Espèces";
 inline constexpr std::string_view kModeMobileMoney = "Mobile money";
@@ -104,9 +105,79 @@ Repartition repartirPaiement(std::int64_t total, double recu);
 // calendar year of `date`; over every stored sale, cancelled ones included.
 std::string numeroDeVente(const ListeVentes& ventes, std::string_view origine,
                           std::string_view date);
+// The same over the stored sales, read in one row of the derived table.
+std::string numeroDeVente(const Store& store, std::string_view origine, std::string_view date);
+
+// ---- the stored sales as the screens select them
+//
+// The derived table kTableVentes holds one row per stored sale (read as lireVentes reads it):
+//   id, date, mois (moisDeDate), numero, serie and numeroEntier (serieDuNumero), clientId (NULL for
+//   a walk-in client), total, paye, reste (total − paye), annulee (0 or 1), echeance, origine,
+//   mode, magasinId (NULL when absent), texteNumero (the number in French lower case) and
+//   texteLignes (" " and each line's label in French lower case, joined: what the register's
+//   search looks in besides the client's name).
+// Indexes: by date (with annulee, total, paye and rang), by serie and numeroEntier, by client, and
+// the open credit sales, newest first and covering what the balances read (clientId, date DESC,
+// rang, reste, echeance, id, annulee, where clientId is set, annulee = 0 and reste > 0). Summaries
+// kept by its triggers:
+//   kVentesParMois(mois, lignes, nombre, ventes, paye): every sale (lignes), and the sales not
+//     cancelled: their number, the sums of total and paye;
+//   kCreditsClients(clientId, manque, nombre): per client, the open credit sales (not cancelled,
+//     reste > 0): the sum of reste and their number.
+inline constexpr const char* kTableVentes = "ventes_index";
+inline constexpr const char* kVentesParMois = "ventes_par_mois";
+inline constexpr const char* kCreditsClients = "credits_clients";
+const TableDerivee& tableVentes();
+// Makes the store keep the table (built from the records the first time): cheap once done, and
+// called by every reader before it reads the table.
+void deriverVentes(const Store& store);
+
+// The key of a date in the monthly summaries: its first 7 bytes (YYYY-MM) when they are ASCII,
+// else the whole text. Either way a bound of at most 7 bytes compares with the key as with the
+// date, so a period between such bounds ("0000" to "9999") is read from the summaries alone.
+std::string moisDeDate(std::string_view date);
+// True when both bounds are short enough for the monthly summaries (see moisDeDate).
+bool bornesDeResume(std::string_view debut, std::string_view fin);
+
+// A yearly number's series: the text up to and including its second "-" ("REC-2025-") and the
+// integer of the digits right after it (none: 0; huge runs saturate like prochainNumero's);
+// nullopt with fewer than two "-", which no series stem can start.
+struct SerieNumero {
+  std::string serie;
+  std::int64_t entier = 0;
+};
+std::optional<SerieNumero> serieDuNumero(std::string_view numero);
+// The stem followed by the largest numeroEntier of that series in a derived table with the
+// columns serie, numeroEntier and numero, plus 1, on 6 digits at least: prochainNumero's rule.
+// `table` is one of this program's table names, never outside text.
+std::string numeroSuivant(const Store& store, std::string_view table, std::string_view souche);
+
+// A stored record read as lireVentes reads it; nullopt when lireVentes would drop it.
+std::optional<Vente> lireVente(const Fiche& fiche);
+// The first stored sale with that id, read alone; nullopt when there is none.
+std::optional<Vente> venteParId(const Store& store, std::string_view id);
+// The records whose rows a query gives, in its order: its column 0 is the row's id and column 1
+// the record's json (from `LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id`), which, when
+// null, is read by id (a value kept as one raw text has no rows to join).
+std::vector<Fiche> fichesSelectionnees(const Store& store, std::string_view cle,
+                                       std::string_view sql,
+                                       std::initializer_list<ValeurSql> parametres);
+// The same, read as sales.
+std::vector<Vente> ventesSelectionnees(const Store& store, std::string_view sql,
+                                       std::initializer_list<ValeurSql> parametres);
+// The sales whose date is in [debut, fin), cancelled ones included, in stored order.
+std::vector<Vente> ventesDeLaPeriode(const Store& store, std::string_view debut,
+                                     std::string_view fin);
+
+// French lower case for searching (minusculesFr), without calling ICU for ASCII text.
+std::string minusculesRecherche(std::string_view texte);
 
 // What enregistrerVente receives: every member of a sale but id, numero and annulee.
 using SaisieVente = Vente;
+
+// The articles the sale's lines name, each read alone (the stock exits of a sale or of its
+// cancellation need no other).
+std::vector<Article> articlesDeLaVente(const Store& store, const Vente& vente);
 
 // Validates and stores a sale, then its stock exits, then the activity-log entry; returns the
 // stored record. Refusals in order (ErreurMetier): "La vente ne contient aucune ligne.",

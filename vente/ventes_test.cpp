@@ -1,18 +1,24 @@
 #include "vente/ventes.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "core/cles.hpp"
+#include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
+#include "core/identifiants.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
+#include "vente/clients.hpp"
 #include "vente/registre.hpp"
 
 namespace kelvo {
@@ -306,7 +312,7 @@ TEST_F(EnregistrerVenteTest, UneFactureEstNumeroteeFacEtSortDuMagasinPrincipal) 
 }
 
 TEST_F(EnregistrerVenteTest, UneVenteRefuseeParLeStockageNeLaisseRien) {
-  ouvrir(OptionsStore{.pagesMax = 10});
+  ouvrir(OptionsStore{.pagesMax = 20});
   const Article riz = article("Riz", "article", 5);
   const auto mouvementsAvant = lireMouvements(*store)->size();
   const auto journalAvant = journal().size();
@@ -369,6 +375,322 @@ TEST_F(EnregistrerVenteTest, LaListeSuitLesVentesEtLesAnnulations) {
   EXPECT_TRUE((*suivie)[1].annulee);  // the fifth sale, second in the list
   EXPECT_FALSE((*suivie)[0].annulee);
   EXPECT_EQ(lireIndexMouvements(*store)->articles.at(riz.id).stockes.size(), 10u);
+}
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+// ---- the derived tables of selling, against the rules over the whole records
+
+std::string decrire(const SoldeClient& s) {
+  std::string texte = s.clientId + " du=" + std::to_string(s.du) +
+                      " ancienne=" + s.plusAncienne.value_or("-") +
+                      " echeance=" + s.echeance.value_or("-") +
+                      " retard=" + std::to_string(s.joursRetard) + " ouvertes=";
+  for (const VenteOuverte& o : s.ventesOuvertes)
+    texte += o.venteId + ":" + std::to_string(o.reste) + ",";
+  return texte;
+}
+
+std::vector<std::string> decrire(const SoldesClients& soldes) {
+  std::vector<std::string> lignes;
+  for (const auto& [id, s] : soldes) lignes.push_back(decrire(s));
+  std::sort(lignes.begin(), lignes.end());
+  return lignes;
+}
+
+std::vector<std::string> decrire(const ResumeVentes& r) {
+  return {std::to_string(r.ventes), std::to_string(r.nombre), std::to_string(r.encaisse),
+          std::to_string(r.credits), std::to_string(r.panierMoyen)};
+}
+
+// Sales, cancellations, payments, write-offs, records the program would not write itself and
+// whole-collection restores, in random order; after each step the derived tables equal a rebuild,
+// and every figure read from them equals the rule over the whole records.
+class DeriveesVenteTest : public testing::Test {
+ protected:
+  FuseauTemporaire fuseau{"Africa/Niamey"};
+  DossierTemporaire dossier;
+  std::unique_ptr<Store> store = Store::ouvrir(dossier / "kelvo.sqlite");
+  std::int64_t maintenant = instantLocal(2025, 12, 20, 9, 0, 0);
+  Horloge horloge{[this] { return maintenant; }};
+  std::mt19937 hasard{20260630};
+  std::vector<std::string> clients;
+  std::vector<std::string> articles;
+
+  std::int64_t entre(std::int64_t a, std::int64_t b) {
+    return std::uniform_int_distribution<std::int64_t>(a, b)(hasard);
+  }
+  template <class T>
+  const T& parmi(const std::vector<T>& liste) {
+    return liste[static_cast<std::size_t>(entre(0, static_cast<std::int64_t>(liste.size()) - 1))];
+  }
+
+  void SetUp() override {
+    for (const char* nom : {"Awa Diallo", "Ibrahim Sani", "Élodie Kaboré", "ÖZGÜR"}) {
+      clients.push_back(enregistrerClient(*store, horloge, {{"nom", nom}}).id);
+    }
+    for (const char* nom : {"Riz 25 kg", "Huile", "Sucre en morceaux"}) {
+      articles.push_back(
+          enregistrerArticle(
+              *store, horloge,
+              {{"nom", nom}, {"type", "article"}, {"prixVente", 500}, {"actif", true}})
+              .id);
+    }
+  }
+
+  void vendre() {
+    SaisieVente s;
+    s.date = isoUtc(maintenant);
+    const std::int64_t nombre = entre(1, 3);
+    for (std::int64_t i = 0; i < nombre; ++i) {
+      LigneVente l;
+      if (entre(0, 2) > 0) {
+        l.articleId = parmi(articles);
+        l.libelle = entre(0, 1) ? "Riz 25 kg" : "Huile";
+      } else {
+        l.libelle = entre(0, 1) ? "Réparation ÉCRAN" : "Vente du jour";
+      }
+      l.quantite = static_cast<double>(entre(1, 3));
+      l.prixUnitaire = static_cast<double>(entre(1, 40) * 250);
+      s.lignes.push_back(l);
+    }
+    s.total = totalVente(s.lignes, 0);
+    const bool aCredit = entre(0, 2) == 0;
+    if (aCredit || entre(0, 5) == 0) s.clientId = parmi(clients);
+    s.paye = aCredit ? entre(0, s.total - 1) : s.total;
+    s.mode = s.paye == 0 ? "Crédit" : "Espèces";
+    if (aCredit && entre(0, 1)) s.echeance = dateEcheance(jourLocal(maintenant), entre(-3, 10));
+    s.origine = entre(0, 3) == 0 ? "facture" : "caisse";
+    enregistrerVente(*store, horloge, s);
+  }
+
+  std::vector<std::string> idsDe(std::string_view cle) {
+    std::vector<std::string> ids;
+    for (const Fiche& f : store->page(cle, 0, 1'000'000)) ids.push_back(f.id);
+    return ids;
+  }
+
+  void annuler() {
+    const auto ids = idsDe(cles::ventes);
+    if (!ids.empty()) annulerVente(*store, horloge, parmi(ids), "Erreur de saisie");
+  }
+
+  void encaisser() {
+    const std::string& client = parmi(clients);
+    const std::int64_t du = duDuClient(*store, client);
+    if (du > 0 && entre(0, 3) > 0) {
+      encaisserClient(*store, horloge, client, static_cast<double>(entre(1, du)), "Banque");
+      return;
+    }
+    // A payment beyond the debt, or one already cancelled, as another program may store them.
+    Encaissement e;
+    e.date = isoUtc(maintenant - entre(0, 5) * 86'400'000);
+    e.clientId = client;
+    e.montant = entre(1, 5000);
+    const Encaissement stocke = enregistrerEncaissement(*store, horloge, e);
+    if (entre(0, 2) == 0) {
+      Encaissement annule = stocke;
+      annule.annule = true;
+      enregistrerFiche(*store, cles::encaissements, versJson(annule));
+    }
+  }
+
+  void perdre() {
+    const std::string& client = parmi(clients);
+    if (duDuClient(*store, client) > 0 && entre(0, 1)) {
+      passerEnPerte(*store, horloge, client, "Parti sans laisser d'adresse");
+    } else {
+      enregistrerCreancePerdue(*store, horloge, client, static_cast<double>(entre(1, 3000)),
+                               "Accord");
+    }
+  }
+
+  // Records another program or an old backup may hold: dates out of order or equal, numbers of
+  // another shape, members of the wrong type, a client id that is empty.
+  void insererEtranges() {
+    const std::int64_t jour = maintenant - entre(0, 40) * 86'400'000;
+    const std::string client = entre(0, 4) ? parmi(clients) : "";
+    const json lignes = json::array({{{"articleId", nullptr},
+                                      {"libelle", entre(0, 1) ? "Ciment « Dangote »" : "riz"},
+                                      {"quantite", 2},
+                                      {"prixUnitaire", 1250},
+                                      {"remise", 0}}});
+    const char* numeros[] = {"REC-2025-abc",
+                             "REC2025000009",
+                             "FAC-2025-00000000000000000000071",
+                             "REC-2025-000900",
+                             "",
+                             "ENC-2025-000004"};
+    json fiche = {{"id", nouvelId()},
+                  {"numero", numeros[entre(0, 5)]},
+                  {"date", entre(0, 5) ? isoUtc(jour) : jourLocal(jour)},
+                  {"clientId", client},
+                  {"lignes", lignes},
+                  {"total", entre(0, 6) ? json(2500) : json("2500")},
+                  {"paye", entre(0, 1) ? 0 : 1000},
+                  {"annulee", entre(0, 4) == 0}};
+    if (entre(0, 3) == 0) fiche["echeance"] = 17;
+    enregistrerEnTete(*store, cles::ventes, {fiche});
+    enregistrerEnTete(*store, cles::encaissements,
+                      {{{"id", nouvelId()},
+                        {"numero", numeros[entre(0, 5)]},
+                        {"date", isoUtc(jour)},
+                        {"clientId", client},
+                        {"montant", entre(0, 3) ? json(entre(1, 4000)) : json(-200.4)},
+                        {"annule", entre(0, 5) == 0}}});
+  }
+
+  // The whole collection written again, as a restore does: in another order, some records left
+  // out, or as one raw value whose other elements are not records.
+  void restaurer() {
+    const std::string_view cle = parmi(
+        std::vector<std::string_view>{cles::ventes, cles::encaissements, cles::creancesPerdues});
+    std::vector<Fiche> fiches = store->page(cle, 0, 1'000'000);
+    std::shuffle(fiches.begin(), fiches.end(), hasard);
+    if (!fiches.empty() && entre(0, 1)) fiches.erase(fiches.begin());
+    if (entre(0, 3) == 0) {
+      std::string texte = "[7";
+      for (const Fiche& f : fiches) texte += "," + f.json;
+      texte += ",{\"sans\":\"id\"}]";
+      ASSERT_TRUE(store->ecrireTexte(cle, texte));
+    } else {
+      ASSERT_TRUE(store->remplacerCollection(cle, fiches));
+    }
+  }
+
+  void verifier(int tour) {
+    SCOPED_TRACE("after step " + std::to_string(tour));
+    deriverCredit(*store);  // a store opened again keeps its tables once they are declared
+    for (const char* table : {kTableVentes, kTableEncaissements, kTableCreances}) {
+      ASSERT_THAT(store->ecartsDerivee(table), testing::IsEmpty()) << table;
+    }
+    // The store-backed readings first, while the records may still be in the file only.
+    const SoldesClients soldes = soldesDuStore(*store, maintenant);
+    const auto dus = dusDesClients(*store);
+    std::vector<std::string> numeros;
+    const std::string date = isoUtc(maintenant);
+    const std::string anneeSuivante = isoUtc(maintenant + 20 * 86'400'000);
+    for (const char* origine : {"caisse", "facture"}) {
+      numeros.push_back(numeroDeVente(*store, origine, date));
+      numeros.push_back(numeroDeVente(*store, origine, anneeSuivante));
+      numeros.push_back(numeroDeVente(*store, origine, "pas une date"));
+    }
+    std::vector<std::vector<std::string>> resumes;
+    struct Pages {
+      std::vector<std::string> ventes;
+      std::vector<std::int64_t> nombres;  // nombreLignes as each page gave it
+    };
+    std::vector<Pages> pages;
+    // Words, accents and case, and texts that run from the number into the client's name, from
+    // the name into the lines, from one line into the next.
+    const std::vector<std::string> recherches = {"",           "riz",      "  Awa ", "ec-2025-00",
+                                                 "élodie",     "ÉCRAN",    "zgü",    "0 ibrahim",
+                                                 "diallo riz", "kg huile", "0  riz"};
+    const char* periodes[] = {"jour", "semaine", "mois", "tout"};
+    for (const char* periode : periodes) {
+      const auto [debut, fin] = bornesPeriode(periode, maintenant);
+      resumes.push_back(decrire(resumeVentes(*store, debut, fin)));
+      for (const std::string& recherche : recherches) {
+        Pages lues;
+        const std::int64_t parPage = entre(1, 7);
+        for (std::int64_t page = 0;; ++page) {
+          const PageRegistre p = pageRegistre(*store, debut, fin, recherche, page, parPage);
+          ASSERT_EQ(p.page, page);
+          for (const Vente& v : p.ventes) lues.ventes.push_back(versJson(v).dump());
+          lues.nombres.push_back(p.nombreLignes);
+          if ((page + 1) * parPage >= p.nombreLignes) break;
+        }
+        // Past the last page, the last one is given.
+        EXPECT_EQ(pageRegistre(*store, debut, fin, recherche, 1 << 20, parPage).page,
+                  static_cast<std::int64_t>(lues.nombres.size()) - 1);
+        pages.push_back(std::move(lues));
+      }
+    }
+
+    const auto ventes = lireVentes(*store);
+    const SoldesClients attendus = soldesClients(*ventes, reglementsEtPertes(*store), maintenant);
+    ASSERT_EQ(decrire(soldes), decrire(attendus));
+    for (const auto& [id, solde] : attendus) {
+      EXPECT_EQ(dus.at(id), solde.du) << id;
+      EXPECT_EQ(duDuClient(*store, id), solde.du) << id;
+      const auto seul = soldeDuClient(*store, id, maintenant);
+      ASSERT_TRUE(seul.has_value()) << id;
+      EXPECT_EQ(decrire(*seul), decrire(solde));
+    }
+    EXPECT_EQ(dus.size(), attendus.size());
+    EXPECT_FALSE(soldeDuClient(*store, "inconnu", maintenant).has_value());
+    std::size_t n = 0;
+    for (const char* origine : {"caisse", "facture"}) {
+      EXPECT_EQ(numeros[n++], numeroDeVente(*ventes, origine, date));
+      EXPECT_EQ(numeros[n++], numeroDeVente(*ventes, origine, anneeSuivante));
+      EXPECT_EQ(numeros[n++], numeroDeVente(*ventes, origine, "pas une date"));
+    }
+    const auto paiements = lireEncaissements(*store);
+    std::size_t r = 0, p = 0;
+    for (const char* periode : periodes) {
+      const auto [debut, fin] = bornesPeriode(periode, maintenant);
+      EXPECT_EQ(resumes[r++], decrire(resumeVentes(*ventes, *paiements, debut, fin))) << periode;
+      for (const std::string& recherche : recherches) {
+        std::vector<std::string> attendues;
+        const auto lignes = ventesDuRegistre(*ventes, *lireClients(*store), debut, fin, recherche);
+        for (const Vente* v : lignes) attendues.push_back(versJson(*v).dump());
+        const Pages& vues = pages[p++];
+        EXPECT_EQ(vues.ventes, attendues) << periode << " « " << recherche << " »";
+        for (std::int64_t nombre : vues.nombres) {
+          EXPECT_EQ(nombre, static_cast<std::int64_t>(lignes.size()))
+              << periode << " " << recherche;
+        }
+      }
+    }
+    // The next numbers of payments and write-offs follow the same rule over every record.
+    std::vector<std::string> numerosPaiements, numerosPertes;
+    for (const Encaissement& e : *paiements) numerosPaiements.push_back(e.numero);
+    for (const CreancePerdue& c : *lireCreancesPerdues(*store)) numerosPertes.push_back(c.numero);
+    const int annee = anneeLocale(maintenant);
+    EXPECT_EQ(numeroSuivant(*store, kTableEncaissements, "ENC-" + std::to_string(annee) + "-"),
+              prochainNumero(numerosPaiements, "ENC", annee));
+    EXPECT_EQ(numeroSuivant(*store, kTableCreances, "CPE-" + std::to_string(annee) + "-"),
+              prochainNumero(numerosPertes, "CPE", annee));
+  }
+};
+
+TEST_F(DeriveesVenteTest, LesTablesDeriveesSuiventChaqueEcritureEtDonnentLesChiffresDesRegles) {
+  for (int tour = 0; tour < 200; ++tour) {
+    maintenant += entre(0, 30) * 3'600'000;  // up to 30 hours: the year turns on the way
+    switch (entre(0, 9)) {
+      case 0:
+      case 1:
+      case 2:
+        vendre();
+        break;
+      case 3:
+        annuler();
+        break;
+      case 4:
+      case 5:
+        encaisser();
+        break;
+      case 6:
+        perdre();
+        break;
+      case 7:
+        insererEtranges();
+        break;
+      case 8:
+        ASSERT_NO_FATAL_FAILURE(restaurer());
+        break;
+      default:
+        // Opened again: the records stay in the file and are read through the tables.
+        store = Store::ouvrir(dossier / "kelvo.sqlite");
+        break;
+    }
+    ASSERT_NO_FATAL_FAILURE(verifier(tour));
+  }
+  EXPECT_GT(store->compter(cles::ventes), 50u);
 }
 
 }  // namespace

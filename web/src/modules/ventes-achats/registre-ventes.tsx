@@ -1,8 +1,10 @@
-// The register tab: the period's figures, the sales of the period matching the search, their
-// reprints and cancellation, and the CSV export. The server filters, sums and builds the files.
+// The register tab: the period's figures, the sales of the period matching the search a page at
+// a time, their reprints and cancellation, and the CSV export. The server filters, sums, pages
+// and builds the files.
 import { useState } from 'preact/hooks';
 import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { Pagination } from '../../commun/pagination';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { exporterCsv } from '../../impression/exporter-csv';
@@ -96,12 +98,22 @@ function LigneVente({ v, peutAnnuler, annuler }: { v: LigneRegistre; peutAnnuler
 export function RegistreVentes({ peutAnnuler, afficherMessage }: Proprietes) {
   const [periode, setPeriode] = useState<Periode>('jour');
   const [recherche, setRecherche] = useState('');
+  const [page, setPage] = useState(0);
   const [aAnnuler, setAAnnuler] = useState<LigneRegistre | null>(null);
   const { donnees, echecLecture, relire } = useLectureEcran<DonneesRegistre>(
     'ventes',
-    { periode, recherche },
-    [periode, recherche],
+    { periode, recherche, page: String(page) },
+    [periode, recherche, page],
   );
+  // Another period or search starts again from its first page.
+  const choisirPeriode = (p: Periode) => {
+    setPeriode(p);
+    setPage(0);
+  };
+  const chercher = (texte: string) => {
+    setRecherche(texte);
+    setPage(0);
+  };
 
   const exporter = () =>
     void exporterCsv(
@@ -120,7 +132,7 @@ export function RegistreVentes({ peutAnnuler, afficherMessage }: Proprietes) {
             type="button"
             class={p.valeur === periode ? 'bouton' : 'bouton secondaire'}
             aria-pressed={p.valeur === periode}
-            onClick={() => setPeriode(p.valeur)}
+            onClick={() => choisirPeriode(p.valeur)}
           >
             {t(p.libelle)}
           </button>
@@ -131,7 +143,7 @@ export function RegistreVentes({ peutAnnuler, afficherMessage }: Proprietes) {
           aria-label={t('Chercher : numéro, client, article')}
           placeholder={t('Chercher : numéro, client, article')}
           value={recherche}
-          onInput={(e) => setRecherche(e.currentTarget.value)}
+          onInput={(e) => chercher(e.currentTarget.value)}
         />
         <span class="espaceur" />
         <button type="button" class="bouton" onClick={exporter}>
@@ -166,6 +178,7 @@ export function RegistreVentes({ peutAnnuler, afficherMessage }: Proprietes) {
           </tbody>
         </table>
       )}
+      {donnees && <Pagination etat={donnees} libelle={t('Ventes et factures')} changer={setPage} />}
       {aAnnuler && (
         <DialogueAnnulation
           vente={aAnnuler}

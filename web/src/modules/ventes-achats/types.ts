@@ -38,8 +38,15 @@ export interface LigneRegistre {
 
 export interface DonneesRegistre {
   periode: Periode;
+  /** over every sale of the period, whatever the search and the page */
   resume: ResumeVentes;
+  /** the rows of the page shown */
   ventes: LigneRegistre[];
+  /** the page shown, from 0, of `pages`; `parPage` rows a page, `nombreLignes` over all pages */
+  page: number;
+  pages: number;
+  parPage: number;
+  nombreLignes: number;
 }
 
 export type TypeDocument = 'devis' | 'commande';

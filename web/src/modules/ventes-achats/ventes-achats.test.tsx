@@ -6,6 +6,7 @@ import {
   laisserFinir,
   monter,
   reponseJson,
+  saisir,
   serveurSimule,
   type Monte,
 } from '../../essais/outils';
@@ -39,6 +40,10 @@ const registre: DonneesRegistre = {
   periode: 'jour',
   resume: { ventes: 500, nombre: 1, encaisse: 500, credits: 0, panierMoyen: 500 },
   ventes: [vente('REC-2026-000002', false), vente('REC-2026-000001', true)],
+  page: 0,
+  pages: 1,
+  parPage: 100,
+  nombreLignes: 2,
 };
 
 const documents: DonneesDocuments = {
@@ -112,6 +117,37 @@ describe('ventes et achats', () => {
     await laisserFinir();
     expect(onglets[1]!.getAttribute('class')).toBe('bouton');
     expect(boutons(monte.racine, '[data-testid="document-DEV-2026-000001"]')).toEqual(actionsDocument);
+  });
+
+  it('asks the server for the page chosen, and for the first page of another period or search', async () => {
+    const demandes: URLSearchParams[] = [];
+    serveurSimule((adresse) => {
+      if (!adresse.startsWith('/api/ecrans/ventes')) return reponseJson(404, { erreur: 'inconnu' });
+      const parametres = new URLSearchParams(adresse.split('?')[1] ?? '');
+      demandes.push(parametres);
+      const page = Number(parametres.get('page'));
+      return reponseJson(200, { ...registre, page, pages: 3, nombreLignes: 250 });
+    });
+    monte = await monter(<VentesAchats {...proprietes(true)} />);
+    await laisserFinir();
+    const pages = monte.racine.querySelector('nav[aria-label="Ventes et factures"]')!;
+    expect(pages.textContent).toContain('Page 1 sur 3');
+    expect(boutonNomme(pages, 'Page précédente').disabled).toBe(true);
+
+    await cliquer(boutonNomme(pages, 'Page suivante'));
+    await laisserFinir();
+    await cliquer(boutonNomme(pages, 'Page suivante'));
+    await laisserFinir();
+    expect(pages.textContent).toContain('Page 3 sur 3');
+    expect(boutonNomme(pages, 'Page suivante').disabled).toBe(true);
+    expect(demandes.map((d) => d.get('page'))).toEqual(['0', '1', '2']);
+
+    await saisir(monte.racine.querySelector<HTMLInputElement>('input[type="search"]')!, 'riz');
+    await laisserFinir();
+    expect([demandes.at(-1)!.get('recherche'), demandes.at(-1)!.get('page')]).toEqual(['riz', '0']);
+    await cliquer(boutonNomme(monte.racine, 'Cette semaine'));
+    await laisserFinir();
+    expect([demandes.at(-1)!.get('periode'), demandes.at(-1)!.get('page')]).toEqual(['semaine', '0']);
   });
 
   it('pages the documents on the server and shows the totals over all of them', async () => {
