@@ -230,6 +230,51 @@ TEST_F(RegistreTest, RechercheDansUnLibelleSansTenirCompteDeLaCasse) {
   EXPECT_EQ(ecran("jour", "sucre")["ventes"][0]["articles"], "2 × Sucre");
 }
 
+// The screen sends one page of the period's sales, whatever the page asked for (a number or the
+// digits of the query string), with the figures of the whole period; the export has them all.
+TEST_F(RegistreTest, UnePageALaFoisAvecLesChiffresDeToutLaPeriode) {
+  std::vector<json> fiches;
+  for (int i = 0; i < 230; ++i) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%03d", i);
+    fiches.push_back(vente(id, maintenant - i * 60'000, 100, 100));
+  }
+  enregistrerEnTete(*store, cles::ventes, fiches);
+  struct Cas {
+    json page;
+    std::int64_t attendue;
+  };
+  const Cas cas[] = {{json(), 0},     {"1", 1},  {2, 2},      {"7", 2},
+                     {-3, 0},         {"x", 0},  {1.9, 1},    {"99999999999999999999", 2}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.page.dump());
+    json arguments = {{"periode", "jour"}, {"recherche", ""}};
+    if (!c.page.is_null()) arguments["page"] = c.page;
+    const json e = appeler(routes.ecrans, "ventes", arguments);
+    EXPECT_EQ(e["page"], c.attendue);
+    EXPECT_EQ(e["pages"], 3);
+    EXPECT_EQ(e["parPage"], kVentesParPage);
+    EXPECT_EQ(e["nombreLignes"], 230);
+    EXPECT_EQ(e["resume"]["nombre"], 230);
+    EXPECT_EQ(e["resume"]["ventes"], 23000);
+    const auto liste = numeros(e);
+    ASSERT_EQ(liste.size(), c.attendue == 2 ? 30u : 100u);
+    // Stored order: the newest first, so the first row of page p is the sale 100 × p.
+    char premier[20];
+    std::snprintf(premier, sizeof premier, "REC-2026-%03lld",
+                  static_cast<long long>(c.attendue * 100));
+    EXPECT_EQ(liste.front(), premier);
+  }
+  // A search counts and pages only the sales it keeps.
+  const json cherche = appeler(routes.ecrans, "ventes", {{"periode", "jour"}, {"recherche", "-22"}});
+  EXPECT_EQ(cherche["nombreLignes"], 10);
+  EXPECT_EQ(cherche["pages"], 1);
+  EXPECT_EQ(cherche["resume"]["nombre"], 230);
+  const std::string csv = appeler(routes.documents, "ventesCsv", {{"periode", "jour"}})["contenu"];
+  EXPECT_NE(csv.find("REC-2026-229"), std::string::npos);
+  EXPECT_NE(csv.find("REC-2026-000"), std::string::npos);
+}
+
 TEST_F(RegistreTest, CsvDUnePeriodeSansVenteNaQueLEntete) {
   ajouter(vente("ancienne", instantLocal(2025, 6, 1, 10, 0, 0), 1000, 1000));
   const json csv = appeler(routes.documents, "ventesCsv", {{"periode", "semaine"}});
