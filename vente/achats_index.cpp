@@ -150,9 +150,10 @@ struct Sommes {
   double paye = 0;
 };
 
-// The due date of the oldest open purchase still lacking something once `paiements` settled the
-// open purchases oldest first. Walking them newest first, that purchase is the one where the
-// amounts lacking reach what is still owed: everything older is covered.
+// The due date of the oldest open purchase still lacking something once the supplier's payments
+// settled its open purchases oldest first, `du` being what remains owed. Walking them newest
+// first, that purchase is the one where the amounts lacking reach `du`: everything older is
+// covered, so only the purchases not yet paid for are read.
 std::optional<std::string> echeanceNonCouverte(const Store& store, std::string_view fournisseurId,
                                                double du) {
   constexpr std::int64_t kLot = 32;

@@ -164,13 +164,13 @@ json ecranFournisseurs(Contexte& ctx, const json& arguments) {
   const std::optional<std::string> choisi = fournisseurChoisi(*fournisseurs, arguments);
   const auto noms = nomsFournisseurs(*fournisseurs);
 
-  const TotauxAchats totauxAchats = kelvo::totauxAchats(ctx.store, choisi);
-  const PageListe pageAchats =
-      pageListe(arguments, "pageAchats", totauxAchats.nombre, kAchatsParPage);
-  const TotauxPaiementsFournisseurs totauxPaiements =
+  const TotauxAchats sommesAchats = totauxAchats(ctx.store, choisi);
+  const PageListe pageDesAchats =
+      pageListe(arguments, "pageAchats", sommesAchats.nombre, kAchatsParPage);
+  const TotauxPaiementsFournisseurs sommesPaiements =
       totauxPaiementsFournisseurs(ctx.store, choisi);
-  const PageListe pagePaiements =
-      pageListe(arguments, "pagePaiements", totauxPaiements.nombre, kPaiementsParPage);
+  const PageListe pageDesPaiements =
+      pageListe(arguments, "pagePaiements", sommesPaiements.nombre, kPaiementsParPage);
 
   json magasins = json::array();
   for (const Magasin& m : listeMagasins(ctx.store)) {
@@ -183,20 +183,20 @@ json ecranFournisseurs(Contexte& ctx, const json& arguments) {
         {"fournisseurs", fournisseurs->size()}}},
       {"fournisseurs", listeFournisseurs(*fournisseurs, dettes)},
       {"fournisseurId", choisi ? json(*choisi) : json()},
-      {"achats",
-       listeAchats(kelvo::pageAchats(ctx.store, choisi, pageAchats.debut(), kAchatsParPage), noms,
-                   traducteurDe(ctx.store))},
-      {"pageAchats", versJson(pageAchats)},
+      {"achats", listeAchats(pageAchats(ctx.store, choisi, pageDesAchats.debut(), kAchatsParPage),
+                             noms, traducteurDe(ctx.store))},
+      {"pageAchats", versJson(pageDesAchats)},
       {"totauxAchats",
-       {{"nombre", totauxAchats.nombre},
-        {"total", totauxAchats.total},
-        {"paye", totauxAchats.paye}}},
-      {"paiements", listePaiements(pagePaiementsFournisseurs(
-                                       ctx.store, choisi, pagePaiements.debut(), kPaiementsParPage),
-                                   noms)},
-      {"pagePaiements", versJson(pagePaiements)},
+       {{"nombre", sommesAchats.nombre},
+        {"total", sommesAchats.total},
+        {"paye", sommesAchats.paye}}},
+      {"paiements",
+       listePaiements(pagePaiementsFournisseurs(ctx.store, choisi, pageDesPaiements.debut(),
+                                                kPaiementsParPage),
+                      noms)},
+      {"pagePaiements", versJson(pageDesPaiements)},
       {"totauxPaiements",
-       {{"nombre", totauxPaiements.nombre}, {"montant", nombreJson(totauxPaiements.montant)}}},
+       {{"nombre", sommesPaiements.nombre}, {"montant", nombreJson(sommesPaiements.montant)}}},
       {"magasins", std::move(magasins)},
       {"articles", articlesEditeur(*lireArticles(ctx.store))}};
 }
