@@ -17,7 +17,6 @@
 #include "stock/mouvements.hpp"
 #include "vente/achats_index.hpp"
 #include "vente/fournisseurs.hpp"
-#include "vente/fournisseurs.hpp"
 
 namespace kelvo {
 namespace {
