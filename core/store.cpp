@@ -76,6 +76,31 @@ struct Suivie {
   std::unique_ptr<Requete> retrait;
 };
 
+// The first words of a statement, upper case, blanks and a trailing ';' aside.
+std::string debutDe(const std::string& instruction) {
+  std::string debut;
+  for (char c : instruction) {
+    if (debut.size() >= 40) break;
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!debut.empty() && debut.back() != ' ') debut += ' ';
+      continue;
+    }
+    debut += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return debut;
+}
+
+bool estDeclencheur(const std::string& instruction) {
+  const std::string d = debutDe(instruction);
+  return d.starts_with("CREATE TRIGGER") || d.starts_with("CREATE TEMP TRIGGER");
+}
+
+bool estIndexOuDeclencheur(const std::string& instruction) {
+  const std::string d = debutDe(instruction);
+  return estDeclencheur(instruction) || d.starts_with("CREATE INDEX") ||
+         d.starts_with("CREATE UNIQUE INDEX");
+}
+
 std::string nomDeColonne(const std::string& declaration) {
   return declaration.substr(0, declaration.find(' '));
 }
@@ -332,6 +357,9 @@ struct Store::Etat {
                     const std::function<bool(const std::function<bool(std::int64_t,
                                                                       const Fiche&)>&)>& source);
   bool reconstruireDepuisStore(Suivie& s, std::int64_t ecritures, const Progression& progression);
+  // Runs the statements of `sql` in order, except the CREATE INDEX and CREATE TRIGGER ones,
+  // which are given back in `differees`; false when one is refused.
+  bool executerSaufIndexEtDeclencheurs(const std::string& sql, std::vector<std::string>& differees);
   std::int64_t ecrituresDe(std::string_view cle);
   std::size_t compterLignes(std::int64_t numero) {
     Requete requete(connexion.get(), "SELECT count(*) FROM fiches WHERE numero = ?1");
@@ -520,17 +548,32 @@ bool Store::Etat::reconstruire(
     const std::function<bool(const std::function<bool(std::int64_t, const Fiche&)>&)>& source) {
   const TableDerivee& t = s.table;
   const std::string prefixe = lectureSeule ? "temp." : "";
+  const bool enDeuxTemps = !t.remplirResumes.empty();
   std::string sql = "DROP TABLE IF EXISTS " + prefixe + t.nom + ";";
   for (const std::string& r : t.resumes) sql += "DROP TABLE IF EXISTS " + prefixe + r + ";";
   sql += "CREATE TABLE " + t.nom + "(rang INTEGER NOT NULL";
   for (const std::string& c : t.colonnes) sql += ", " + c;
-  sql += ");CREATE INDEX " + t.nom + "_par_rang ON " + t.nom + "(rang);";
-  sql += t.schema;
+  sql += ");";
+  const std::string indexDuRang = "CREATE INDEX " + t.nom + "_par_rang ON " + t.nom + "(rang);";
+  if (!enDeuxTemps) sql += indexDuRang + t.schema;
   if (connexion.executer(versSchema(sql).c_str()) != SQLITE_OK) return false;
+  // Indexes and triggers wait until every row is in: building an index once costs less than
+  // keeping it through each insert, and the summaries are then filled in one grouped pass.
+  std::vector<std::string> differees;
+  if (enDeuxTemps && !executerSaufIndexEtDeclencheurs(versSchema(t.schema), differees)) {
+    return false;
+  }
   s.insertion = std::make_unique<Requete>(connexion.get(), s.inserer);
   s.retrait = std::make_unique<Requete>(connexion.get(), s.retirer);
   if (!source([&](std::int64_t rang, const Fiche& f) { return deriverFiche(s, rang, f); })) {
     return false;
+  }
+  if (enDeuxTemps) {
+    std::string suite = indexDuRang;
+    std::string declencheurs;
+    for (const std::string& d : differees) (estDeclencheur(d) ? declencheurs : suite) += d + ";";
+    suite += t.remplirResumes + ";" + declencheurs;
+    if (connexion.executer(versSchema(suite).c_str()) != SQLITE_OK) return false;
   }
   ChangementDerive reconstruite;
   reconstruite.reconstruite = true;
@@ -538,6 +581,33 @@ bool Store::Etat::reconstruire(
   if (lectureSeule) return true;
   auto& noter = this->ecritures->noterDerivee;
   return noter.debut().texte(1, t.nom).entier(2, t.version).entier(3, ecritures).executer();
+}
+
+bool Store::Etat::executerSaufIndexEtDeclencheurs(const std::string& sql,
+                                                  std::vector<std::string>& differees) {
+  const char* reste = sql.c_str();
+  while (*reste) {
+    sqlite3_stmt* instruction = nullptr;
+    const char* suite = nullptr;
+    if (sqlite3_prepare_v2(connexion.get(), reste, -1, &instruction, &suite) != SQLITE_OK) {
+      sqlite3_finalize(instruction);
+      return false;
+    }
+    std::string texte(reste, suite);
+    reste = suite;
+    if (!instruction) continue;  // only blanks or comments were left
+    if (estIndexOuDeclencheur(texte)) {
+      sqlite3_finalize(instruction);
+      differees.push_back(std::move(texte));
+      continue;
+    }
+    int code;
+    while ((code = sqlite3_step(instruction)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(instruction);
+    if (code != SQLITE_DONE) return false;
+  }
+  return true;
 }
 
 bool Store::Etat::reconstruireDepuisStore(Suivie& s, std::int64_t ecritures,

@@ -92,6 +92,11 @@ struct TableDerivee {
   std::vector<std::string> resumes;    // the summary tables the schema creates
   // The rows of one record; must not throw for any record text (read tolerantly).
   std::function<void(const Fiche&, LignesDerivees&)> deriver;
+  // Optional, for a table whose triggers keep summaries: SQL that fills the summary tables from
+  // the table's rows exactly as the triggers would have. When it is given, a rebuild inserts
+  // every row first, then creates the schema's indexes, runs this, and only then creates the
+  // triggers: one pass of grouped sums instead of a trigger per row (minutes on a long history).
+  std::string remplirResumes;
   // Optional: runs in the write's transaction once the table's rows are in place (after a
   // rebuild too), for summaries a trigger cannot keep, such as a running figure that depends on
   // the order of the rows. After any sequence of writes it must leave its summaries as a rebuild

@@ -36,14 +36,16 @@ TableDerivee tableVentes(int version = 1) {
   t.colonnes = {"client TEXT", "montant INTEGER"};
   t.resumes = {"essai_totaux"};
   t.schema = R"(
-CREATE TABLE IF NOT EXISTS essai_totaux(client TEXT PRIMARY KEY, total INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS essai_totaux(client TEXT PRIMARY KEY, nombre INTEGER NOT NULL,
+                                        total INTEGER NOT NULL);
 CREATE TRIGGER IF NOT EXISTS essai_ajout AFTER INSERT ON essai_ventes BEGIN
-  INSERT INTO essai_totaux(client, total) VALUES(NEW.client, NEW.montant)
-  ON CONFLICT(client) DO UPDATE SET total = total + excluded.total;
+  INSERT INTO essai_totaux(client, nombre, total) VALUES(NEW.client, 1, NEW.montant)
+  ON CONFLICT(client) DO UPDATE SET nombre = nombre + 1, total = total + excluded.total;
 END;
 CREATE TRIGGER IF NOT EXISTS essai_retrait AFTER DELETE ON essai_ventes BEGIN
-  UPDATE essai_totaux SET total = total - OLD.montant WHERE client = OLD.client;
-  DELETE FROM essai_totaux WHERE client = OLD.client AND total = 0;
+  UPDATE essai_totaux SET nombre = nombre - 1, total = total - OLD.montant
+  WHERE client = OLD.client;
+  DELETE FROM essai_totaux WHERE client = OLD.client AND nombre = 0;
 END;
 )";
   t.deriver = [](const Fiche& f, LignesDerivees& lignes) {
@@ -59,7 +61,7 @@ END;
 // The totals the triggers kept, clients with a zero total left out.
 std::map<std::string, std::int64_t> totauxGardes(const Store& store) {
   std::map<std::string, std::int64_t> totaux;
-  store.lire("SELECT client, total FROM essai_totaux", {},
+  store.lire("SELECT client, total FROM essai_totaux WHERE total <> 0", {},
              [&](const LigneSql& l) { totaux[std::string(l.texte(0))] = l.entier(1); });
   return totaux;
 }
@@ -199,9 +201,22 @@ void ecrireAuHasard(Store& store, std::mt19937& hasard, int tour, int& suivant) 
   }
 }
 
-TEST_F(DeriveesTest, RandomWritesKeepTheTableAndItsTotalsEqualToAFreshRebuild) {
+// The same table whose rebuild fills the totals in one grouped pass before its triggers exist.
+TableDerivee tableVentesRemplie() {
+  TableDerivee t = tableVentes();
+  t.remplirResumes =
+      "INSERT INTO essai_totaux(client, nombre, total) SELECT client, count(*), sum(montant) "
+      "FROM essai_ventes GROUP BY client";
+  return t;
+}
+
+class DeriveesAleatoiresTest : public DeriveesTest, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(TriggersOrGroupedRebuild, DeriveesAleatoiresTest, ::testing::Bool());
+
+TEST_P(DeriveesAleatoiresTest, RandomWritesKeepTheTableAndItsTotalsEqualToAFreshRebuild) {
   auto store = ouvrir();
-  store->deriver(tableVentes());
+  store->deriver(GetParam() ? tableVentesRemplie() : tableVentes());
   std::mt19937 hasard(11);
   int suivant = 0;
   for (int tour = 0; tour < 300; ++tour) {
