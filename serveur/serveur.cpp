@@ -150,13 +150,15 @@ std::optional<json> argumentsDuCorps(const Request& requete, Response& reponse) 
 }
 
 // The largest body a request may carry, known from its path alone: backups go through two
-// routes and one host command, vault files through the host.
+// routes and one host command, vault files through the host or, without it, one route.
 std::size_t tailleAdmise(std::string_view chemin) {
   if (chemin == "/api/actions/restaurerSauvegarde" || chemin == "/api/calculs/lireSauvegarde" ||
       chemin == "/hote/save_backup") {
     return kTailleMaximale;
   }
-  if (chemin.starts_with("/hote/")) return kTailleFichier;
+  if (chemin.starts_with("/hote/") || chemin == "/api/actions/enregistrerFichierCoffre") {
+    return kTailleFichier;
+  }
   return kTailleOrdinaire;
 }
 

@@ -54,6 +54,7 @@ Routes routesDeTest() {
                            "", ""};
   routes.actions["incrementer"] = {incrementer, "", ""};
   routes.actions["restaurerSauvegarde"] = {incrementer, "", ""};
+  routes.actions["enregistrerFichierCoffre"] = {incrementer, "", ""};
   routes.actions["seConnecter"] = {[](Contexte& c, const json& arguments) -> json {
                                      c.utilisateurId = arguments.value("id", "");
                                      return json::object();
@@ -504,6 +505,11 @@ TEST_F(ServeurTest, UnCorpsTropGrosEstRefuse) {
   ASSERT_TRUE(reponse);
   EXPECT_EQ(reponse->status, 200);
   EXPECT_EQ(lireCompteur(*store_), 1);
+  // A vault file travels in Base64 without the host.
+  reponse = poster("/api/actions/enregistrerFichierCoffre", moyen, entetes);
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->status, 200);
+  EXPECT_EQ(lireCompteur(*store_), 2);
 }
 
 // Sends raw bytes on a new connection and gives what the server answers before it closes the
@@ -538,6 +544,11 @@ TEST_F(ServeurTest, UnCorpsAnnonceTropGrosOuSansSessionEstRefuseSansEtreLu) {
     const char* statut;
     const char* message;
   };
+  const std::string coffre = "POST /api/actions/enregistrerFichierCoffre HTTP/1.1\r\nHost: 127.0.0.1:" +
+                             port() + "\r\nCookie: kelvo_session=" + cookie + "\r\n";
+  EXPECT_NE(echanger(serveur_->port(), coffre + "Content-Length: 40000000\r\n\r\n{")
+                .find("32 Mio au plus"),
+            std::string::npos);
   const Cas cas[] = {
       // 200 MB announced, a few bytes sent: the answer comes without waiting for the rest.
       {"Content-Length: 200000000\r\n", "HTTP/1.1 401", "Session inconnue"},
