@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -301,6 +303,25 @@ TEST_F(StockTenuTest, QuantitiesBeyondThousandthsAreSummedAsTheReferenceSumsThem
     EXPECT_EQ(stockDisponible(*store, "a"), c.attendu) << c.quantites.size();
     EXPECT_EQ(stockDisponible(*store, "a", "principal"), stockDisponible(reference(), "a"));
   }
+}
+
+TEST_F(StockTenuTest, AReadOnlyFileHasItsFiguresBuiltInMemory) {
+  enregistrerMouvements(*store, horloge,
+                        {mvt("2025-01-02T00:00:00.000Z", "a", "principal", 10, "initial", 100),
+                         mvt("2025-01-01T00:00:00.000Z", "a", "depot", 4, "achat", 130),
+                         mvt("2025-01-03T00:00:00.000Z", "b", "depot", 0.0004, "initial", 10)});
+  const std::vector<Mouvement> liste = reference();
+  store.reset();
+  ASSERT_EQ(chmod((dossier / "kelvo.sqlite").c_str(), 0444), 0);
+  store = Store::ouvrir(dossier / "kelvo.sqlite");
+  ASSERT_TRUE(store->lectureSeule());
+  // The file cannot be written: the figures are built in memory from its records.
+  EXPECT_EQ(stockDisponible(*store, "a", "depot"), 4);
+  EXPECT_EQ(coutMoyen(*store, "a"), coutMoyen(liste, "a"));
+  EXPECT_EQ(stockDisponible(*store, "b"), stockDisponible(liste, "b"));
+  EXPECT_EQ(pageMouvements(*store, "depot", "", 0, 10).total, 2);
+  EXPECT_THAT(store->ecartsDerivee("stock_mouvements"), IsEmpty());
+  chmod((dossier / "kelvo.sqlite").c_str(), 0644);
 }
 
 TEST_F(StockTenuTest, APageOfMovementsReadsItsRecordsInStoredOrderWithTheirCount) {
