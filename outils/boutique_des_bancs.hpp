@@ -1,7 +1,8 @@
 #pragma once
-// The busy year the selling and money benchmarks measure: 100 000 sales, about 300 000 stock
-// movements and 1 000 clients, ending on 2026-06-30T12:00:00Z, generated once into a temporary
-// folder (removed at the end) and opened as the program opens it.
+// The busy year the selling, money and stock benchmarks measure: 100 000 sales, about 300 000
+// stock movements and 1 000 clients, ending on 2026-06-30T12:00:00Z, generated once into a
+// temporary folder (removed at the end) and opened as the program opens it. The stock benchmarks
+// ask for a catalogue of 5 000 articles, the size of a large shop.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,7 +17,7 @@ class BoutiqueDesBancs {
  public:
   static constexpr std::int64_t kFinMs = 1'782'820'800'000;
 
-  BoutiqueDesBancs() {
+  explicit BoutiqueDesBancs(int nombreArticles = ParametresBoutique{}.nombreArticles) {
     std::string modele = (std::filesystem::temp_directory_path() / "kelvo-bancs-XXXXXX").string();
     if (!mkdtemp(modele.data())) std::abort();
     dossier_ = modele;
@@ -25,6 +26,7 @@ class BoutiqueDesBancs {
     p.annees = 1;
     p.ventesParJour = 100'000.0 / 365;
     p.nombreClients = 1'000;
+    p.nombreArticles = nombreArticles;
     p.finMs = kFinMs;
     bilan_ = genererBoutiqueAvecBilan(dossier_ / "donnees", p);
     store_ = Store::ouvrir(fichierStore(dossier_ / "donnees"));
@@ -37,6 +39,8 @@ class BoutiqueDesBancs {
   BoutiqueDesBancs& operator=(const BoutiqueDesBancs&) = delete;
 
   Store& store() { return *store_; }
+  // The Store file, for a benchmark that opens it again as a new start of the program would.
+  std::filesystem::path fichier() const { return fichierStore(dossier_ / "donnees"); }
   const BilanBoutique& bilan() const { return bilan_; }
 
  private:
