@@ -173,11 +173,6 @@ void parcourirPeriode(const Store& store, std::string_view debut, std::string_vi
                       const std::string& recherche, const std::vector<Client>& clients,
                       const std::function<void(const Vente&)>& f) {
   deriverVentes(store);
-  const bool histoire = bornesDeResume(debut, fin);
-  std::string sql =
-      "SELECT t.id, f.json FROM ventes_index t "
-      "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id WHERE ";
-  sql += histoire ? "+t.date >= ?1 AND +t.date < ?2 " : "t.date >= ?1 AND t.date < ?2 ";
   std::string mot;
   json clientsDuMot = json::array();
   if (!recherche.empty()) {
@@ -185,11 +180,20 @@ void parcourirPeriode(const Store& store, std::string_view debut, std::string_vi
     for (const Client& c : clients) {
       if (minusculesRecherche(c.nom).find(mot) != std::string::npos) clientsDuMot.push_back(c.id);
     }
-    sql +=
-        "AND (instr(t.texteNumero, ?3) > 0 OR instr(t.texteLignes, ?3) > 0 "
-        "OR t.clientId IN (SELECT value FROM json_each(?4))) ";
   }
-  sql += "ORDER BY t.rang, t.rowid";
+  // Without a word (?3 empty) every row of the period is read.
+  const char* sql =
+      bornesDeResume(debut, fin)
+          ? "SELECT t.id, f.json FROM ventes_index t "
+            "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id "
+            "WHERE +t.date >= ?1 AND +t.date < ?2 AND (?3 = '' OR instr(t.texteNumero, ?3) > 0 "
+            "OR instr(t.texteLignes, ?3) > 0 OR t.clientId IN (SELECT value FROM json_each(?4))) "
+            "ORDER BY t.rang, t.rowid"
+          : "SELECT t.id, f.json FROM ventes_index t "
+            "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id "
+            "WHERE t.date >= ?1 AND t.date < ?2 AND (?3 = '' OR instr(t.texteNumero, ?3) > 0 "
+            "OR instr(t.texteLignes, ?3) > 0 OR t.clientId IN (SELECT value FROM json_each(?4))) "
+            "ORDER BY t.rang, t.rowid";
   store.lire(sql, {std::string(debut), std::string(fin), mot, clientsDuMot.dump()},
              [&](const LigneSql& l) {
                const std::string id(l.texte(0));

@@ -244,8 +244,8 @@ TEST_F(RegistreTest, UnePageALaFoisAvecLesChiffresDeToutLaPeriode) {
     json page;
     std::int64_t attendue;
   };
-  const Cas cas[] = {{json(), 0},     {"1", 1},  {2, 2},      {"7", 2},
-                     {-3, 0},         {"x", 0},  {1.9, 1},    {"99999999999999999999", 2}};
+  const Cas cas[] = {{json(), 0}, {"1", 1}, {2, 2},   {"7", 2},
+                     {-3, 0},     {"x", 0}, {1.9, 1}, {"99999999999999999999", 2}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.page.dump());
     json arguments = {{"periode", "jour"}, {"recherche", ""}};
@@ -266,13 +266,28 @@ TEST_F(RegistreTest, UnePageALaFoisAvecLesChiffresDeToutLaPeriode) {
     EXPECT_EQ(liste.front(), premier);
   }
   // A search counts and pages only the sales it keeps.
-  const json cherche = appeler(routes.ecrans, "ventes", {{"periode", "jour"}, {"recherche", "-22"}});
+  const json cherche =
+      appeler(routes.ecrans, "ventes", {{"periode", "jour"}, {"recherche", "-22"}});
   EXPECT_EQ(cherche["nombreLignes"], 10);
   EXPECT_EQ(cherche["pages"], 1);
   EXPECT_EQ(cherche["resume"]["nombre"], 230);
-  const std::string csv = appeler(routes.documents, "ventesCsv", {{"periode", "jour"}})["contenu"];
-  EXPECT_NE(csv.find("REC-2026-229"), std::string::npos);
-  EXPECT_NE(csv.find("REC-2026-000"), std::string::npos);
+  const auto lignesCsv = [&](const char* recherche) {
+    const std::string csv = appeler(routes.documents, "ventesCsv",
+                                    {{"periode", "jour"}, {"recherche", recherche}})["contenu"];
+    std::vector<std::string> numerosCsv;
+    for (std::size_t i = csv.find("REC-"); i != std::string::npos; i = csv.find("REC-", i + 1)) {
+      numerosCsv.push_back(csv.substr(i, 12));
+    }
+    return numerosCsv;
+  };
+  const auto tout = lignesCsv("");
+  ASSERT_EQ(tout.size(), 230u);
+  EXPECT_EQ(tout.front(), "REC-2026-000");
+  EXPECT_EQ(tout.back(), "REC-2026-229");
+  EXPECT_EQ(lignesCsv("-22"),
+            (std::vector<std::string>{
+                "REC-2026-220", "REC-2026-221", "REC-2026-222", "REC-2026-223", "REC-2026-224",
+                "REC-2026-225", "REC-2026-226", "REC-2026-227", "REC-2026-228", "REC-2026-229"}));
 }
 
 TEST_F(RegistreTest, CsvDUnePeriodeSansVenteNaQueLEntete) {
