@@ -19,6 +19,7 @@
 #include "host/ouvreur.hpp"
 #include "host/pont_hote.hpp"
 #include "host/verrou_instance.hpp"
+#include "serveur/preparation.hpp"
 #include "serveur/routes.hpp"
 #include "serveur/serveur.hpp"
 #if KELVO_FENETRE
@@ -107,6 +108,7 @@ Issue demarrer(const OptionsLancement& options, int& argc, char**& argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const auto canal = CanalInstance::ouvrir(dossier);
   const auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
+  preparerTablesDeriveesAvecSuivi(*store);
   const Horloge horloge = horlogeDeLEnvironnement();
   Application application;
   enregistrerFacilites(application, dossier);

@@ -3,6 +3,7 @@
 //
 //   generer-boutique --donnees /tmp/boutique --annees 3 --ventes-par-jour 900 --graine 7
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -11,7 +12,11 @@
 
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
+#include "core/store.hpp"
 #include "outils/generateur_boutique.hpp"
+#if KELVO_PREPARER_TABLES
+#include "serveur/preparation.hpp"
+#endif
 
 namespace {
 
@@ -98,6 +103,10 @@ int main(int argc, char** argv) {
     const Options o = lireOptions(argc, argv);
     const auto debut = std::chrono::steady_clock::now();
     const kelvo::BilanBoutique bilan = kelvo::genererBoutiqueAvecBilan(*o.donnees, o.parametres);
+#if KELVO_PREPARER_TABLES
+    kelvo::preparerTablesDeriveesAvecSuivi(
+        *kelvo::Store::ouvrir(std::filesystem::path(*o.donnees) / "kelvo-dubri.sqlite"));
+#endif
     const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
     afficher(bilan, duree.count());
     std::cout << "Ouvrez-la avec : kelvo-dubri --donnees " << *o.donnees << "\n";

@@ -1,0 +1,52 @@
+#include "serveur/preparation.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/store.hpp"
+#include "finances/livres.hpp"
+#include "stock/stock_tenu.hpp"
+#include "vente/achats_index.hpp"
+#include "vente/clients.hpp"
+#include "vente/documents.hpp"
+#include "vente/ventes.hpp"
+
+namespace kelvo {
+
+void preparerTablesDerivees(const Store& store, const ProgressionPreparation& progression) {
+  std::vector<const TableDerivee*> tables{&tableVentes(),        &tableEncaissements(),
+                                          &tableCreances(),      &tableAchats(),
+                                          &tablePaiementsFournisseurs(), &tableDocuments(),
+                                          &tableMouvements()};
+  for (const TableDerivee& t : tablesLivres()) tables.push_back(&t);
+  for (const TableDerivee* t : tables) {
+    Progression suivi;
+    if (progression) {
+      suivi = [&progression, t](std::size_t fait, std::size_t total) {
+        progression(t->nom, fait, total);
+      };
+    }
+    store.deriver(*t, suivi);
+  }
+}
+
+void preparerTablesDeriveesAvecSuivi(const Store& store) {
+  std::string derniere;
+  std::size_t dixiemes = 0;
+  preparerTablesDerivees(store, [&](std::string_view table, std::size_t fait, std::size_t total) {
+    if (table != derniere) {
+      derniere = std::string(table);
+      dixiemes = 0;
+      std::fprintf(stderr, "Préparation des données de PELTO VUSK (%s)…\n", derniere.c_str());
+    }
+    const std::size_t atteints = total == 0 ? 10 : fait * 10 / total;
+    if (atteints > dixiemes) {
+      dixiemes = atteints;
+      std::fprintf(stderr, "Préparation des données de PELTO VUSK (%s) : %zu %%\n",
+                   derniere.c_str(), dixiemes * 10);
+    }
+  });
+}
+
+}  // namespace kelvo
