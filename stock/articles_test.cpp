@@ -414,6 +414,41 @@ TEST_F(RoutesCatalogueTest, LEcranMontreCoutMoyenPerteStockEtCodeInterne) {
   EXPECT_EQ(trouve["articles"][0]["nom"], "Riz");
 }
 
+TEST_F(RoutesCatalogueTest, LeCatalogueVientParPagesDeCentAvecLeNombreTrouve) {
+  std::vector<Fiche> fiches;
+  for (int i = 0; i < 150; ++i) {
+    Article a;
+    a.id = "a" + std::to_string(i);
+    a.code = "ART-" + std::to_string(1000 + i);
+    a.nom = i % 2 ? "Riz " + std::to_string(i) : "Mil " + std::to_string(i);
+    fiches.push_back(versFiche(versJson(a)));
+  }
+  ASSERT_TRUE(store->remplacerCollection(cles::articles, fiches));
+  struct Cas {
+    json arguments;
+    std::size_t lignes;
+    const char* premier;
+    int page, pages, nombre;
+  };
+  for (const Cas& c : std::vector<Cas>{
+           {json::object(), 100, "a0", 0, 2, 150},
+           {{{"page", "1"}}, 50, "a100", 1, 2, 150},
+           {{{"page", "7"}}, 50, "a100", 1, 2, 150},
+           {{{"page", "x"}}, 100, "a0", 0, 2, 150},
+           {{{"recherche", "riz"}}, 75, "a1", 0, 1, 75},
+           {{{"recherche", "riz"}, {"page", "1"}}, 75, "a1", 0, 1, 75},
+           {{{"recherche", "introuvable"}}, 0, "", 0, 1, 0},
+       }) {
+    const json ecran = appeler(routes.ecrans, "catalogue", c.arguments);
+    ASSERT_EQ(ecran["articles"].size(), c.lignes) << c.arguments;
+    if (c.lignes > 0) EXPECT_EQ(ecran["articles"][0]["id"], c.premier) << c.arguments;
+    EXPECT_EQ(ecran["page"], c.page) << c.arguments;
+    EXPECT_EQ(ecran["pages"], c.pages) << c.arguments;
+    EXPECT_EQ(ecran["nombreLignes"], c.nombre) << c.arguments;
+    EXPECT_EQ(ecran["parPage"], 100) << c.arguments;
+  }
+}
+
 TEST_F(RoutesCatalogueTest, LesEtiquettesFormentUnePageDeReference) {
   const json a =
       appeler(routes.actions, "enregistrerArticle", {{"article", {{"nom", "Sel"}}}})["article"];

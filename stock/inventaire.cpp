@@ -64,8 +64,6 @@ json versJson(const LigneInventaire& l) {
   return objet;
 }
 
-const TableDerivee& tableInventaires();
-
 // The inventory with that id when it is still being counted, read alone. Every write of a count
 // starts here, so that the kept rows follow it.
 Inventaire enCours(const Store& store, std::string_view id) {
@@ -149,11 +147,6 @@ TableDerivee construireTableInventaires() {
   t.schema = kSchemaInventaires;
   t.deriver = deriverInventaire;
   return t;
-}
-
-const TableDerivee& tableInventaires() {
-  static const TableDerivee table = construireTableInventaires();
-  return table;
 }
 
 // The count of the store still in progress (the first in stored order), read alone.
@@ -254,6 +247,11 @@ json actionValider(Contexte& ctx, const json& arguments) {
 }
 
 }  // namespace
+
+const TableDerivee& tableInventaires() {
+  static const TableDerivee table = construireTableInventaires();
+  return table;
+}
 
 Inventaire lireInventaire(const json& fiche) {
   Inventaire inv;

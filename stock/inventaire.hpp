@@ -19,6 +19,7 @@ namespace kelvo {
 class Store;
 struct Horloge;
 struct Article;
+struct TableDerivee;
 
 inline constexpr std::string_view kEnCours = "en cours";
 inline constexpr std::string_view kValide = "validé";
@@ -73,6 +74,11 @@ Inventaire validerInventaire(Store& store, const Horloge& horloge, std::string_v
 // or internal code equals the trimmed, upper-cased code, then its line; nullptr when none.
 LigneInventaire* ligneDuCode(Inventaire& inventaire, const std::vector<Article>& articles,
                              std::string_view code);
+
+// The inventories kept by the Store one row each, without their lines (number, dates, store,
+// state, how many counted lines differ), so that the screen and the counts find the count in
+// progress and list the validated ones without reading every count's lines.
+const TableDerivee& tableInventaires();
 
 // GET ecrans/inventaire and its actions (module "inventaire"; validating needs "superviser").
 void enregistrerRoutesInventaire(Routes& routes);

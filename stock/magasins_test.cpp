@@ -184,6 +184,76 @@ TEST_F(MagasinsTest, EcranLimiteAuxQuatreVingtDerniers) {
   EXPECT_EQ(ecran["mouvements"][0]["quantite"], 1);
   // An unknown article shows its identifier.
   EXPECT_EQ(ecran["mouvements"][0]["article"], "x");
+  EXPECT_EQ(ecran["pageMouvements"],
+            (json{{"page", 0}, {"pages", 2}, {"parPage", 80}, {"nombreLignes", 90}}));
+
+  // The older ones come on the next page; a page asked past the end, or in any other form than
+  // digits, is the last or the first.
+  struct Cas {
+    json demandee;
+    int page;
+    std::size_t lignes;
+    double premiere;
+  };
+  for (const Cas& c : std::vector<Cas>{{"1", 1, 10, 81},
+                                       {1, 1, 10, 81},
+                                       {"9", 1, 10, 81},
+                                       {1e300, 1, 10, 81},
+                                       {"-1", 0, 80, 1},
+                                       {-3, 0, 80, 1},
+                                       {"1 OR 1", 0, 80, 1},
+                                       {json::object(), 0, 80, 1}}) {
+    const json page = appeler(routes, false, "stocks", {{"pageMouvements", c.demandee}});
+    EXPECT_EQ(page["pageMouvements"]["page"], c.page) << c.demandee;
+    ASSERT_EQ(page["mouvements"].size(), c.lignes) << c.demandee;
+    EXPECT_EQ(page["mouvements"][0]["quantite"], c.premiere) << c.demandee;
+  }
+}
+
+TEST_F(MagasinsTest, EcranParPagesAvecDesChiffresSurTousLesArticles) {
+  // 250 stocked articles, each with one unit at 10 F; every third one under its minimum.
+  json articles = json::array();
+  std::vector<Mouvement> liste;
+  for (int i = 0; i < 250; ++i) {
+    const std::string id = "a" + std::to_string(i);
+    articles.push_back({{"id", id}, {"code", "ART-" + std::to_string(1000 + i)}, {"nom", id},
+                        {"type", "article"}, {"stockMin", i % 3 == 0 ? 5 : 0}, {"actif", true}});
+    Mouvement m;
+    m.articleId = id;
+    m.magasinId = "principal";
+    m.quantite = 1;
+    m.type = "initial";
+    m.coutUnitaire = 10;
+    liste.push_back(m);
+  }
+  ecrireArticles(articles);
+  enregistrerMouvements(*store, horloge, liste);
+  Mouvement autre = liste[7];
+  autre.quantite = 2;
+  enregistrerMouvements(*store, horloge, {autre});
+  Routes routes;
+  enregistrerRoutesStock(routes);
+  const json premiere = appeler(routes, false, "stocks", json::object());
+  ASSERT_EQ(premiere["articles"].size(), 100u);
+  EXPECT_EQ(premiere["articles"][0]["id"], "a0");
+  EXPECT_EQ(premiere["pageArticles"],
+            (json{{"page", 0}, {"pages", 3}, {"parPage", 100}, {"nombreLignes", 250}}));
+  EXPECT_EQ(premiere["statistiques"]["stockes"], 250);
+  EXPECT_EQ(premiere["statistiques"]["aRacheter"], 84);
+  EXPECT_EQ(premiere["statistiques"]["valeur"], 2520);
+  const json derniere = appeler(routes, false, "stocks", {{"page", "2"}});
+  ASSERT_EQ(derniere["articles"].size(), 50u);
+  EXPECT_EQ(derniere["articles"][0]["id"], "a200");
+  EXPECT_EQ(derniere["statistiques"], premiere["statistiques"]);
+
+  // The movements of one article, with their count.
+  const json siens = appeler(routes, false, "stocks", {{"articleId", "a7"}});
+  ASSERT_EQ(siens["mouvements"].size(), 2u);
+  EXPECT_EQ(siens["mouvements"][0]["quantite"], 2);
+  EXPECT_EQ(siens["pageMouvements"]["nombreLignes"], 2);
+  EXPECT_EQ(siens["articleMouvements"], (json{{"id", "a7"}, {"nom", "a7"}}));
+  EXPECT_TRUE(premiere["articleMouvements"].is_null());
+  EXPECT_EQ(premiere["pageMouvements"]["nombreLignes"], 251);
 }
 
 }  // namespace
