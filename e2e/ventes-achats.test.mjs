@@ -1,6 +1,7 @@
 // "Ventes & achats" in Chromium against the real program: a sale cancelled with its reason comes
 // back into stock and stays listed struck through; a quote made with the line editor is printed,
-// then invoiced with a part payment; the register exports its CSV.
+// then invoiced with a part payment; the register exports its CSV and shows a long period a page
+// at a time.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -102,6 +103,44 @@ test('a cancelled sale stays listed struck through and its goods come back; the 
 
   await ouvrirModule(page, 'stocks', '.stocks .statsStocks');
   await page.getByTestId('stock-ART-0001').filter({ hasText: '10 pièce' }).waitFor();
+});
+
+test('the register shows the period a page at a time, its figures over every page', async () => {
+  const page = await nouvellePage();
+  const numeros = [];
+  for (let i = 0; i < 101; i += 1) {
+    const { vente } = await action(page, 'enregistrerVente', {
+      vente: {
+        clientId: null,
+        lignes: [{ articleId: null, libelle: `Service ${i}`, quantite: 1, prixUnitaire: 100, remise: 0 }],
+        remise: 0,
+        mode: 'Espèces',
+        recu: 100,
+        magasinId: 'principal',
+      },
+    });
+    numeros.push(vente.numero);
+  }
+  await ouvrirModule(page, 'ventes-achats', '.ventesAchats .statsVentes');
+  await page.getByTestId(`vente-${numeros[100]}`).waitFor();
+  assert.equal(await page.getByTestId('stat-ventes').innerText(), `10${nnbsp}100 FCFA`);
+  assert.equal(await page.locator('.tableVentes tbody tr').count(), 100);
+  assert.equal(await page.getByTestId(`vente-${numeros[0]}`).count(), 0);
+
+  const pages = page.getByRole('navigation', { name: 'Ventes et factures' });
+  await pages.getByText('Page 1 sur 2').waitFor();
+  assert.equal(await pages.getByRole('button', { name: 'Page précédente' }).isDisabled(), true);
+  await pages.getByRole('button', { name: 'Page suivante' }).click();
+  await page.getByTestId(`vente-${numeros[0]}`).waitFor();
+  await pages.getByText('Page 2 sur 2').waitFor();
+  assert.equal(await page.locator('.tableVentes tbody tr').count(), 1);
+  assert.equal(await page.getByTestId('stat-ventes').innerText(), `10${nnbsp}100 FCFA`);
+
+  // A search starts again from its first page.
+  await page.getByLabel('Chercher : numéro, client, article').fill('service 10');
+  await page.getByTestId(`vente-${numeros[100]}`).waitFor();
+  assert.equal(await page.locator('.tableVentes tbody tr').count(), 2);
+  assert.equal(await pages.count(), 0);
 });
 
 test('a quote made with the line editor is printed, then invoiced with a part payment', async () => {
