@@ -123,6 +123,13 @@ WHEN OLD.annule = 0 BEGIN
   DELETE FROM reglements_clients WHERE clientId = OLD.clientId AND nombre = 0;
 END;
 )";
+  // A rebuild sums each summary in one grouped pass, as the triggers would have kept it.
+  t.remplirResumes = R"(
+INSERT INTO encaissements_par_mois(mois, montant, nombre)
+SELECT mois, sum(montant), count(*) FROM encaissements_index WHERE annule = 0 GROUP BY mois;
+INSERT INTO reglements_clients(clientId, montant, nombre)
+SELECT clientId, sum(montant), count(*) FROM encaissements_index WHERE annule = 0 GROUP BY clientId
+)";
   t.deriver = deriverEncaissement;
   return t;
 }
@@ -150,6 +157,10 @@ CREATE TRIGGER IF NOT EXISTS creances_index_retrait AFTER DELETE ON creances_ind
   WHERE clientId = OLD.clientId;
   DELETE FROM pertes_clients WHERE clientId = OLD.clientId AND nombre = 0;
 END;
+)";
+  t.remplirResumes = R"(
+INSERT INTO pertes_clients(clientId, montant, nombre)
+SELECT clientId, sum(montant), count(*) FROM creances_index GROUP BY clientId
 )";
   t.deriver = deriverCreance;
   return t;

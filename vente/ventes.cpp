@@ -511,6 +511,16 @@ CREATE TRIGGER IF NOT EXISTS ventes_index_retrait AFTER DELETE ON ventes_index B
   DELETE FROM credits_clients WHERE clientId = OLD.clientId AND nombre = 0;
 END;
 )";
+  // A rebuild sums each summary in one grouped pass, as the triggers would have kept it.
+  t.remplirResumes = R"(
+INSERT INTO ventes_par_mois(mois, lignes, nombre, ventes, paye)
+SELECT mois, count(*), sum(annulee = 0), sum(CASE WHEN annulee = 0 THEN total ELSE 0 END),
+       sum(CASE WHEN annulee = 0 THEN paye ELSE 0 END)
+FROM ventes_index GROUP BY mois;
+INSERT INTO credits_clients(clientId, manque, nombre)
+SELECT clientId, sum(reste), count(*) FROM ventes_index
+WHERE clientId IS NOT NULL AND annulee = 0 AND reste > 0 GROUP BY clientId
+)";
   t.deriver = deriverVente;
   return t;
 }
