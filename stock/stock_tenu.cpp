@@ -20,7 +20,12 @@ namespace {
 // triggers can keep them per article and store. A quantity with more decimals (or enormous)
 // has no exact thousandths: it is counted in `impropres`, and that article is summed from its
 // rows as the reference sums them. `absolus` bounds the rounding of the reference's own sum.
+// A rebuild makes the indexes and the triggers once every row is in, and fills the quantities
+// in one grouped pass (kRemplirQuantites) instead of a trigger run per row.
 constexpr const char* kSchema = R"(
+CREATE INDEX IF NOT EXISTS stock_mouvements_par_article
+  ON stock_mouvements(articleId, date, rang, quantite, type, coutUnitaire);
+CREATE INDEX IF NOT EXISTS stock_mouvements_par_magasin ON stock_mouvements(magasinId, rang);
 CREATE TABLE IF NOT EXISTS stock_quantites(
   articleId TEXT NOT NULL,
   magasinId TEXT NOT NULL,
@@ -30,6 +35,22 @@ CREATE TABLE IF NOT EXISTS stock_quantites(
   lignes INTEGER NOT NULL,
   PRIMARY KEY(articleId, magasinId)
 ) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS stock_mouvements_ajout AFTER INSERT ON stock_mouvements BEGIN
+  INSERT INTO stock_quantites VALUES(NEW.articleId, NEW.magasinId, coalesce(NEW.milliemes, 0),
+                                     abs(coalesce(NEW.milliemes, 0)), NEW.milliemes IS NULL, 1)
+  ON CONFLICT(articleId, magasinId) DO UPDATE SET
+    milliemes = milliemes + excluded.milliemes, absolus = absolus + excluded.absolus,
+    impropres = impropres + excluded.impropres, lignes = lignes + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS stock_mouvements_retrait AFTER DELETE ON stock_mouvements BEGIN
+  UPDATE stock_quantites SET
+    milliemes = milliemes - coalesce(OLD.milliemes, 0),
+    absolus = absolus - abs(coalesce(OLD.milliemes, 0)),
+    impropres = impropres - (OLD.milliemes IS NULL), lignes = lignes - 1
+  WHERE articleId = OLD.articleId AND magasinId = OLD.magasinId;
+  DELETE FROM stock_quantites
+  WHERE articleId = OLD.articleId AND magasinId = OLD.magasinId AND lignes = 0;
+END;
 CREATE TABLE IF NOT EXISTS stock_couts(
   articleId TEXT PRIMARY KEY,
   date TEXT NOT NULL,
@@ -39,34 +60,10 @@ CREATE TABLE IF NOT EXISTS stock_couts(
 ) WITHOUT ROWID;
 )";
 
-// What a rebuild makes once every row is in, rather than row after row: the indexes (sorting
-// all the rows at once costs a fraction of keeping them in order), the quantities in one
-// grouping, then the triggers that keep those quantities through the later writes.
-constexpr const char* kApresReconstruction[] = {
-    "CREATE INDEX IF NOT EXISTS stock_mouvements_par_article "
-    "ON stock_mouvements(articleId, date, rang, quantite, type, coutUnitaire)",
-    "CREATE INDEX IF NOT EXISTS stock_mouvements_par_magasin ON stock_mouvements(magasinId, rang)",
-    "DELETE FROM stock_quantites",
+constexpr const char* kRemplirQuantites =
     "INSERT INTO stock_quantites "
     "SELECT articleId, magasinId, sum(coalesce(milliemes, 0)), sum(abs(coalesce(milliemes, 0))), "
-    "sum(milliemes IS NULL), count(*) FROM stock_mouvements GROUP BY articleId, magasinId",
-    R"(CREATE TRIGGER IF NOT EXISTS stock_mouvements_ajout AFTER INSERT ON stock_mouvements BEGIN
-  INSERT INTO stock_quantites VALUES(NEW.articleId, NEW.magasinId, coalesce(NEW.milliemes, 0),
-                                     abs(coalesce(NEW.milliemes, 0)), NEW.milliemes IS NULL, 1)
-  ON CONFLICT(articleId, magasinId) DO UPDATE SET
-    milliemes = milliemes + excluded.milliemes, absolus = absolus + excluded.absolus,
-    impropres = impropres + excluded.impropres, lignes = lignes + 1;
-END)",
-    R"(CREATE TRIGGER IF NOT EXISTS stock_mouvements_retrait AFTER DELETE ON stock_mouvements BEGIN
-  UPDATE stock_quantites SET
-    milliemes = milliemes - coalesce(OLD.milliemes, 0),
-    absolus = absolus - abs(coalesce(OLD.milliemes, 0)),
-    impropres = impropres - (OLD.milliemes IS NULL), lignes = lignes - 1
-  WHERE articleId = OLD.articleId AND magasinId = OLD.magasinId;
-  DELETE FROM stock_quantites
-  WHERE articleId = OLD.articleId AND magasinId = OLD.magasinId AND lignes = 0;
-END)",
-};
+    "sum(milliemes IS NULL), count(*) FROM stock_mouvements GROUP BY articleId, magasinId";
 
 // The columns after rang, in this order.
 enum Colonne { kDate, kArticle, kMagasin, kQuantite, kType, kCout, kReference, kMilliemes };
@@ -149,10 +146,7 @@ std::optional<Cout> coutGarde(SqlDeTransaction& sql, const std::string& articleI
   return cout;
 }
 
-bool reconstruire(SqlDeTransaction& sql) {
-  for (const char* instruction : kApresReconstruction) {
-    if (!sql.executer(instruction, {})) return false;
-  }
+bool reconstruireCouts(SqlDeTransaction& sql) {
   if (!sql.executer("DELETE FROM stock_couts", {})) return false;
   std::vector<std::pair<std::string, Cout>> couts;
   sql.lire(
@@ -177,7 +171,7 @@ bool reconstruire(SqlDeTransaction& sql) {
 // the very steps a full pass would take; anything else (a movement dated earlier, one removed
 // or rewritten) computes the article again from its rows.
 bool suivreCouts(SqlDeTransaction& sql, const ChangementDerive& changement) {
-  if (changement.reconstruite) return reconstruire(sql);
+  if (changement.reconstruite) return reconstruireCouts(sql);
   struct Touche {
     bool recalcul = false;
     std::vector<std::tuple<Place, double, std::string, double>> ajouts;
@@ -221,6 +215,7 @@ TableDerivee construireTable() {
   t.colonnes = {"date TEXT",         "articleId TEXT", "magasinId TEXT", "quantite REAL",
                 "type TEXT",         "coutUnitaire REAL", "reference TEXT", "milliemes INTEGER"};
   t.schema = kSchema;
+  t.remplirResumes = kRemplirQuantites;
   t.resumes = {"stock_quantites", "stock_couts"};
   t.deriver = deriverMouvement;
   t.completer = suivreCouts;
