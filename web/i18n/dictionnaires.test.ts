@@ -115,6 +115,55 @@ describe('finding the texts of the C++ code', () => {
     expect(extraire(source)).toEqual([]);
   });
 
+  it('drops SQL in every piece a statement is built from', () => {
+    const source = [
+      'const std::vector<std::string> c{"genre INTEGER NOT NULL", "date TEXT", "cout REAL", "n NUMERIC"};',
+      'const char* typeSql() { return entier ? "INTEGER" : "TEXT"; }',
+      'void f(std::string sql, std::string nom, std::string c, std::string e) {',
+      '  sql += "CREATE TABLE " + nom + "(rang INTEGER NOT NULL";',
+      '  sql += ") VALUES(?1";',
+      '  sql += " RETURNING ";',
+      '  const std::string un = remplacer(sql, "mois = ?1");',
+      '  const char* k = "((length(CAST(mois AS BLOB)) < 7 AND mois >= ?1) OR (mois <> ?2))";',
+      '  schema += "CREATE INDEX IF NOT EXISTS " + nom + "_" + c + " ON " + nom + "(" + c + ");";',
+      '  schema += nom + "_" + c + " ON " + nom + "(" + c + ");";',
+      '  const std::string ordre = recents ? "date DESC, rang, sous" : "date, rang, sous";',
+      '  const std::string bas = "sum(" + e + " & 4294967295)";',
+      '  const char* j = " LEFT JOIN fiches f ON f.rang = t.rang";',
+      '  const char* w = "CASE WHEN annule = 0 THEN total ELSE 0 END";',
+      '  const char* h = ") HAVING total > 0 UNION ALL SELECT id";',
+      '  const char* o = " ON ventes(date)";',
+      '  const char* a = ", montant AS total";',
+      '}',
+      'static_assert(sizeof(V) == 0, "type de membre non pris en charge");',
+    ].join('\n');
+    expect(extraire(source)).toEqual([]);
+  });
+
+  it('keeps French texts that come close to the forms of SQL', () => {
+    const source = [
+      'throw ErreurMetier("Le BON de commande est déjà validé (copie).");',
+      'constexpr Espace u{"UNION DES COMMERÇANTS", "ON AIR", "AS DU VOLANT"};',
+      'const char* r = "EXCEPTÉ le dimanche";',
+      'const char* s = "Somme (FCFA)";',
+      'const char* n = recents ? "Nombre d\'articles" : "Date, rang, montant";',
+      'const char* q = "Combien ? 12 au plus";',
+      'refuser(r, 413, "La requête est trop volumineuse : " + std::to_string(n) + " Mio au plus.");',
+    ].join('\n');
+    expect(extraire(source)).toEqual([
+      'Le BON de commande est déjà validé (copie).',
+      'UNION DES COMMERÇANTS',
+      'ON AIR',
+      'AS DU VOLANT',
+      'EXCEPTÉ le dimanche',
+      'Somme (FCFA)',
+      "Nombre d'articles",
+      'Date, rang, montant',
+      'Combien ? 12 au plus',
+      'La requête est trop volumineuse : {1} Mio au plus.',
+    ]);
+  });
+
   it('takes each run of words between the tags of markup as a text of its own', () => {
     const source = [
       'const char* page = "<!doctype html><html><head><title>PELTO VUSK</title></head>"',
@@ -136,6 +185,7 @@ describe('finding the texts of the C++ code', () => {
       '  refuser(reponse, 404, "Fonction inconnue : " + std::string(nom) + ".");',
       '  throw ErreurMetier(std::string("Impossible de lire : ") + std::strerror(errno));',
       '  throw ErreurMetier("Dossier " + a.string() + " introuvable (" + b + ").");',
+      '  detail += " (reste " + std::to_string(reste) + " F)";',
       '}',
     ].join('\n');
     const trouves = textesDuSourceCpp(source, 'x.cpp');
@@ -143,6 +193,7 @@ describe('finding the texts of the C++ code', () => {
       ['Fonction inconnue : {1}.', true],
       ['Impossible de lire : {1}', true],
       ['Dossier {1} introuvable ({2}).', true],
+      [' (reste {1} F)', true],
     ]);
   });
 

@@ -23,28 +23,45 @@
 //      start ("Niger", "Entreprenant"), or it is one capitalised word of five letters or more
 //      ("PILOTAGE", "VENDRE").
 //   3. Dropped by their form, never shown as such: text with a line break (terminal output such
-//      as the usage text), SQL statements (SELECT, INSERT, PRAGMA, BEGIN…), media types
-//      (application/json…), style sheets (a{b:c}), printf patterns (%s, %02d…), storage
-//      keys (kelvo-…), and single tokens that are paths, addresses or options ("/api/",
-//      "http://…", "Africa/Niamey", "--port", ".local").
+//      as the usage text), SQL, media types (application/json…), style sheets (a{b:c}), printf
+//      patterns (%s, %02d…), storage keys (kelvo-…), and single tokens that are paths, addresses
+//      or options ("/api/", "http://…", "Africa/Niamey", "--port", ".local").
+//      SQL is told by what French never writes, since French words are in small letters:
+//        - a keyword in capitals first, after any blanks and ( ) , ; — statements (SELECT,
+//          INSERT, PRAGMA, BEGIN…) and pieces of them (WHERE, AND, JOIN, RETURNING, VALUES,
+//          CASE WHEN, NOT NULL…); the keywords that are French words as well (AS, ON, SET,
+//          DISTINCT, UNION) count only before a name in small letters or a bracket ("ON
+//          ventes(", "UNION ALL"), so a title in capitals such as "UNION …" stays a text;
+//        - a column declaration, first or after ( or , ("montant INTEGER", "(rang INTEGER NOT
+//          NULL"), a column type alone ("INTEGER"), a sort key ("date DESC, rang");
+//        - a bound parameter ("mois = ?1", ") VALUES(?1"), a column renamed ("montant AS total");
+//        - an SQL function glued to its bracket first ("sum(", "COALESCE(");
+//        - a chain whose joined pieces give "… ON nom(…": an index or a trigger.
+//      A chain (rule 5) is judged on its literal pieces put together without their {1}, {2}….
 //      Markup (a literal starting with "<", such as a page or a printed document) is not one
 //      text: each run of words between its tags is taken on its own and follows these rules.
 //   4. Dropped by where they stand:
 //        - log and terminal lines: inside journaliser(…), printf/fprintf(…), or a statement that
 //          writes to std::cerr, std::cout, stderr or stdout;
 //        - programming faults: the message of std::runtime_error, std::invalid_argument,
-//          std::logic_error… (the user is shown "Erreur interne…" instead); ErreurMetier and the
-//          other business errors are KEPT, they are what the user reads;
+//          std::logic_error… (the user is shown "Erreur interne…" instead), and the message of
+//          static_assert (it stops the build); ErreurMetier and the other business errors are
+//          KEPT, they are what the user reads;
 //        - technical names: literal arguments of the calls in APPELS_TECHNIQUES (HTTP headers and
 //          parameters, environment variables, GTK signals, searched and replaced fragments),
 //          literals compared with == or != (values, not sentences), and path pieces joined
-//          with / (dossier / "Documents": folder names as they are on the disk).
+//          with / (dossier / "Documents": folder names as they are on the disk);
+//        - SQL by its neighbour: the literal branch of `c ? "a" : "b"` whose other branch is SQL
+//          by its form ("date DESC, rang" : "date, rang").
 //   5. Texts built by concatenation ("Fonction inconnue : " + nom + ".") are taken as one text
 //      whose non-literal parts become {1}, {2}… in order ("Fonction inconnue : {1}."). That text
 //      needs a dictionary entry, so the translation is ready once the code passes it through a
 //      placeholder; the check also prints every such place so it can be switched to one.
+//      A chain ends where an operand ends (, ; = += ? : return…): in `detail += " (crédit " + x`
+//      the text is " (crédit {1}", what `detail` held before is not part of it.
 //   6. Texts left on purpose without an entry (data shown as it is: divisions, capitals, the
-//      product name…) are listed in textes-hors-dictionnaire.json, each with a one-word reason.
+//      product name…; lines only tests read; details of the activity log, which is never shown)
+//      are listed in textes-hors-dictionnaire.json, each with a one-word reason.
 //
 // Texts allowed to read the same in a translation as in French (proper nouns, codes) are listed
 // per language in textes-identiques.json.
@@ -457,7 +474,9 @@ function operandeLitterale(jetons: Jeton[], at: number): [number, number] {
   return [at, at];
 }
 
-const BORNES_OPERANDE = new Set([',', ';', '=', '<<', '>>', '?', ':', 'return', 'throw', '&&', '||', '==', '!=']);
+// Where a + chain ends. `texte += "a " + b` appends the chain "a {1}": what was there before is
+// another text, not a part of this one.
+const BORNES_OPERANDE = new Set([',', ';', '=', '+=', '<<', '>>', '?', ':', 'return', 'throw', '&&', '||', '==', '!=']);
 
 /**
  * When the literal is a piece of a + chain, the chain as one text ({1}, {2}… for the other
@@ -537,12 +556,46 @@ function concatenation(jetons: Jeton[], at: number): { texte: string; utilises: 
   return { texte: text, utilises };
 }
 
+// SQL, recognised by its keywords in capitals: French texts write their words in small letters,
+// so none of these can open a sentence. The keyword must end there ("SELECTION", "EXCEPTÉ" are
+// not keywords), and blanks and the punctuation that joins pieces of a statement may come first.
 const MOTS_SQL = [
   'SELECT', 'INSERT', 'UPDATE', 'DELETE', 'REPLACE', 'PRAGMA', 'BEGIN', 'COMMIT', 'ROLLBACK', 'SAVEPOINT',
   'RELEASE', 'CREATE', 'DROP', 'ALTER', 'WITH', 'VACUUM', 'ANALYZE', 'ATTACH', 'DETACH', 'ON CONFLICT',
-  'AND', 'OR', 'WHERE', 'FROM', 'ORDER BY', 'GROUP BY', 'VALUES', 'LIMIT',
+  'AND', 'OR', 'WHERE', 'FROM', 'ORDER BY', 'GROUP BY', 'VALUES', 'LIMIT', 'OFFSET', 'RETURNING',
+  'JOIN', 'LEFT JOIN', 'INNER JOIN', 'CROSS JOIN', 'HAVING', 'UNION ALL', 'UNION SELECT', 'INTERSECT',
+  'EXCEPT', 'CASE WHEN', 'WHEN', 'THEN', 'ELSE', 'END', 'NOT NULL', 'INTO',
 ];
-const DEBUT_SQL = new RegExp(`^\\s*(${MOTS_SQL.join('|')})\\b`);
+// Keywords that are French words as well (an all-capitals title may start with UNION, DISTINCT,
+// AS or ON): SQL only when a column or table name in small letters, or a bracket, follows.
+const MOTS_SQL_SUIVIS = ['AS', 'ON', 'SET', 'DISTINCT', 'USING'];
+const TYPES_SQL = ['TEXT', 'INTEGER', 'REAL', 'NUMERIC', 'BLOB'];
+const FIN_DE_MOT = '(?![\\p{L}\\p{N}_])';
+const DEVANT_SQL = '^[\\s(),;]*';
+const FORMES_SQL: readonly RegExp[] = [
+  new RegExp(`${DEVANT_SQL}(?:${MOTS_SQL.join('|')})${FIN_DE_MOT}`, 'u'),
+  new RegExp(`${DEVANT_SQL}(?:${MOTS_SQL_SUIVIS.join('|')})\\s+[a-z_(]`, 'u'),
+  // An SQL function call ("sum(", "COALESCE("): French puts a blank before a bracket, and
+  // keeps none of these names.
+  /^[\s(),;]*(?:sum|count|avg|coalesce|ifnull|nullif|length|substr|group_concat|json_extract|cast)\(/iu,
+  // A column type alone, as a function gives it for a declaration.
+  new RegExp(`^(?:${TYPES_SQL.join('|')})$`, 'u'),
+  // A column declaration ("montant INTEGER", "(rang INTEGER NOT NULL", ", id TEXT").
+  new RegExp(`(?:^|[(,])\\s*[A-Za-z_][A-Za-z0-9_]*\\s+(?:${TYPES_SQL.join('|')})${FIN_DE_MOT}`, 'u'),
+  // A sort key ("date DESC, rang").
+  new RegExp(`(?:^|[(,])\\s*[a-z_][A-Za-z0-9_.]*\\s+(?:ASC|DESC)${FIN_DE_MOT}`, 'u'),
+  // A bound parameter ("mois = ?1", ") VALUES(?1").
+  /(?:^|[\s(,=<>])\?\d/u,
+  // The table of an index or a trigger, as in a statement joined with + ("… ON nom(colonne)").
+  /\sON\s+[\w.]*\s*\(/u,
+  // A name given to a column ("montant AS total", "sum(x) AS reste").
+  /[\w)]\s+AS\s+[a-z_]/u,
+];
+
+/** Whether a literal (or a chain without its {1}, {2}… parts) is a piece of SQL. */
+function estDuSql(text: string): boolean {
+  return FORMES_SQL.some((forme) => forme.test(text));
+}
 
 /** Whether a C++ literal looks like words for a person (rules 2 and 3 of the header). */
 export function ressembleAUnTexte(text: string): boolean {
@@ -554,7 +607,7 @@ export function ressembleAUnTexte(text: string): boolean {
     /^\p{Lu}{5,}$/u.test(text);
   if (!candidate) return false;
   if (/[\n\r]/.test(text)) return false;
-  if (DEBUT_SQL.test(text)) return false;
+  if (estDuSql(text)) return false;
   if (/^(application|text|image|audio|video|font|multipart)\/[\w.+-]+/.test(text)) return false;
   if (/^\s*</.test(text)) return false;
   if (/\{[^{}]*:[^{}]*\}/.test(text)) return false;
@@ -562,6 +615,15 @@ export function ressembleAUnTexte(text: string): boolean {
   if (/^kelvo-/.test(text)) return false;
   if (!/\s/.test(text) && (/[/\\]/.test(text) || /^[-.]/.test(text) || /:\/\//.test(text))) return false;
   return true;
+}
+
+/** The other literal branch of `cond ? "a" : "b"` when the literal at `at` is one, or -1. */
+function brancheSoeur(jetons: Jeton[], at: number): number {
+  const v = (k: number) => jetons[k]?.valeur;
+  const litteral = (k: number) => jetons[k]?.nature === 'litteral';
+  if (v(at - 1) === '?' && v(at + 1) === ':' && litteral(at + 2)) return at + 2;
+  if (v(at - 1) === ':' && litteral(at - 2) && v(at - 3) === '?') return at - 2;
+  return -1;
 }
 
 /** Why a literal at `at` is not a text for a person, or undefined when it is one. */
@@ -578,12 +640,17 @@ function exclusionParContexte(jetons: Jeton[], at: number, appels: string[]): st
   if (interieur && typeStandard && TYPES_FAUTE.includes(nomDeBase(interieur))) {
     return 'faute';
   }
+  // A failed static_assert stops the build: its message is for the developer, never shown.
+  if (bases.includes('static_assert')) return 'faute';
   if (interieur && APPELS_TECHNIQUES.includes(nomDeBase(interieur))) return 'technique';
   const [first, last] = operandeLitterale(jetons, at);
   const voisins = [jetons[first - 1]?.valeur ?? '', jetons[last + 1]?.valeur ?? ''];
   if (voisins.some((v) => v === '==' || v === '!=')) return 'comparaison';
   // dossier / "Documents": a piece of a file path, named as on the disk.
   if (voisins.includes('/')) return 'chemin';
+  // desc ? "date DESC, rang" : "date, rang": the branch beside a piece of SQL is SQL as well.
+  const soeur = brancheSoeur(jetons, at);
+  if (soeur >= 0 && estDuSql(jetons[soeur]!.valeur)) return 'sql';
   return undefined;
 }
 
