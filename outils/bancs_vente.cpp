@@ -75,10 +75,9 @@ class Boutique {
       }
     }
     std::int64_t plusGrandDu = 0;
-    for (const auto& [id, solde] :
-         soldesClients(*lireVentes(store()), reglementsEtPertes(store()), kFinMs)) {
-      if (solde.du > plusGrandDu) {
-        plusGrandDu = solde.du;
+    for (const auto& [id, du] : dusDesClients(store())) {
+      if (du > plusGrandDu) {
+        plusGrandDu = du;
         clientEndette_ = id;
       }
     }
