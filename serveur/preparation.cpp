@@ -6,6 +6,7 @@
 
 #include "core/store.hpp"
 #include "finances/livres.hpp"
+#include "stock/inventaire.hpp"
 #include "stock/stock_tenu.hpp"
 #include "vente/achats_index.hpp"
 #include "vente/clients.hpp"
@@ -18,7 +19,7 @@ void preparerTablesDerivees(const Store& store, const ProgressionPreparation& pr
   std::vector<const TableDerivee*> tables{&tableVentes(),        &tableEncaissements(),
                                           &tableCreances(),      &tableAchats(),
                                           &tablePaiementsFournisseurs(), &tableDocuments(),
-                                          &tableMouvements()};
+                                          &tableMouvements(),    &tableInventaires()};
   for (const TableDerivee& t : tablesLivres()) tables.push_back(&t);
   for (const TableDerivee* t : tables) {
     Progression suivi;
