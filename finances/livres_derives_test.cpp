@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "core/api.hpp"
 #include "core/csv.hpp"
@@ -372,6 +373,38 @@ TEST(LivresDerivesLedger, ALedgerBalanceOfTheJournalExportAgreesWithTheTrialBala
     if (b.solde != 0) parBalance[b.compte] = b.solde;
   }
   EXPECT_EQ(parLedger, parBalance);
+}
+
+// A restored file may hold any amount: payments and expenses at the limit of 64 bits, whose
+// balances no longer fit, still let every table be built and kept, the way the triggers keep
+// them, and the next payment is stored.
+TEST(LivresDerivesLimites, AmountsBeyondSixtyFourBitsLeaveTheTablesBuiltAndKept) {
+  DossierTemporaire dossier;
+  auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
+  const std::string kMax = std::to_string(std::numeric_limits<std::int64_t>::max());
+  auto encaissement = [&](const std::string& id) {
+    return Fiche{id, R"({"id":")" + id + R"(","numero":"ENC-2025-00000)" + id.substr(1) +
+                         R"(","date":"2025-03-0)" + id.substr(1) +
+                         R"(T10:00:00.000Z","clientId":"c","montant":)" + kMax +
+                         R"(,"mode":"Espèces"})"};
+  };
+  auto depense = [&](const std::string& id) {
+    return Fiche{id, R"({"id":")" + id + R"(","numero":"OPE-2025-00000)" + id.substr(1) +
+                         R"(","date":"2025-03-0)" + id.substr(1) +
+                         R"(T11:00:00.000Z","type":"depense","compteId":"caisse","montant":)" +
+                         kMax + R"(,"categorie":"loyer"})"};
+  };
+  ASSERT_TRUE(store->remplacerCollection(cles::encaissements,
+                                         {encaissement("e1"), encaissement("e2")}));
+  ASSERT_TRUE(store->remplacerCollection(cles::operations, {depense("o1"), depense("o2")}));
+  ASSERT_NO_THROW(deriverLivres(*store));
+  EXPECT_GT(store->lireEntier("SELECT count(*) FROM livres_encaissements_soldes "
+                              "WHERE typeof(montant) = 'real'", {}),
+            0);
+  ASSERT_NO_FATAL_FAILURE(verifierTables(*store, "the first build"));
+  ASSERT_TRUE(store->insererEnTete(cles::encaissements, {encaissement("e3")}));
+  ASSERT_TRUE(store->remplacerCollection(cles::operations, {depense("o3")}));
+  ASSERT_NO_FATAL_FAILURE(verifierTables(*store, "a payment and a restore"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "finances/livres.hpp"
 #include "stock/mouvements.hpp"
 #include "vente/achats.hpp"
+#include "vente/achats_index.hpp"
 #include "vente/clients.hpp"
 #include "vente/ventes.hpp"
 
@@ -322,6 +323,36 @@ END;
   return s;
 }
 
+// What the four triggers above keep, summed in one grouped pass over the rows of a rebuild.
+std::string remplissageLivres(const std::string& t) {
+  std::string s = R"(
+INSERT INTO {T}_soldes(compte, montant, nombre)
+  SELECT compte, {SOMME montant}, count(*) FROM {T} WHERE genre = 1 GROUP BY compte;
+INSERT INTO {T}_flux_mois(compte, mois, nature, montant, entrees, sorties, interets, nombre)
+  SELECT compte, mois, nature, {SOMME montant}, {SOMME max(montant, 0)},
+    {SOMME max(-montant, 0)}, {SOMME interets}, count(*)
+  FROM {T} WHERE genre = 1 GROUP BY compte, mois, nature;
+INSERT INTO {T}_comptes_mois(compte, mois, debit, credit, nombre)
+  SELECT json_extract(j.value, '$[0]') AS c, t.mois, {SOMME json_extract(j.value, '$[1]')},
+    {SOMME json_extract(j.value, '$[2]')}, count(*)
+  FROM {T} AS t, json_each(t.lignes) AS j WHERE t.genre = 0 AND t.lignes IS NOT NULL
+  GROUP BY c, t.mois;
+INSERT INTO {T}_benefice_mois(mois, rubrique, montant, arrondi, nombre)
+  SELECT mois, rubrique, {SOMME valeur}, {SOMME ifnull(montant, 0)}, count(*)
+  FROM {T} WHERE genre = 0 AND rubrique IS NOT NULL GROUP BY mois, rubrique;
+)";
+  for (auto place = s.find("{SOMME "); place != std::string::npos; place = s.find("{SOMME ", place)) {
+    const auto fin = s.find('}', place);
+    const std::string somme = sommeEntiereSql(s.substr(place + 7, fin - place - 7));
+    s.replace(place, fin + 1 - place, somme);
+    place += somme.size();
+  }
+  for (auto place = s.find("{T}"); place != std::string::npos; place = s.find("{T}", place)) {
+    s.replace(place, 3, t);
+  }
+  return s;
+}
+
 TableDerivee tableDe(const SourceLivres& source) {
   const std::string nom(source.table);
   TableDerivee t;
@@ -331,6 +362,7 @@ TableDerivee tableDe(const SourceLivres& source) {
   t.colonnes = kColonnes;
   t.schema = schemaLivres(nom, source.cle == cles::ventes);
   t.resumes = {nom + "_soldes", nom + "_flux_mois", nom + "_comptes_mois", nom + "_benefice_mois"};
+  t.remplirResumes = remplissageLivres(nom);
   t.deriver = source.lignes;
   return t;
 }

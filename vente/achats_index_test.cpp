@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -389,6 +391,50 @@ TEST_F(IndexAchatsTest, LaDetteVientDuPlusAncienAchatNonCouvertEtLesNumerosDeLaS
   EXPECT_EQ(prochainNumeroAchat(*store, 2025), "ACH-2025-000003");
   EXPECT_EQ(prochainNumeroAchat(*store, 2026), "ACH-2026-000001");
   EXPECT_FALSE(detteFournisseur(*store, fournisseurs[1]).has_value());
+}
+
+// The summaries' grouped sums equal the integer sum whenever it fits in 64 bits, even when a
+// partial sum would not, and go over to a real beyond, never to the error that would stop a
+// rebuild.
+TEST(SommeEntiereSql, ExacteDansLesSoixanteQuatreBitsEtReelleAuDela) {
+  DossierTemporaire dossier;
+  auto store = Store::ouvrir(dossier / "kelvo.sqlite");
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Cas {
+    std::int64_t a, b, c;
+    std::optional<std::int64_t> somme;  // nullopt: beyond 64 bits
+  };
+  const std::vector<Cas> cas = {{-1, -2, -3, -6},
+                                {4294967295, 4294967295, 1, 8589934591},
+                                {kMax, -5, 0, kMax - 5},
+                                {kMin, 5, 0, kMin + 5},
+                                {kMax, kMax, -kMax, kMax},
+                                {kMin, kMax, -1, -2},
+                                {kMax, 1, 0, std::nullopt},
+                                {kMin, -1, 0, std::nullopt},
+                                {kMax, kMax, kMax, std::nullopt}};
+  const std::string sql = "SELECT typeof(s), s FROM (SELECT " + sommeEntiereSql("x") +
+                          " AS s FROM (SELECT ?1 AS x UNION ALL SELECT ?2 UNION ALL SELECT ?3))";
+  for (const Cas& c : cas) {
+    std::string type;
+    std::int64_t entier = 0;
+    double reel = 0;
+    ASSERT_NO_THROW(store->lire(sql, {c.a, c.b, c.c}, [&](const LigneSql& l) {
+      type = std::string(l.texte(0));
+      entier = l.entier(1);
+      reel = l.reel(1);
+    })) << c.a << " " << c.b << " " << c.c;
+    if (c.somme) {
+      EXPECT_EQ(type, "integer") << c.a << " " << c.b << " " << c.c;
+      EXPECT_EQ(entier, *c.somme) << c.a << " " << c.b << " " << c.c;
+    } else {
+      EXPECT_EQ(type, "real") << c.a << " " << c.b << " " << c.c;
+      const double attendue =
+          static_cast<double>(c.a) + static_cast<double>(c.b) + static_cast<double>(c.c);
+      EXPECT_NEAR(reel, attendue, std::abs(attendue) * 1e-12) << c.a << " " << c.b << " " << c.c;
+    }
+  }
 }
 
 }  // namespace

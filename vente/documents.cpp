@@ -16,6 +16,7 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "stock/articles.hpp"
+#include "vente/achats_index.hpp"
 #include "vente/clients.hpp"
 
 namespace kelvo {
@@ -189,6 +190,9 @@ CREATE TRIGGER IF NOT EXISTS documents_index_retrait AFTER DELETE ON documents_i
   DELETE FROM documents_par_etat WHERE type = OLD.type AND statut = OLD.statut AND nombre = 0;
 END;
 )";
+  t.remplirResumes = "INSERT INTO documents_par_etat(type, statut, nombre, total) "
+                     "SELECT type, statut, count(*), " + sommeEntiereSql("total") +
+                     " FROM documents_index GROUP BY type, statut";
   t.deriver = deriverDocument;
   return t;
 }
