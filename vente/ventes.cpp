@@ -468,7 +468,7 @@ TableDerivee construireTableVentes() {
   TableDerivee t;
   t.nom = kTableVentes;
   t.cle = std::string(cles::ventes);
-  t.version = 3;
+  t.version = 4;
   t.colonnes = {"id TEXT",          "date TEXT",       "mois TEXT",
                 "numero TEXT",      "serie TEXT",      "numeroEntier INTEGER",
                 "clientId TEXT",    "total INTEGER",   "paye INTEGER",
@@ -480,7 +480,8 @@ TableDerivee construireTableVentes() {
 CREATE INDEX IF NOT EXISTS ventes_index_par_date
   ON ventes_index(date, annulee, total, paye, rang);
 CREATE INDEX IF NOT EXISTS ventes_index_par_serie ON ventes_index(serie, numeroEntier);
-CREATE INDEX IF NOT EXISTS ventes_index_par_client ON ventes_index(clientId)
+CREATE INDEX IF NOT EXISTS ventes_index_par_client
+  ON ventes_index(clientId, rang, numero, date, total, paye, echeance, annulee, id)
   WHERE clientId IS NOT NULL;
 CREATE INDEX IF NOT EXISTS ventes_index_credits
   ON ventes_index(clientId, date DESC, rang, reste, echeance, id, annulee)

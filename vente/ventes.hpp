@@ -117,9 +117,10 @@ std::string numeroDeVente(const Store& store, std::string_view origine, std::str
 //   texteLignes (" " and each line's label in French lower case, joined: what the register's
 //   search looks in besides the client's name).
 // Indexes: by date (with annulee, total, paye and rang), by serie and numeroEntier, by client (when
-// there is one), and the open credit sales, newest first and covering what the balances read
-// (clientId, date DESC, rang, reste, echeance, id, annulee, where clientId is set, annulee = 0 and
-// reste > 0). Summaries kept by its triggers:
+// there is one, in stored order and covering what a client's detail reads), and the open credit
+// sales, newest first and covering what the balances read (clientId, date DESC, rang, reste,
+// echeance, id, annulee, where clientId is set, annulee = 0 and reste > 0). Summaries kept by its
+// triggers:
 //   kVentesParMois(mois, lignes, nombre, ventes, paye): every sale (lignes), and the sales not
 //     cancelled: their number, the sums of total and paye;
 //   kCreditsClients(clientId, manque, nombre): per client, the open credit sales (not cancelled,
