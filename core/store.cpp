@@ -26,6 +26,8 @@ namespace {
 // the records of one key are read in order through fiches_par_numero (numero, then rowid).
 // `compteurs` counts the writes of each key and `derivees` the write each derived table is in
 // step with: a table behind its key (written by a program that did not keep it) is rebuilt.
+// `tailles` keeps the number of rows of each key as of a write (-1 when unknown), so that
+// counting ten years of records does not scan them.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS valeurs(
   numero INTEGER PRIMARY KEY,
@@ -43,6 +45,11 @@ CREATE INDEX IF NOT EXISTS fiches_par_numero ON fiches(numero);
 CREATE TABLE IF NOT EXISTS compteurs(
   cle TEXT PRIMARY KEY,
   ecritures INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS tailles(
+  cle TEXT PRIMARY KEY,
+  ecritures INTEGER NOT NULL,
+  lignes INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS derivees(
   nom TEXT PRIMARY KEY,
@@ -255,6 +262,16 @@ struct Ecritures {
         retirerLignes(b, "DELETE FROM fiches WHERE numero = ?1 AND id = ?2 RETURNING rang"),
         retirerLigne(b, "DELETE FROM fiches WHERE rang = ?1"),
         lignesAuDela(b, "SELECT rang FROM fiches WHERE numero = ?1 ORDER BY rang LIMIT -1 OFFSET ?2"),
+        poserTaille(b,
+                    "INSERT INTO tailles(cle, ecritures, lignes) VALUES(?1, ?2, ?3) "
+                    "ON CONFLICT(cle) DO UPDATE SET ecritures = excluded.ecritures, "
+                    "lignes = excluded.lignes"),
+        // Every SET expression sees the row as it was: the count moves on only from the write
+        // just before this one.
+        ajusterTaille(b,
+                      "INSERT INTO tailles(cle, ecritures, lignes) VALUES(?1, ?2, -1) "
+                      "ON CONFLICT(cle) DO UPDATE SET ecritures = ?2, lignes = CASE "
+                      "WHEN ecritures = ?2 - 1 AND lignes >= 0 THEN lignes + ?3 ELSE -1 END"),
         compter(b,
                 "INSERT INTO compteurs(cle, ecritures) VALUES(?1, 1) ON CONFLICT(cle) "
                 "DO UPDATE SET ecritures = ecritures + 1 RETURNING ecritures"),
@@ -265,7 +282,7 @@ struct Ecritures {
   Requete commencer, valider, annuler;
   Requete poserValeur, effacerValeur, effacerLignes, insererLigne;
   Requete remplacerLignes, retirerLignes, retirerLigne, lignesAuDela;
-  Requete compter, noterDerivee;
+  Requete poserTaille, ajusterTaille, compter, noterDerivee;
 };
 
 void lier(Requete& requete, int position, const ValeurSql& valeur) {
@@ -641,6 +658,12 @@ bool Store::Etat::suivreDerivees(std::string_view cle, const Modification& m) {
   if (c.pas() != SQLITE_ROW) return false;
   const std::int64_t n = c.colonneEntier(0);
   if (!c.executer()) return false;
+  std::int64_t ajoutees = 0;
+  for (const auto& a : m.ajoutes) ajoutees += a.first != 0 ? 1 : 0;  // rang 0: not a row
+  auto& taille = m.entiere ? ecritures->poserTaille : ecritures->ajusterTaille;
+  taille.debut().texte(1, cle).entier(2, n);
+  taille.entier(3, ajoutees - static_cast<std::int64_t>(m.retires.size()));
+  if (!taille.executer()) return false;
   auto it = deriveesParCle.find(cle);
   if (it == deriveesParCle.end()) return true;
   for (Suivie* s : it->second) {
@@ -737,7 +760,12 @@ std::size_t Store::compter(std::string_view cle) const {
   auto it = etat_->valeurs.find(cle);
   if (it == etat_->valeurs.end()) return 0;
   const Valeur& v = it->second;
-  return v.chargee ? v.fiches.size() : etat_->compterLignes(v.numero);
+  if (v.chargee) return v.fiches.size();
+  const std::int64_t gardee = lireEntier(
+      "SELECT t.lignes FROM tailles t JOIN compteurs c ON c.cle = t.cle "
+      "WHERE t.cle = ?1 AND t.ecritures = c.ecritures AND t.lignes >= 0",
+      {std::string(cle)}, -1);
+  return gardee >= 0 ? static_cast<std::size_t>(gardee) : etat_->compterLignes(v.numero);
 }
 
 bool Store::enLignes(std::string_view cle) const {

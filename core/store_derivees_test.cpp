@@ -223,6 +223,10 @@ TEST_P(DeriveesAleatoiresTest, RandomWritesKeepTheTableAndItsTotalsEqualToAFresh
     ASSERT_NO_FATAL_FAILURE(ecrireAuHasard(*store, hasard, tour, suivant));
     ASSERT_THAT(store->ecartsDerivee("essai_ventes"), IsEmpty()) << "after write " << tour;
     ASSERT_EQ(totauxGardes(*store), totauxRecomptes(*store)) << "after write " << tour;
+    // Counted from the kept size by a Store that has not read the records, then read.
+    auto relu = ouvrir();
+    const std::size_t compte = relu->compter(cles::ventes);
+    ASSERT_EQ(compte, relu->fiches(cles::ventes).size()) << "after write " << tour;
   }
 }
 

@@ -386,7 +386,7 @@ TEST_F(VueTypeeTest, WritesThatChangeNothingKeepTheView) {
 
 TEST_F(VueTypeeTest, ARefusedWriteKeepsTheOldView) {
   const std::string grand = "\"g\":\"" + std::string(400'000, 'x') + "\"";
-  auto store = ouvrir(OptionsStore{.pagesMax = 10});
+  auto store = ouvrir(OptionsStore{.pagesMax = 16});
   ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a")}));
   const auto avant = vue(*store);
   EXPECT_FALSE(store->insererEnTete(cles::ventes, {fiche("b", grand)}));
@@ -431,7 +431,7 @@ TEST_F(VueTypeeTest, EachKeyAndEachTypeHasItsOwnView) {
 // A view of several keys is kept until one of them is written, whichever; other keys and a
 // refused write leave it.
 TEST_F(StoreTest, AViewOfSeveralKeysLastsUntilOneOfThemIsWritten) {
-  auto store = ouvrir(OptionsStore{.pagesMax = 10});
+  auto store = ouvrir(OptionsStore{.pagesMax = 16});
   int constructions = 0;
   auto total = [&] {
     return store->vueDeCles<std::size_t>("essai:total", {cles::ventes, cles::clients},
@@ -479,7 +479,7 @@ TEST_F(StoreTest, AViewOfSeveralKeysIsLetGoWhenOneOfThemIsWritten) {
 TEST_F(StoreTest, SizeLimitRefusesTheWriteAndKeepsThePreviousValue) {
   const std::string grand = "\"" + std::string(400'000, 'x') + "\"";
   {
-    auto store = ouvrir(OptionsStore{.pagesMax = 10});
+    auto store = ouvrir(OptionsStore{.pagesMax = 16});
     ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a")}));
     ASSERT_TRUE(store->ecrireTexte(cles::structure, R"({"nom":"Awa"})"));
     auto revision = store->revision(cles::ventes);

@@ -114,7 +114,7 @@ TEST_F(CoffreFichiersTest, RefusalsWriteNothing) {
 }
 
 TEST_F(CoffreFichiersTest, FullStoreRefusesAndKeepsThePreviousFile) {
-  auto petit = Store::ouvrir(dossier / "petit.sqlite", OptionsStore{.pagesMax = 10});
+  auto petit = Store::ouvrir(dossier / "petit.sqlite", OptionsStore{.pagesMax = 16});
   enregistrerFichierCoffre(*petit, "statuts.pdf", "application/pdf", encoderBase64("ancien"));
   EXPECT_EQ(messageDe([&] {
               enregistrerFichierCoffre(*petit, "statuts.pdf", "application/pdf",

@@ -438,13 +438,13 @@ TEST_F(SauvegardeTest, RestoreSkipsBookkeepingKeysOfTheFile) {
 }
 
 TEST_F(SauvegardeTest, RefusedWriteMidwayPutsEveryEntryBack) {
-  // A Store capped at ten pages takes the small entries and refuses the large one.
+  // A Store capped at sixteen pages takes the small entries and refuses the large one.
   const std::string chemin = "limite.sqlite";
   {
-    auto limite = autreStore(chemin, OptionsStore{.pagesMax = 10});
+    auto limite = autreStore(chemin, OptionsStore{.pagesMax = 16});
     remplir(*limite);
   }
-  auto limite = autreStore(chemin, OptionsStore{.pagesMax = 10});
+  auto limite = autreStore(chemin, OptionsStore{.pagesMax = 16});
   const Etat avant = etatDe(*limite);
   const std::string grand = "\\\"" + std::string(400000, 'x') + "\\\"";
   const std::string fichier =
