@@ -21,7 +21,7 @@
 #include "stock/etiquettes.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
-#include "stock/pagination.hpp"
+#include "core/pagination.hpp"
 #include "stock/stock_tenu.hpp"
 
 namespace kelvo {

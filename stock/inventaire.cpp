@@ -19,7 +19,7 @@
 #include "core/store.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
-#include "stock/pagination.hpp"
+#include "core/pagination.hpp"
 #include "stock/stock_tenu.hpp"
 
 namespace kelvo {

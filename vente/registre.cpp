@@ -17,6 +17,7 @@
 #include "core/journal_activite.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
+#include "core/pagination.hpp"
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
@@ -327,23 +328,6 @@ DemandeRegistre demandeDe(const Horloge& horloge, const json& arguments) {
   DemandeRegistre d{periodeDe(arguments), {}, {}, texteDe(arguments, "recherche")};
   std::tie(d.debut, d.fin) = bornesPeriode(d.periode, horloge.maintenantMs());
   return d;
-}
-
-// The page asked for, from 0: a number or the digits of a text (the screen's query string).
-std::int64_t pageDemandee(const json& arguments) {
-  const auto it = arguments.is_object() ? arguments.find("page") : arguments.end();
-  if (!arguments.is_object() || it == arguments.end()) return 0;
-  if (it->is_number()) {
-    const double x = it->get<double>();
-    return std::isfinite(x) && x > 0 ? static_cast<std::int64_t>(std::min(x, 1e15)) : 0;
-  }
-  if (!it->is_string()) return 0;
-  std::int64_t page = 0;
-  for (char c : it->get_ref<const std::string&>()) {
-    if (c < '0' || c > '9') return 0;
-    page = std::min<std::int64_t>(1'000'000'000'000'000, page * 10 + (c - '0'));
-  }
-  return page;
 }
 
 std::string texteArticles(const Vente& v, const Traducteur& t) {

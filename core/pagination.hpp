@@ -1,6 +1,6 @@
 #pragma once
-// Pages of the long lists of the stock screens (articles, movements, inventory lines): the page
-// a screen asks for, and the window of rows it gets, with the totals the screen shows.
+// Pages of the long lists the screens show (sales, articles, movements, inventory lines…): the
+// page a screen asks for, and the window of rows it gets, with the totals the screen shows.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
