@@ -112,7 +112,7 @@ std::vector<LigneJournal> lignesPropresDesEtats(
     const std::function<std::int64_t(std::string_view)>& valeurStockAu, std::string_view debut,
     std::string_view fin);
 // The stock value at the day `jour` (YYYY-MM-DD) of the stored movements, as valeurStockAu of
-// the model gives it; kept in memory and followed through the movements written after all others.
+// the model gives it; read from the monthly states the stock's derived table keeps.
 std::int64_t valeurStockEnregistree(const Store& store, std::string_view jour);
 
 // The period [start, end) of a key "mois", "trimestre", "annee" (any other) or "annee-prec",

@@ -11,6 +11,7 @@
 
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
+#include "core/montants.hpp"
 
 namespace kelvo {
 
@@ -58,6 +59,13 @@ CREATE TABLE IF NOT EXISTS stock_couts(
   quantite REAL,
   moyenne REAL
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS stock_mois(
+  articleId TEXT NOT NULL,
+  mois TEXT NOT NULL,
+  quantite REAL,
+  moyenne REAL,
+  PRIMARY KEY(articleId, mois)
+) WITHOUT ROWID;
 )";
 
 constexpr const char* kRemplirQuantites =
@@ -88,14 +96,33 @@ void deriverMouvement(const Fiche& fiche, LignesDerivees& lignes) {
                   m.reference, exacte ? ValeurSql(*exacte) : ValeurSql(nullptr)});
 }
 
-// ---- the average cost after each article's last movement
+// ---- the average cost after each article's last movement, and at the end of each month
 
 // The place of a movement in the date order of the average: by date, then by stored position.
 using Place = std::pair<std::string, std::int64_t>;
 
+// The month a movement counts in for the kept monthly states: the first seven characters of its
+// date. For any day d, the movements dated before d are those of the months before d's month
+// and those of d's month dated before d, whatever the texts (see valeurStockAu).
+std::string moisDe(std::string_view date) { return std::string(date.substr(0, 7)); }
+
+// An article's state after its last movement, and after the last one of each month it has
+// movements in (in month order).
 struct Cout {
   Place derniere;
   CoutCourant etat;
+  std::vector<std::pair<std::string, CoutCourant>> mois;
+
+  void avancer(Place place, double quantite, std::string_view type, double coutUnitaire) {
+    etat = apresMouvement(etat, quantite, type, coutUnitaire);
+    std::string m = moisDe(place.first);
+    if (!mois.empty() && mois.back().first == m) {
+      mois.back().second = etat;
+    } else {
+      mois.emplace_back(std::move(m), etat);
+    }
+    derniere = std::move(place);
+  }
 };
 
 // A stored figure that is not a number (an average of huge values) is NULL in SQLite.
@@ -122,18 +149,37 @@ std::optional<Cout> recalculer(SqlDeTransaction& sql, const std::string& article
       "WHERE articleId = ?1 ORDER BY date, rang",
       {articleId}, [&](const LigneSql& l) {
         if (!cout) cout.emplace();
-        cout->derniere = Place{std::string(l.texte(0)), l.entier(1)};
-        cout->etat = apresMouvement(cout->etat, l.reel(2), l.texte(3), l.reel(4));
+        cout->avancer(Place{std::string(l.texte(0)), l.entier(1)}, l.reel(2), l.texte(3),
+                      l.reel(4));
       });
   return cout;
 }
 
-bool ecrireCout(SqlDeTransaction& sql, const std::string& articleId, const std::optional<Cout>& c) {
+bool ecrireMois(SqlDeTransaction& sql, const std::string& articleId, const Cout& c) {
+  for (const auto& [mois, etat] : c.mois) {
+    if (!sql.executer("INSERT OR REPLACE INTO stock_mois(articleId, mois, quantite, moyenne) "
+                      "VALUES(?1, ?2, ?3, ?4)",
+                      {articleId, mois, etat.quantite, etat.moyenne})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes the article's last state, and the monthly states `c.mois` holds over those kept (all of
+// them once `toutRefaire` has removed the kept ones).
+bool ecrireCout(SqlDeTransaction& sql, const std::string& articleId, const std::optional<Cout>& c,
+                bool toutRefaire) {
+  if (toutRefaire && !sql.executer("DELETE FROM stock_mois WHERE articleId = ?1", {articleId})) {
+    return false;
+  }
   if (!c) return sql.executer("DELETE FROM stock_couts WHERE articleId = ?1", {articleId});
   return sql.executer(
-      "INSERT OR REPLACE INTO stock_couts(articleId, date, rang, quantite, moyenne) "
-      "VALUES(?1, ?2, ?3, ?4, ?5)",
-      {articleId, c->derniere.first, c->derniere.second, c->etat.quantite, c->etat.moyenne});
+             "INSERT OR REPLACE INTO stock_couts(articleId, date, rang, quantite, moyenne) "
+             "VALUES(?1, ?2, ?3, ?4, ?5)",
+             {articleId, c->derniere.first, c->derniere.second, c->etat.quantite,
+              c->etat.moyenne}) &&
+         ecrireMois(sql, articleId, *c);
 }
 
 std::optional<Cout> coutGarde(SqlDeTransaction& sql, const std::string& articleId) {
@@ -141,13 +187,15 @@ std::optional<Cout> coutGarde(SqlDeTransaction& sql, const std::string& articleI
   sql.lire("SELECT date, rang, quantite, moyenne FROM stock_couts WHERE articleId = ?1",
            {articleId}, [&](const LigneSql& l) {
              cout = Cout{Place{std::string(l.texte(0)), l.entier(1)},
-                         CoutCourant{reelOuNan(l, 2), reelOuNan(l, 3)}};
+                         CoutCourant{reelOuNan(l, 2), reelOuNan(l, 3)}, {}};
            });
   return cout;
 }
 
 bool reconstruireCouts(SqlDeTransaction& sql) {
-  if (!sql.executer("DELETE FROM stock_couts", {})) return false;
+  if (!sql.executer("DELETE FROM stock_couts", {}) || !sql.executer("DELETE FROM stock_mois", {})) {
+    return false;
+  }
   std::vector<std::pair<std::string, Cout>> couts;
   sql.lire(
       "SELECT articleId, date, rang, quantite, type, coutUnitaire FROM stock_mouvements "
@@ -156,20 +204,20 @@ bool reconstruireCouts(SqlDeTransaction& sql) {
         if (couts.empty() || couts.back().first != l.texte(0)) {
           couts.emplace_back(std::string(l.texte(0)), Cout{});
         }
-        Cout& c = couts.back().second;
-        c.derniere = Place{std::string(l.texte(1)), l.entier(2)};
-        c.etat = apresMouvement(c.etat, l.reel(3), l.texte(4), l.reel(5));
+        couts.back().second.avancer(Place{std::string(l.texte(1)), l.entier(2)}, l.reel(3),
+                                    l.texte(4), l.reel(5));
       });
   for (const auto& [article, cout] : couts) {
-    if (!ecrireCout(sql, article, cout)) return false;
+    if (!ecrireCout(sql, article, cout, false)) return false;
   }
   return true;
 }
 
 // After a rebuild everything is made from the rows. Otherwise movements dated after the
 // article's last one (the usual case: written now) move its average on from the kept state,
-// the very steps a full pass would take; anything else (a movement dated earlier, one removed
-// or rewritten) computes the article again from its rows.
+// the very steps a full pass would take, and only the months they fall in are written again;
+// anything else (a movement dated earlier, one removed or rewritten) computes the article again
+// from its rows, with all its months.
 bool suivreCouts(SqlDeTransaction& sql, const ChangementDerive& changement) {
   if (changement.reconstruite) return reconstruireCouts(sql);
   struct Touche {
@@ -195,14 +243,13 @@ bool suivreCouts(SqlDeTransaction& sql, const ChangementDerive& changement) {
         touche.recalcul = true;
       } else {
         if (!cout) cout.emplace();
-        for (const auto& [place, quantite, type, coutUnitaire] : touche.ajouts) {
-          cout->derniere = place;
-          cout->etat = apresMouvement(cout->etat, quantite, type, coutUnitaire);
+        for (auto& [place, quantite, type, coutUnitaire] : touche.ajouts) {
+          cout->avancer(std::move(place), quantite, type, coutUnitaire);
         }
       }
     }
     if (touche.recalcul) cout = recalculer(sql, article);
-    if (!ecrireCout(sql, article, cout)) return false;
+    if (!ecrireCout(sql, article, cout, touche.recalcul)) return false;
   }
   return true;
 }
@@ -211,12 +258,12 @@ TableDerivee construireTable() {
   TableDerivee t;
   t.nom = "stock_mouvements";
   t.cle = std::string(cles::mouvements);
-  t.version = 1;
+  t.version = 2;
   t.colonnes = {"date TEXT",         "articleId TEXT", "magasinId TEXT", "quantite REAL",
                 "type TEXT",         "coutUnitaire REAL", "reference TEXT", "milliemes INTEGER"};
   t.schema = kSchema;
   t.remplirResumes = kRemplirQuantites;
-  t.resumes = {"stock_quantites", "stock_couts"};
+  t.resumes = {"stock_quantites", "stock_couts", "stock_mois"};
   t.deriver = deriverMouvement;
   t.completer = suivreCouts;
   return t;
@@ -363,6 +410,70 @@ EtatsStock etatsStock(const Store& store, const std::vector<std::string>& articl
 std::int64_t valeurStock(const Store& store, const std::vector<std::string>& articleIds,
                          std::string_view magasinId) {
   return valeurStock(etatsStock(store, articleIds, magasinId), articleIds);
+}
+
+std::int64_t valeurStockAu(const Store& store, std::string_view jour) {
+  deriverMouvements(store);
+  const std::string j(jour);
+  const std::string mois = moisDe(j);
+  // Each article with a movement before the day: the place of its first movement (the order
+  // the reference sums them in) and its state, first at the end of its last month before the
+  // day's month.
+  struct Article {
+    Place premiere;
+    CoutCourant etat;
+    bool rencontre = false;
+  };
+  std::unordered_map<std::string, Article> articles;
+  store.lire(
+      "SELECT c.articleId, "
+      "(SELECT date FROM stock_mouvements WHERE articleId = c.articleId ORDER BY date, rang "
+      "LIMIT 1), "
+      "(SELECT rang FROM stock_mouvements WHERE articleId = c.articleId ORDER BY date, rang "
+      "LIMIT 1), "
+      "s.quantite, s.moyenne, s.mois IS NOT NULL "
+      "FROM stock_couts c LEFT JOIN stock_mois s ON s.articleId = c.articleId AND s.mois = "
+      "(SELECT max(mois) FROM stock_mois WHERE articleId = c.articleId AND mois < ?1)",
+      {mois}, [&](const LigneSql& l) {
+        Article& a = articles[std::string(l.texte(0))];
+        a.premiere = Place{std::string(l.texte(1)), l.entier(2)};
+        if (l.entier(5) != 0) {
+          a.etat = CoutCourant{reelOuNan(l, 3), reelOuNan(l, 4)};
+          a.rencontre = true;
+        }
+      });
+  // Then moved on by its movements of the day's month dated before the day. The reference
+  // compares the first ten characters of a date with the day, which is comparing the whole
+  // date when the day is at most ten characters long.
+  auto avancer = [&](const LigneSql& l) {
+    const auto it = articles.find(std::string(l.texte(0)));
+    if (it == articles.end()) return;
+    it->second.etat = apresMouvement(it->second.etat, l.reel(1), l.texte(2), l.reel(3));
+    it->second.rencontre = true;
+  };
+  constexpr const char* kDuMois =
+      "SELECT m.articleId, m.quantite, m.type, m.coutUnitaire FROM stock_couts c "
+      "JOIN stock_mouvements m ON m.articleId = c.articleId AND m.date >= ?1 ";
+  if (j.size() <= 10) {
+    store.lire(std::string(kDuMois) + "AND m.date < ?2 ORDER BY m.articleId, m.date, m.rang",
+               {mois, j}, avancer);
+  } else {
+    store.lire(std::string(kDuMois) +
+                   "AND substr(m.date, 1, 7) = ?1 AND substr(m.date, 1, 10) < ?2 "
+                   "ORDER BY m.articleId, m.date, m.rang",
+               {mois, j}, avancer);
+  }
+  std::vector<const Article*> rencontres;
+  for (const auto& [id, a] : articles) {
+    if (a.rencontre) rencontres.push_back(&a);
+  }
+  std::sort(rencontres.begin(), rencontres.end(),
+            [](const Article* a, const Article* b) { return a->premiere < b->premiere; });
+  double total = 0;
+  for (const Article* a : rencontres) {
+    total += std::max(0.0, arrondirQuantite(a->etat.quantite)) * arrondirCout(a->etat.moyenne);
+  }
+  return arrondirMontant(total);
 }
 
 PageMouvements pageMouvements(const Store& store, std::string_view magasinId,

@@ -11,6 +11,9 @@
 //                                         per article and store, kept by triggers
 //   stock_couts(articleId, date, rang, quantite, moyenne)
 //                                         per article, the average cost after its last movement
+//   stock_mois(articleId, mois, quantite, moyenne)
+//                                         per article and month it has movements in (YYYY-MM),
+//                                         the quantity and average after the month's last one
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +44,12 @@ EtatsStock etatsStock(const Store& store, const std::vector<std::string>& articl
 // valeurStock of the stored movements.
 std::int64_t valeurStock(const Store& store, const std::vector<std::string>& articleIds,
                          std::string_view magasinId = {});
+// The stock value at the day `jour` (YYYY-MM-DD) of the financial statements: over the
+// movements dated before that day, for each article max(0, its quantity) × its average cost,
+// summed in the order of the articles' first movements and rounded to the franc, as the
+// statements' whole-history chronology gives it. Reads each article's state at the end of its
+// last month before the day's month, then the movements of the day's month before the day.
+std::int64_t valeurStockAu(const Store& store, std::string_view jour);
 
 // A page of the stored movements, newest first (stored order), with how many the filters keep.
 struct PageMouvements {

@@ -16,6 +16,8 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
+#include "finances/etats.hpp"
+#include "finances/tresorerie.hpp"
 #include "stock/articles.hpp"
 #include "stock/inventaire.hpp"
 #include "stock/magasins.hpp"
@@ -28,6 +30,7 @@ using ::testing::IsEmpty;
 
 // 2025-03-14T09:26:53.589Z
 constexpr std::int64_t kDebutMs = 1741944413589;
+constexpr std::int64_t kJourMsTest = 86'400'000;
 
 Fiche article(const std::string& id, const std::string& code, const char* type = "article") {
   Article a;
@@ -98,6 +101,27 @@ class StockTenuTest : public ::testing::Test {
         }
       }
     }
+    verifierValeurs(etape);
+  }
+
+  // The stock value at a few days (month boundaries, days in a month, texts that are not
+  // days, and random days) against the statements' chronology over every record.
+  void verifierValeurs(const std::string& etape) {
+    const ModeleComptable modele = modeleComptable(lireDonneesFinancieres(*store), {});
+    std::vector<std::string> jours = {"", "2025-02-01", "2025-03-14", "2025-02", "2025-02-03T09",
+                                      "9999-12-31"};
+    for (int i = 0; i < 4; ++i) {
+      char jour[16];
+      std::snprintf(jour, sizeof jour, "%04d-%02d-%02d",
+                    std::uniform_int_distribution<int>(2023, 2026)(jours_),
+                    std::uniform_int_distribution<int>(1, 12)(jours_),
+                    std::uniform_int_distribution<int>(1, 28)(jours_));
+      jours.emplace_back(jour);
+    }
+    for (const std::string& jour : jours) {
+      ASSERT_EQ(valeurStockAu(*store, jour), modele.valeurStockAu(jour))
+          << etape << " at '" << jour << "'";
+    }
   }
 
   std::int64_t avancer(std::mt19937& hasard) {
@@ -110,6 +134,7 @@ class StockTenuTest : public ::testing::Test {
   std::unique_ptr<Store> store = Store::ouvrir(dossier / "kelvo.sqlite");
   std::int64_t maintenantMs = kDebutMs;
   Horloge horloge{[this] { return maintenantMs; }};
+  std::mt19937 jours_{17};
 };
 
 // Quantities with up to three decimals, and now and then one the thousandths cannot hold.
@@ -242,6 +267,84 @@ TEST_F(StockTenuTest, RandomWritesKeepEveryFigureEqualToTheReference) {
       }
     } catch (const ErreurMetier&) {
       // A refused transfer (not enough stock) or a second count of a store: nothing written.
+    }
+    ASSERT_NO_FATAL_FAILURE(verifier(etape));
+  }
+}
+
+// Movements over two years written out of date order, many at the same instant, so that the
+// monthly states are written again from the middle of an article's history, rebuilt by
+// restores and removals, and read back at days of every month.
+TEST_F(StockTenuTest, TheStockValueAtADayFollowsWritesInAnyDateOrder) {
+  std::mt19937 hasard(7);
+  auto tirage = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(hasard); };
+  const char* articles[] = {"a", "b", "c", "s"};
+  const char* entrees[] = {"initial", "achat", "ajustement", "annulation-vente"};
+  const char* sorties[] = {"perte", "vente", "annulation-achat"};
+  auto dateSurDeuxAns = [&] {
+    char date[32];
+    std::snprintf(date, sizeof date, "%d-%02d-%02dT%02d:00:00.000Z", 2024 + tirage(2),
+                  1 + tirage(12), 1 + tirage(28), 8 + tirage(2));
+    return std::string(date);
+  };
+  for (int tour = 0; tour < 200; ++tour) {
+    std::string etape = "step " + std::to_string(tour) + ": ";
+    switch (tirage(8)) {
+      case 0:
+      case 1:
+      case 2: {
+        etape += "movements";
+        std::vector<Mouvement> liste;
+        const std::string date = dateSurDeuxAns();
+        for (int i = 0, n = 1 + tirage(4); i < n; ++i) {
+          const bool entree = tirage(3) != 0;
+          liste.push_back(mvt(tirage(3) ? date : dateSurDeuxAns(), articles[tirage(4)],
+                              "principal",
+                              entree ? quantiteAuHasard(hasard) : -quantiteAuHasard(hasard),
+                              entree ? entrees[tirage(4)] : sorties[tirage(3)],
+                              tirage(5) * 37.5 + 0.1 * tirage(3)));
+        }
+        enregistrerMouvements(*store, horloge, liste);
+        break;
+      }
+      case 3: {
+        etape += "movements after all others";
+        maintenantMs += kJourMsTest * (1 + tirage(40));
+        mouvementManuel(*store, horloge, articles[tirage(3)], "principal",
+                        tirage(3) ? quantiteAuHasard(hasard) : -quantiteAuHasard(hasard),
+                        tirage(2) ? "initial" : "perte", 50 + tirage(200), "");
+        break;
+      }
+      case 4: {
+        etape += "a record rewritten in place";
+        const auto& fiches = store->fiches(cles::mouvements);
+        if (fiches.empty()) break;
+        json fiche = json::parse(fiches[tirage(static_cast<int>(fiches.size()))].json);
+        fiche["date"] = dateSurDeuxAns();
+        ASSERT_TRUE(store->remplacerFiche(cles::mouvements, versFiche(fiche)));
+        break;
+      }
+      case 5: {
+        etape += "a record removed";
+        const auto& fiches = store->fiches(cles::mouvements);
+        if (fiches.empty()) break;
+        ASSERT_TRUE(store->retirerFiche(cles::mouvements,
+                                        fiches[tirage(static_cast<int>(fiches.size()))].id));
+        break;
+      }
+      case 6: {
+        etape += "whole restore";
+        std::vector<Fiche> fiches = store->fiches(cles::mouvements);
+        std::shuffle(fiches.begin(), fiches.end(), hasard);
+        if (fiches.size() > 2 && tirage(2)) fiches.resize(fiches.size() - 2);
+        ASSERT_TRUE(store->remplacerCollection(cles::mouvements, fiches));
+        break;
+      }
+      default:
+        etape += "the file opened again";
+        store.reset();
+        store = Store::ouvrir(dossier / "kelvo.sqlite");
+        break;
     }
     ASSERT_NO_FATAL_FAILURE(verifier(etape));
   }
