@@ -451,16 +451,19 @@ std::int64_t valeurStockAu(const Store& store, std::string_view jour) {
     it->second.etat = apresMouvement(it->second.etat, l.reel(1), l.texte(2), l.reel(3));
     it->second.rencontre = true;
   };
+  // CROSS JOIN keeps the articles as the outer loop: a range of the index per article, and
+  // the rows come in the order of the index, so nothing is sorted (a plain join scans the whole
+  // index instead).
   constexpr const char* kDuMois =
       "SELECT m.articleId, m.quantite, m.type, m.coutUnitaire FROM stock_couts c "
-      "JOIN stock_mouvements m ON m.articleId = c.articleId AND m.date >= ?1 ";
+      "CROSS JOIN stock_mouvements m ON m.articleId = c.articleId AND m.date >= ?1 ";
   if (j.size() <= 10) {
-    store.lire(std::string(kDuMois) + "AND m.date < ?2 ORDER BY m.articleId, m.date, m.rang",
+    store.lire(std::string(kDuMois) + "AND m.date < ?2 ORDER BY c.articleId, m.date, m.rang",
                {mois, j}, avancer);
   } else {
     store.lire(std::string(kDuMois) +
                    "AND substr(m.date, 1, 7) = ?1 AND substr(m.date, 1, 10) < ?2 "
-                   "ORDER BY m.articleId, m.date, m.rang",
+                   "ORDER BY c.articleId, m.date, m.rang",
                {mois, j}, avancer);
   }
   std::vector<const Article*> rencontres;
