@@ -44,8 +44,7 @@ std::string contenuDe(Store& store, const Horloge& horloge, std::string_view id,
                       const Traducteur& t) {
   if (id == "ventes") return csvVentes(*lireVentes(store), *lireClients(store), t);
   if (id == "clients") {
-    const auto soldes =
-        soldesClients(*lireVentes(store), reglementsEtPertes(store), horloge.maintenantMs());
+    const auto soldes = soldesDuStore(store, horloge.maintenantMs());
     return csvClients(*lireClients(store), soldes, t);
   }
   if (id == "paiements") return csvPaiements(*lireEncaissements(store), *lireClients(store), t);
