@@ -412,8 +412,9 @@ std::int64_t valeurStock(const Store& store, const std::vector<std::string>& art
   return valeurStock(etatsStock(store, articleIds, magasinId), articleIds);
 }
 
-std::int64_t valeurStockAu(const Store& store, std::string_view jour) {
-  deriverMouvements(store);
+namespace {
+
+std::int64_t calculerValeurStockAu(const Store& store, std::string_view jour) {
   const std::string j(jour);
   const std::string mois = moisDe(j);
   // Each article with a movement before the day: the place of its first movement (the order
@@ -477,6 +478,16 @@ std::int64_t valeurStockAu(const Store& store, std::string_view jour) {
     total += std::max(0.0, arrondirQuantite(a->etat.quantite)) * arrondirCout(a->etat.moyenne);
   }
   return arrondirMontant(total);
+}
+
+}  // namespace
+
+std::int64_t valeurStockAu(const Store& store, std::string_view jour) {
+  deriverMouvements(store);
+  // The statements ask the same days at each refresh: each day's value is kept until the
+  // movements are next written.
+  return *store.vueDeCles<std::int64_t>("valeurStockAu:" + std::string(jour), {cles::mouvements},
+                                        [&](const Store& s) { return calculerValeurStockAu(s, jour); });
 }
 
 PageMouvements pageMouvements(const Store& store, std::string_view magasinId,
