@@ -8,9 +8,9 @@
 // One table per source collection (livres_ventes, livres_encaissements, livres_creances,
 // livres_achats, livres_paiements, livres_operations, livres_mouvements), each with rows of three
 // kinds (`genre`):
-//   0  the record: its journal lines (JSON [[compte, debit, credit], …]), its profit part
-//      (rubrique, valeur) and, for a stock movement, what the stock value needs (article,
-//      quantity, cost, type);
+//   0  the record: its journal lines (JSON [[compte, debit, credit], …]) and its profit part
+//      (rubrique, valeur); a stock movement has such a row only when it carries a part of the
+//      profit or an opening stock (article, quantity, cost and type "initial");
 //   1  one treasury flow: unresolved account, signed amount, nature, its place in the record,
 //      and the interest of a loan instalment;
 //   2  one article of a sale: its amount on the sale and the sale's total (the service share).
@@ -31,7 +31,7 @@
 // - the cost of goods sold and the stock losses: carried by the stock movements themselves
 //   (quantity × cost of each "vente", "perte"… movement), in millionths of a franc;
 // - the stock value at a day, a running weighted average over every movement in date order
-//   that no sum can give: kept in memory from the movements' rows (finances/etats_livres.cpp).
+//   that no sum can give: kept by the stock's own table (stock/stock_tenu.hpp).
 #include <cstdint>
 #include <functional>
 #include <map>

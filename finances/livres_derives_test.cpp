@@ -375,12 +375,37 @@ TEST(LivresDerivesLedger, ALedgerBalanceOfTheJournalExportAgreesWithTheTrialBala
   EXPECT_EQ(parLedger, parBalance);
 }
 
-// A restored file may hold any amount: payments and expenses at the limit of 64 bits, whose
-// balances no longer fit, still let every table be built and kept, the way the triggers keep
-// them, and the next payment is stored.
-TEST(LivresDerivesLimites, AmountsBeyondSixtyFourBitsLeaveTheTablesBuiltAndKept) {
-  DossierTemporaire dossier;
-  auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
+// Every row of a table's summaries, each value with its type and every digit of a real.
+std::vector<std::string> resumesExacts(const Store& store, const TableDerivee& table) {
+  std::vector<std::string> lignes;
+  for (const std::string& resume : table.resumes) {
+    std::string colonnes;
+    int nombre = 0;
+    store.lire("SELECT name FROM pragma_table_info(?1)", {resume}, [&](const LigneSql& l) {
+      colonnes += (nombre++ ? ", typeof(" : "typeof(") + std::string(l.texte(0)) + "), " +
+                  std::string(l.texte(0));
+    });
+    store.lire("SELECT " + colonnes + " FROM " + resume, {}, [&](const LigneSql& l) {
+      std::string ligne = resume;
+      for (int i = 0; i < nombre; ++i) {
+        const std::string type(l.texte(2 * i));
+        char reel[32];
+        std::snprintf(reel, sizeof reel, "%.17g", l.reel(2 * i + 1));
+        ligne += " " + type + ":" + (type == "real" ? reel : std::string(l.texte(2 * i + 1)));
+      }
+      lignes.push_back(std::move(ligne));
+    });
+  }
+  std::sort(lignes.begin(), lignes.end());
+  return lignes;
+}
+
+// A restored file may hold any amount. A rebuild fills the summaries in one pass over the rows,
+// and must leave what the triggers leave when they see the rows inserted one by one, to the last
+// digit, even for payments, contributions and expenses at the limit of 64 bits, whose sums
+// SQLite turns into reals; the tables are then kept by the triggers and the next payment is
+// stored.
+TEST(LivresDerivesLimites, TheOnePassRebuildLeavesWhatTheTriggersLeaveBeyondSixtyFourBits) {
   const std::string kMax = std::to_string(std::numeric_limits<std::int64_t>::max());
   auto encaissement = [&](const std::string& id) {
     return Fiche{id, R"({"id":")" + id + R"(","numero":"ENC-2025-00000)" + id.substr(1) +
@@ -388,23 +413,38 @@ TEST(LivresDerivesLimites, AmountsBeyondSixtyFourBitsLeaveTheTablesBuiltAndKept)
                          R"(T10:00:00.000Z","clientId":"c","montant":)" + kMax +
                          R"(,"mode":"Espèces"})"};
   };
-  auto depense = [&](const std::string& id) {
+  auto operation = [&](const std::string& id, const std::string& type) {
     return Fiche{id, R"({"id":")" + id + R"(","numero":"OPE-2025-00000)" + id.substr(1) +
-                         R"(","date":"2025-03-0)" + id.substr(1) +
-                         R"(T11:00:00.000Z","type":"depense","compteId":"caisse","montant":)" +
-                         kMax + R"(,"categorie":"loyer"})"};
+                         R"(","date":"2025-03-0)" + id.substr(1) + R"(T11:00:00.000Z","type":")" +
+                         type + R"(","compteId":"caisse","montant":)" + kMax +
+                         R"(,"categorie":"loyer"})"};
   };
-  ASSERT_TRUE(store->remplacerCollection(cles::encaissements,
-                                         {encaissement("e1"), encaissement("e2")}));
-  ASSERT_TRUE(store->remplacerCollection(cles::operations, {depense("o1"), depense("o2")}));
-  ASSERT_NO_THROW(deriverLivres(*store));
-  EXPECT_GT(store->lireEntier("SELECT count(*) FROM livres_encaissements_soldes "
-                              "WHERE typeof(montant) = 'real'", {}),
+  DossierTemporaire dossier;
+  auto enUnPassage = Store::ouvrir(dossier / "un-passage.sqlite");
+  auto unParUn = Store::ouvrir(dossier / "un-par-un.sqlite");
+  for (Store* store : {enUnPassage.get(), unParUn.get()}) {
+    ASSERT_TRUE(store->remplacerCollection(cles::encaissements,
+                                           {encaissement("e1"), encaissement("e2")}));
+    // In, in, then out: the sum leaves 64 bits before it comes back, so that its type and
+    // value depend on the order of the additions.
+    ASSERT_TRUE(store->remplacerCollection(
+        cles::operations,
+        {operation("o1", "apport"), operation("o2", "apport"), operation("o3", "depense")}));
+  }
+  ASSERT_NO_THROW(deriverLivres(*enUnPassage));
+  for (const TableDerivee& t : tablesLivres()) {
+    TableDerivee parDeclencheurs = t;
+    parDeclencheurs.remplirResumes.clear();
+    unParUn->deriver(parDeclencheurs);
+    EXPECT_EQ(resumesExacts(*enUnPassage, t), resumesExacts(*unParUn, t)) << t.nom;
+  }
+  EXPECT_GT(enUnPassage->lireEntier("SELECT count(*) FROM livres_encaissements_soldes "
+                                    "WHERE typeof(montant) = 'real'", {}),
             0);
-  ASSERT_NO_FATAL_FAILURE(verifierTables(*store, "the first build"));
-  ASSERT_TRUE(store->insererEnTete(cles::encaissements, {encaissement("e3")}));
-  ASSERT_TRUE(store->remplacerCollection(cles::operations, {depense("o3")}));
-  ASSERT_NO_FATAL_FAILURE(verifierTables(*store, "a payment and a restore"));
+  ASSERT_NO_FATAL_FAILURE(verifierTables(*enUnPassage, "the first build"));
+  ASSERT_TRUE(enUnPassage->insererEnTete(cles::encaissements, {encaissement("e3")}));
+  ASSERT_TRUE(enUnPassage->remplacerCollection(cles::operations, {operation("o4", "depense")}));
+  ASSERT_NO_FATAL_FAILURE(verifierTables(*enUnPassage, "a payment and a restore"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "finances/livres_sources.hpp"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,7 +10,6 @@
 #include "finances/livres.hpp"
 #include "stock/mouvements.hpp"
 #include "vente/achats.hpp"
-#include "vente/achats_index.hpp"
 #include "vente/clients.hpp"
 #include "vente/ventes.hpp"
 
@@ -39,6 +39,40 @@ Rangee rangee(int genre, const std::string& date) {
   return r;
 }
 
+// A text as JSON, exactly as nlohmann's compact dump writes it (invalid UTF-8 replaced): the
+// plain account codes are copied as they are, anything else is left to nlohmann.
+void ajouterTexteJson(std::string& sortie, const std::string& texte) {
+  const bool simple = std::all_of(texte.begin(), texte.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
+  });
+  if (!simple) {
+    sortie += json(texte).dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+  sortie += '"';
+  sortie += texte;
+  sortie += '"';
+}
+
+// The journal lines as the JSON [[compte, debit, credit], …] the rows keep, written directly:
+// building a JSON value per line was most of the cost of a record's rows.
+std::string texteDesLignes(const std::vector<LigneJournal>& lignes) {
+  std::string texte = "[";
+  for (const LigneJournal& l : lignes) {
+    if (texte.size() > 1) texte += ',';
+    texte += '[';
+    ajouterTexteJson(texte, l.compte);
+    texte += ',';
+    texte += std::to_string(l.debit);
+    texte += ',';
+    texte += std::to_string(l.credit);
+    texte += ']';
+  }
+  texte += ']';
+  return texte;
+}
+
 // The record's own row: its unresolved journal lines and its part of the profit.
 void ajouterFiche(LignesDerivees& sortie, const std::string& date, const std::string& numero,
                   const std::vector<LigneJournal>& lignes,
@@ -47,11 +81,7 @@ void ajouterFiche(LignesDerivees& sortie, const std::string& date, const std::st
   Rangee r = rangee(0, date);
   r[kJour] = date.substr(0, 10);
   r[kPiece] = numero;
-  if (!lignes.empty()) {
-    json liste = json::array();
-    for (const LigneJournal& l : lignes) liste.push_back({l.compte, l.debit, l.credit});
-    r[kLignes] = liste.dump(-1, ' ', false, json::error_handler_t::replace);
-  }
+  if (!lignes.empty()) r[kLignes] = texteDesLignes(lignes);
   if (part) {
     r[kRubrique] = part->rubrique;
     r[kValeur] = part->montant;
@@ -219,40 +249,66 @@ void lignesOperation(const Fiche& f, LignesDerivees& sortie) {
   ajouterFlux(sortie, flux, "=", arrondirMontant(o->interets.value_or(0)));
 }
 
-// ---- stock movements: the cost of what was sold or lost, the opening stock, the stock value
+// ---- stock movements: the cost of what was sold or lost, the opening stock
 
+// Only the movements that carry a part of the profit or an opening stock give a row: the stock
+// value itself is kept by the stock's own table (stock/stock_tenu.hpp).
 void lignesMouvement(const Fiche& f, LignesDerivees& sortie) {
-  const std::vector<Mouvement> lus =
-      mouvementsDuChangement(Changement{Changement::Nature::enTete, {f}});
-  if (lus.empty()) return;
-  const Mouvement& m = lus.front();
-  Rangee r = rangee(0, m.date);
-  r[kJour] = m.date.substr(0, 10);
-  r[kCompte] = m.articleId;
-  r[kNature] = m.type;
-  r[kQuantite] = m.quantite;
-  r[kCout] = m.coutUnitaire;
+  // The reader lireMouvements uses, with its buffers kept from one record to the next.
+  thread_local LecteurMouvements lecteur;
+  Mouvement m;
+  if (!lecteur.lire(f.json, m)) return;
   if (const auto part = partBenefice(m)) {
+    Rangee r = rangee(0, m.date);
     r[kRubrique] = part->rubrique;
     r[kValeur] = part->montant;
+    sortie.ajouter(std::move(r));
   } else if (m.type == "initial") {
+    Rangee r = rangee(0, m.date);
     const std::int64_t valeur = enMillioniemes(m.quantite * m.coutUnitaire);
+    r[kJour] = m.date.substr(0, 10);
+    r[kCompte] = m.articleId;
+    r[kNature] = m.type;
+    r[kQuantite] = m.quantite;
+    r[kCout] = m.coutUnitaire;
     r[kRubrique] = std::string("stockDepart");
     r[kValeur] = valeur;
     r[kMontant] = arrondirMillioniemes(valeur);
+    sortie.ajouter(std::move(r));
   }
-  sortie.ajouter(std::move(r));
 }
 
 // ---- the tables
 
-std::string schemaLivres(const std::string& t, bool articles) {
-  std::string s = R"(
+// The indexes a source's rows are read through: the flows by date and by account, the records
+// holding journal lines by day and piece, the records by date (the partial months of the profit
+// and of the journal), the opening stock of the movements and the articles of the sales. A source
+// without flows or without journal lines is not given their indexes, which would stay empty.
+std::string indexLivres(const SourceLivres& source) {
+  std::string s;
+  if (source.ordreFlux >= 0) {
+    s += R"(
 CREATE INDEX IF NOT EXISTS {T}_flux_date ON {T}(date DESC, rang, sous) WHERE genre = 1;
 CREATE INDEX IF NOT EXISTS {T}_flux_compte ON {T}(compte, date DESC, rang, sous) WHERE genre = 1;
-CREATE INDEX IF NOT EXISTS {T}_pieces ON {T}(jour, piece, rang) WHERE genre = 0 AND lignes IS NOT NULL;
-CREATE INDEX IF NOT EXISTS {T}_fiches_date ON {T}(date) WHERE genre = 0;
-CREATE INDEX IF NOT EXISTS {T}_initiaux ON {T}(jour, rang) WHERE genre = 0 AND nature = 'initial';
+)";
+  }
+  if (source.ordreJournal >= 0) {
+    s += "CREATE INDEX IF NOT EXISTS {T}_pieces ON {T}(jour, piece, rang) "
+         "WHERE genre = 0 AND lignes IS NOT NULL;\n";
+  }
+  s += "CREATE INDEX IF NOT EXISTS {T}_fiches_date ON {T}(date) WHERE genre = 0;\n";
+  if (source.cle == cles::mouvements) {
+    s += "CREATE INDEX IF NOT EXISTS {T}_initiaux ON {T}(jour, rang) "
+         "WHERE genre = 0 AND nature = 'initial';\n";
+  }
+  if (source.cle == cles::ventes) {
+    s += "CREATE INDEX IF NOT EXISTS {T}_articles ON {T}(compte, date) WHERE genre = 2;\n";
+  }
+  return s;
+}
+
+// The four summaries and the triggers that keep them.
+constexpr const char* kResumesLivres = R"(
 CREATE TABLE IF NOT EXISTS {T}_soldes(compte TEXT PRIMARY KEY, montant INTEGER NOT NULL,
   nombre INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS {T}_flux_mois(compte TEXT NOT NULL, mois TEXT NOT NULL,
@@ -314,43 +370,53 @@ CREATE TRIGGER IF NOT EXISTS {T}_fiche_retrait AFTER DELETE ON {T} WHEN OLD.genr
   DELETE FROM {T}_benefice_mois WHERE mois = OLD.mois AND nombre = 0;
 END;
 )";
-  if (articles) {
-    s += "CREATE INDEX IF NOT EXISTS {T}_articles ON {T}(compte, date) WHERE genre = 2;\n";
+
+// What the insert triggers above do to the summaries, done once over every row of a rebuild:
+// the same additions in the order the rows were inserted (rowid), so that even sums beyond 64
+// bits, which SQLite turns into reals, come out as the triggers would have left them. Only the
+// summaries the source's rows can reach are filled.
+std::string remplissageLivres(const SourceLivres& source) {
+  std::string s;
+  if (source.ordreFlux >= 0) {
+    s += R"(
+INSERT INTO {T}_soldes(compte, montant, nombre)
+  SELECT r.compte, r.montant, 1 FROM {T} AS r WHERE r.genre = 1 ORDER BY r.rowid
+  ON CONFLICT(compte) DO UPDATE SET montant = montant + excluded.montant, nombre = nombre + 1;
+INSERT INTO {T}_flux_mois(compte, mois, nature, montant, entrees, sorties, interets, nombre)
+  SELECT r.compte, r.mois, r.nature, r.montant, max(r.montant, 0), max(-r.montant, 0),
+    r.interets, 1 FROM {T} AS r WHERE r.genre = 1 ORDER BY r.rowid
+  ON CONFLICT(compte, mois, nature) DO UPDATE SET montant = montant + excluded.montant,
+    entrees = entrees + excluded.entrees, sorties = sorties + excluded.sorties,
+    interets = interets + excluded.interets, nombre = nombre + 1;
+)";
   }
-  for (auto place = s.find("{T}"); place != std::string::npos; place = s.find("{T}", place)) {
-    s.replace(place, 3, t);
+  if (source.ordreJournal >= 0) {
+    s += R"(
+INSERT INTO {T}_comptes_mois(compte, mois, debit, credit, nombre)
+  SELECT json_extract(j.value, '$[0]'), r.mois, json_extract(j.value, '$[1]'),
+    json_extract(j.value, '$[2]'), 1 FROM {T} AS r, json_each(r.lignes) AS j
+  WHERE r.genre = 0 ORDER BY r.rowid
+  ON CONFLICT(compte, mois) DO UPDATE SET debit = debit + excluded.debit,
+    credit = credit + excluded.credit, nombre = nombre + 1;
+)";
+  }
+  if (source.benefice) {
+    s += R"(
+INSERT INTO {T}_benefice_mois(mois, rubrique, montant, arrondi, nombre)
+  SELECT r.mois, r.rubrique, r.valeur, ifnull(r.montant, 0), 1 FROM {T} AS r
+  WHERE r.genre = 0 AND r.rubrique IS NOT NULL ORDER BY r.rowid
+  ON CONFLICT(mois, rubrique) DO UPDATE SET montant = montant + excluded.montant,
+    arrondi = arrondi + excluded.arrondi, nombre = nombre + 1;
+)";
   }
   return s;
 }
 
-// What the four triggers above keep, summed in one grouped pass over the rows of a rebuild.
-std::string remplissageLivres(const std::string& t) {
-  std::string s = R"(
-INSERT INTO {T}_soldes(compte, montant, nombre)
-  SELECT compte, {SOMME montant}, count(*) FROM {T} WHERE genre = 1 GROUP BY compte;
-INSERT INTO {T}_flux_mois(compte, mois, nature, montant, entrees, sorties, interets, nombre)
-  SELECT compte, mois, nature, {SOMME montant}, {SOMME max(montant, 0)},
-    {SOMME max(-montant, 0)}, {SOMME interets}, count(*)
-  FROM {T} WHERE genre = 1 GROUP BY compte, mois, nature;
-INSERT INTO {T}_comptes_mois(compte, mois, debit, credit, nombre)
-  SELECT json_extract(j.value, '$[0]') AS c, t.mois, {SOMME json_extract(j.value, '$[1]')},
-    {SOMME json_extract(j.value, '$[2]')}, count(*)
-  FROM {T} AS t, json_each(t.lignes) AS j WHERE t.genre = 0 AND t.lignes IS NOT NULL
-  GROUP BY c, t.mois;
-INSERT INTO {T}_benefice_mois(mois, rubrique, montant, arrondi, nombre)
-  SELECT mois, rubrique, {SOMME valeur}, {SOMME ifnull(montant, 0)}, count(*)
-  FROM {T} WHERE genre = 0 AND rubrique IS NOT NULL GROUP BY mois, rubrique;
-)";
-  for (auto place = s.find("{SOMME "); place != std::string::npos; place = s.find("{SOMME ", place)) {
-    const auto fin = s.find('}', place);
-    const std::string somme = sommeEntiereSql(s.substr(place + 7, fin - place - 7));
-    s.replace(place, fin + 1 - place, somme);
-    place += somme.size();
+std::string pourLaTable(std::string sql, const std::string& table) {
+  for (auto place = sql.find("{T}"); place != std::string::npos; place = sql.find("{T}", place)) {
+    sql.replace(place, 3, table);
   }
-  for (auto place = s.find("{T}"); place != std::string::npos; place = s.find("{T}", place)) {
-    s.replace(place, 3, t);
-  }
-  return s;
+  return sql;
 }
 
 TableDerivee tableDe(const SourceLivres& source) {
@@ -358,11 +424,11 @@ TableDerivee tableDe(const SourceLivres& source) {
   TableDerivee t;
   t.nom = nom;
   t.cle = std::string(source.cle);
-  t.version = 2;
+  t.version = source.version;
   t.colonnes = kColonnes;
-  t.schema = schemaLivres(nom, source.cle == cles::ventes);
+  t.schema = pourLaTable(indexLivres(source) + kResumesLivres, nom);
   t.resumes = {nom + "_soldes", nom + "_flux_mois", nom + "_comptes_mois", nom + "_benefice_mois"};
-  t.remplirResumes = remplissageLivres(nom);
+  t.remplirResumes = pourLaTable(remplissageLivres(source), nom);
   t.deriver = source.lignes;
   return t;
 }
@@ -381,7 +447,8 @@ const std::vector<SourceLivres>& sourcesLivres() {
        fluxPaiement, lignesPaiement},
       {"livres_operations", cles::operations, 5, 4, true, ecrituresOperation, fluxOperation,
        lignesOperation},
-      {"livres_mouvements", cles::mouvements, -1, -1, true, nullptr, nullptr, lignesMouvement},
+      {"livres_mouvements", cles::mouvements, -1, -1, true, nullptr, nullptr, lignesMouvement,
+       3},
   };
   return kSources;
 }

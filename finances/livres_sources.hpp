@@ -26,6 +26,8 @@ struct SourceLivres {
   std::vector<Flux> (*flux)(const Fiche&, const ComptesDesModes&) = nullptr;
   // The record's rows in its derived table.
   void (*lignes)(const Fiche&, LignesDerivees&) = nullptr;
+  // The version of those rows: a new one rebuilds the table.
+  int version = 2;
 };
 
 // ventes, encaissements, creancesPerdues, achats, paiementsFournisseurs, operations, mouvements.

@@ -94,16 +94,19 @@ CREATE TRIGGER IF NOT EXISTS achats_index_retrait AFTER DELETE ON achats_index B
   DELETE FROM achats_par_mois WHERE mois = OLD.mois AND nombre = 0;
 END;
 )";
-  t.remplirResumes =
-      "INSERT INTO achats_par_fournisseur(fournisseurId, nombre, total, paye, du) "
-      "SELECT fournisseurId, count(*), " +
-      sommeEntiereSql("CASE WHEN annule = 0 THEN total ELSE 0 END") + ", " +
-      sommeEntiereSql("CASE WHEN annule = 0 THEN paye ELSE 0 END") + ", " +
-      sommeEntiereSql("manque") +
-      " FROM achats_index GROUP BY fournisseurId;"
-      "INSERT INTO achats_par_mois(mois, nombre, total) SELECT mois, count(*), " +
-      sommeEntiereSql("total") +
-      " FROM achats_index WHERE mois IS NOT NULL AND annule = 0 GROUP BY mois";
+  // The insert trigger's additions, done once over the rows of a rebuild in their order.
+  t.remplirResumes = R"(
+INSERT INTO achats_par_fournisseur(fournisseurId, nombre, total, paye, du)
+  SELECT r.fournisseurId, 1, CASE WHEN r.annule = 0 THEN r.total ELSE 0 END,
+    CASE WHEN r.annule = 0 THEN r.paye ELSE 0 END, r.manque
+  FROM achats_index AS r WHERE true ORDER BY r.rowid
+  ON CONFLICT(fournisseurId) DO UPDATE SET nombre = nombre + 1, total = total + excluded.total,
+    paye = paye + excluded.paye, du = du + excluded.du;
+INSERT INTO achats_par_mois(mois, nombre, total)
+  SELECT r.mois, 1, r.total FROM achats_index AS r
+  WHERE r.mois IS NOT NULL AND r.annule = 0 ORDER BY r.rowid
+  ON CONFLICT(mois) DO UPDATE SET nombre = nombre + 1, total = total + excluded.total;
+)";
   t.deriver = deriverAchat;
   return t;
 }
@@ -142,13 +145,15 @@ AFTER DELETE ON paiements_fournisseurs_index BEGIN
   DELETE FROM paiements_par_fournisseur WHERE fournisseurId = OLD.fournisseurId AND nombre = 0;
 END;
 )";
-  // Amounts as entered are reals, whose sum depends on its order: read through the index by
-  // supplier and rang, each supplier's payments are added in the order the trigger adds them
-  // in a rebuild, which inserts the rows by rang.
-  t.remplirResumes =
-      "INSERT INTO paiements_par_fournisseur(fournisseurId, nombre, montant) "
-      "SELECT fournisseurId, count(*), sum(montant) FROM paiements_fournisseurs_index "
-      "INDEXED BY paiements_fournisseurs_index_par_fournisseur GROUP BY fournisseurId";
+  // The insert trigger's additions, done once over the rows of a rebuild in the order they were
+  // inserted: the amounts as entered are reals, whose sum depends on that order.
+  t.remplirResumes = R"(
+INSERT INTO paiements_par_fournisseur(fournisseurId, nombre, montant)
+  SELECT r.fournisseurId, 1, r.montant FROM paiements_fournisseurs_index AS r
+  WHERE true ORDER BY r.rowid
+  ON CONFLICT(fournisseurId) DO UPDATE SET nombre = nombre + 1,
+    montant = montant + excluded.montant;
+)";
   t.deriver = deriverPaiement;
   return t;
 }
@@ -224,16 +229,6 @@ std::int64_t borne(std::size_t n) {
 }
 
 }  // namespace
-
-std::string sommeEntiereSql(std::string_view x) {
-  // Summed in two halves of 32 bits, which no group of fewer than 2^31 rows can overflow; the
-  // carry of the low half joins the high one before they are put together, so that the product
-  // leaves the 64-bit range only when the sum itself does (SQLite then gives a real).
-  const std::string e = "(" + std::string(x) + ")";
-  const std::string bas = "sum(" + e + " & 4294967295)";
-  return "((sum(" + e + " >> 32) + (" + bas + " >> 32)) * 4294967296 + (" + bas +
-         " & 4294967295))";
-}
 
 const TableDerivee& tableAchats() {
   static const TableDerivee table = construireTableAchats();

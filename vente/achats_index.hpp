@@ -37,11 +37,6 @@ inline constexpr const char* kPaiementsParFournisseur = "paiements_par_fournisse
 
 const TableDerivee& tableAchats();
 const TableDerivee& tablePaiementsFournisseurs();
-// The SQL sum over a group of an integer expression `x` as the triggers' additions reach it: the
-// exact integer while it fits in 64 bits and a real beyond, where sum() would stop the grouped
-// pass of a rebuild with an overflow error (a restored file may hold any amount).
-std::string sommeEntiereSql(std::string_view x);
-
 // Makes the store keep both tables (built from the records the first time, reporting progress;
 // cheap once done): every reader below calls it before it reads them.
 void deriverAchats(const Store& store, const Progression& progression = {});

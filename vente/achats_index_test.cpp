@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <random>
@@ -393,47 +393,75 @@ TEST_F(IndexAchatsTest, LaDetteVientDuPlusAncienAchatNonCouvertEtLesNumerosDeLaS
   EXPECT_FALSE(detteFournisseur(*store, fournisseurs[1]).has_value());
 }
 
-// The summaries' grouped sums equal the integer sum whenever it fits in 64 bits, even when a
-// partial sum would not, and go over to a real beyond, never to the error that would stop a
-// rebuild.
-TEST(SommeEntiereSql, ExacteDansLesSoixanteQuatreBitsEtReelleAuDela) {
-  DossierTemporaire dossier;
-  auto store = Store::ouvrir(dossier / "kelvo.sqlite");
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  struct Cas {
-    std::int64_t a, b, c;
-    std::optional<std::int64_t> somme;  // nullopt: beyond 64 bits
-  };
-  const std::vector<Cas> cas = {{-1, -2, -3, -6},
-                                {4294967295, 4294967295, 1, 8589934591},
-                                {kMax, -5, 0, kMax - 5},
-                                {kMin, 5, 0, kMin + 5},
-                                {kMax, kMax, -kMax, kMax},
-                                {kMin, kMax, -1, -2},
-                                {kMax, 1, 0, std::nullopt},
-                                {kMin, -1, 0, std::nullopt},
-                                {kMax, kMax, kMax, std::nullopt}};
-  const std::string sql = "SELECT typeof(s), s FROM (SELECT " + sommeEntiereSql("x") +
-                          " AS s FROM (SELECT ?1 AS x UNION ALL SELECT ?2 UNION ALL SELECT ?3))";
-  for (const Cas& c : cas) {
-    std::string type;
-    std::int64_t entier = 0;
-    double reel = 0;
-    ASSERT_NO_THROW(store->lire(sql, {c.a, c.b, c.c}, [&](const LigneSql& l) {
-      type = std::string(l.texte(0));
-      entier = l.entier(1);
-      reel = l.reel(1);
-    })) << c.a << " " << c.b << " " << c.c;
-    if (c.somme) {
-      EXPECT_EQ(type, "integer") << c.a << " " << c.b << " " << c.c;
-      EXPECT_EQ(entier, *c.somme) << c.a << " " << c.b << " " << c.c;
-    } else {
-      EXPECT_EQ(type, "real") << c.a << " " << c.b << " " << c.c;
-      const double attendue =
-          static_cast<double>(c.a) + static_cast<double>(c.b) + static_cast<double>(c.c);
-      EXPECT_NEAR(reel, attendue, std::abs(attendue) * 1e-12) << c.a << " " << c.b << " " << c.c;
+// Every row of the summaries, each value with its type and every digit of a real.
+std::vector<std::string> resumesExacts(const Store& store, const TableDerivee& table) {
+  std::vector<std::string> lignes;
+  for (const std::string& resume : table.resumes) {
+    std::string colonnes;
+    int nombre = 0;
+    store.lire("SELECT name FROM pragma_table_info(?1)", {resume}, [&](const LigneSql& l) {
+      colonnes += (nombre++ ? ", typeof(" : "typeof(") + std::string(l.texte(0)) + "), " +
+                  std::string(l.texte(0));
+    });
+    store.lire("SELECT " + colonnes + " FROM " + resume, {}, [&](const LigneSql& l) {
+      std::string ligne = resume;
+      for (int i = 0; i < nombre; ++i) {
+        const std::string type(l.texte(2 * i));
+        char reel[32];
+        std::snprintf(reel, sizeof reel, "%.17g", l.reel(2 * i + 1));
+        ligne += " " + type + ":" + (type == "real" ? reel : std::string(l.texte(2 * i + 1)));
+      }
+      lignes.push_back(std::move(ligne));
+    });
+  }
+  std::sort(lignes.begin(), lignes.end());
+  return lignes;
+}
+
+// A rebuild fills the summaries in one pass over the rows; what it leaves must be what the
+// triggers leave when they see the same rows inserted one by one, to the last digit: amounts at
+// the limit of 64 bits, whose sums SQLite turns into reals, and amounts as entered whose sum as
+// reals depends on the order of the additions.
+TEST(RemplissageDesResumes, LaissantCeQueLaissentLesDeclencheurs) {
+  const std::string kMax = std::to_string(std::numeric_limits<std::int64_t>::max());
+  const std::vector<std::pair<std::string_view, std::vector<Fiche>>> valeurs = {
+      {cles::achats,
+       {versFiche({{"id", "a1"}, {"numero", "ACH-2025-000001"}, {"date", "2025-03-01T10:00:00.000Z"},
+                   {"fournisseurId", "f"}, {"total", json::parse(kMax)}, {"paye", 0}}),
+        versFiche({{"id", "a2"}, {"numero", "ACH-2025-000002"}, {"date", "2025-03-02T10:00:00.000Z"},
+                   {"fournisseurId", "f"}, {"total", json::parse(kMax)}, {"paye", 1}}),
+        versFiche({{"id", "a3"}, {"numero", "ACH-2025-000003"}, {"date", "2025-03-03T10:00:00.000Z"},
+                   {"fournisseurId", "g"}, {"total", 700}, {"paye", 100}})}},
+      {cles::paiementsFournisseurs,
+       {versFiche({{"id", "p1"}, {"fournisseurId", "f"}, {"montant", 0.1}}),
+        versFiche({{"id", "p2"}, {"fournisseurId", "f"}, {"montant", 0.2}}),
+        versFiche({{"id", "p3"}, {"fournisseurId", "f"}, {"montant", 0.3}}),
+        versFiche({{"id", "p4"}, {"fournisseurId", "g"}, {"montant", 1e308}}),
+        versFiche({{"id", "p5"}, {"fournisseurId", "g"}, {"montant", 1e308}})}},
+      {cles::documents,
+       {versFiche({{"id", "d1"}, {"type", "devis"}, {"statut", "ouvert"},
+                   {"total", json::parse(kMax)}}),
+        versFiche({{"id", "d2"}, {"type", "devis"}, {"statut", "ouvert"},
+                   {"total", json::parse(kMax)}}),
+        versFiche({{"id", "d3"}, {"type", "commande"}, {"statut", "ouvert"}, {"total", 5}})}}};
+  for (const TableDerivee* table : {&tableAchats(), &tablePaiementsFournisseurs(),
+                                    &tableDocuments()}) {
+    ASSERT_FALSE(table->remplirResumes.empty()) << table->nom;
+    TableDerivee parDeclencheurs = *table;
+    parDeclencheurs.remplirResumes.clear();
+    DossierTemporaire dossier;
+    auto enUnPassage = Store::ouvrir(dossier / "un-passage.sqlite");
+    auto unParUn = Store::ouvrir(dossier / "un-par-un.sqlite");
+    for (const auto& [cle, fiches] : valeurs) {
+      if (cle != table->cle) continue;
+      ASSERT_TRUE(enUnPassage->remplacerCollection(cle, fiches));
+      ASSERT_TRUE(unParUn->remplacerCollection(cle, fiches));
     }
+    ASSERT_NO_THROW(enUnPassage->deriver(*table)) << table->nom;
+    unParUn->deriver(parDeclencheurs);
+    EXPECT_EQ(resumesExacts(*enUnPassage, *table), resumesExacts(*unParUn, *table))
+        << table->nom;
+    EXPECT_THAT(enUnPassage->ecartsDerivee(table->nom), IsEmpty());
   }
 }
 

@@ -16,7 +16,6 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "stock/articles.hpp"
-#include "vente/achats_index.hpp"
 #include "vente/clients.hpp"
 
 namespace kelvo {
@@ -190,9 +189,12 @@ CREATE TRIGGER IF NOT EXISTS documents_index_retrait AFTER DELETE ON documents_i
   DELETE FROM documents_par_etat WHERE type = OLD.type AND statut = OLD.statut AND nombre = 0;
 END;
 )";
-  t.remplirResumes = "INSERT INTO documents_par_etat(type, statut, nombre, total) "
-                     "SELECT type, statut, count(*), " + sommeEntiereSql("total") +
-                     " FROM documents_index GROUP BY type, statut";
+  // The insert trigger's additions, done once over the rows of a rebuild in their order.
+  t.remplirResumes = R"(
+INSERT INTO documents_par_etat(type, statut, nombre, total)
+  SELECT r.type, r.statut, 1, r.total FROM documents_index AS r WHERE true ORDER BY r.rowid
+  ON CONFLICT(type, statut) DO UPDATE SET nombre = nombre + 1, total = total + excluded.total;
+)";
   t.deriver = deriverDocument;
   return t;
 }
