@@ -197,58 +197,13 @@ json versJson(const Client& c) {
   return objet;
 }
 
-Encaissement lireEncaissement(const json& fiche) {
-  Encaissement e;
-  if (!fiche.is_object()) return e;
-  e.id = texteDe(fiche, "id");
-  e.numero = texteDe(fiche, "numero");
-  e.date = texteDe(fiche, "date");
-  e.clientId = texteDe(fiche, "clientId");
-  e.montant = arrondirMontant(nombreDe(fiche, "montant"));
-  e.mode = texteDe(fiche, "mode", std::string(kModeEspeces));
-  e.note = texteDe(fiche, "note");
-  e.annule = booleenDe(fiche, "annule");
-  e.autres = autresMembres(
-      fiche, {"id", "numero", "date", "clientId", "montant", "mode", "note", "annule"});
-  return e;
-}
+Encaissement lireEncaissement(const json& fiche) { return lireMembres<Encaissement>(fiche); }
 
-json versJson(const Encaissement& e) {
-  json objet = objetDe(e.autres);
-  objet["id"] = e.id;
-  objet["numero"] = e.numero;
-  objet["date"] = e.date;
-  objet["clientId"] = e.clientId;
-  objet["montant"] = e.montant;
-  objet["mode"] = e.mode;
-  objet["note"] = e.note;
-  objet["annule"] = e.annule;
-  return objet;
-}
+json versJson(const Encaissement& e) { return ecrireMembres(e); }
 
-CreancePerdue lireCreancePerdue(const json& fiche) {
-  CreancePerdue p;
-  if (!fiche.is_object()) return p;
-  p.id = texteDe(fiche, "id");
-  p.numero = texteDe(fiche, "numero");
-  p.date = texteDe(fiche, "date");
-  p.clientId = texteDe(fiche, "clientId");
-  p.montant = arrondirMontant(nombreDe(fiche, "montant"));
-  p.motif = texteDe(fiche, "motif");
-  p.autres = autresMembres(fiche, {"id", "numero", "date", "clientId", "montant", "motif"});
-  return p;
-}
+CreancePerdue lireCreancePerdue(const json& fiche) { return lireMembres<CreancePerdue>(fiche); }
 
-json versJson(const CreancePerdue& p) {
-  json objet = objetDe(p.autres);
-  objet["id"] = p.id;
-  objet["numero"] = p.numero;
-  objet["date"] = p.date;
-  objet["clientId"] = p.clientId;
-  objet["montant"] = p.montant;
-  objet["motif"] = p.motif;
-  return objet;
-}
+json versJson(const CreancePerdue& p) { return ecrireMembres(p); }
 
 std::shared_ptr<const std::vector<Client>> lireClients(const Store& store) {
   return vueCollection<Client>(store, cles::clients, [](const json& f) { return lireClient(f); });

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/membres.hpp"
 #include "vente/ventes.hpp"
 
 namespace kelvo {
@@ -38,16 +39,30 @@ struct Client {
   nlohmann::json autres;  // members this program does not know; null when none
 };
 
+// Each record lists its members once (core/membres.hpp): its reader, writer and known members
+// come from that table.
 struct Encaissement {
   std::string id;
   std::string numero;
   std::string date;
   std::string clientId;
-  std::int64_t montant = 0;
+  std::int64_t montant = 0;  // read rounded to the franc
   std::string mode = std::string(kModeEspeces);
   std::string note;
   bool annule = false;
   nlohmann::json autres;
+
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Encaissement::id),
+                      membre("numero", &Encaissement::numero),
+                      membre("date", &Encaissement::date),
+                      membre("clientId", &Encaissement::clientId),
+                      membre("montant", &Encaissement::montant),
+                      membre("mode", &Encaissement::mode),
+                      membre("note", &Encaissement::note),
+                      membre("annule", &Encaissement::annule),
+                      inconnus(&Encaissement::autres)};
+  }
 };
 
 struct CreancePerdue {
@@ -55,9 +70,19 @@ struct CreancePerdue {
   std::string numero;
   std::string date;
   std::string clientId;
-  std::int64_t montant = 0;
+  std::int64_t montant = 0;  // read rounded to the franc
   std::string motif;
   nlohmann::json autres;
+
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &CreancePerdue::id),
+                      membre("numero", &CreancePerdue::numero),
+                      membre("date", &CreancePerdue::date),
+                      membre("clientId", &CreancePerdue::clientId),
+                      membre("montant", &CreancePerdue::montant),
+                      membre("motif", &CreancePerdue::motif),
+                      inconnus(&CreancePerdue::autres)};
+  }
 };
 
 // What a client owes, computed.
