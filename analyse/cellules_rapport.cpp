@@ -42,4 +42,33 @@ std::vector<std::string> entetesTraduits(std::initializer_list<const char*> ente
   return textes;
 }
 
+CsvParLignes::CsvParLignes(const std::vector<std::string>& entetes)
+    : texte_(construireCsv(entetes, {})) {}
+
+void CsvParLignes::ajouter(const LigneCsv& ligne) {
+  // A text without header is the byte order mark, then the row after its line break: the row
+  // is what follows the mark.
+  const std::string seule = construireCsv({}, {ligne});
+  constexpr std::size_t kMarque = 3;
+  texte_.append(seule, kMarque, std::string::npos);
+}
+
+void pourChaqueFiche(const Store& store, const TableDerivee& table,
+                     const std::function<void(const Fiche&)>& fiche) {
+  if (!store.enLignes(table.cle)) {
+    for (const Fiche& f : store.fiches(table.cle)) fiche(f);
+    return;
+  }
+  store.deriver(table);
+  // The table's name is one of this program's, never outside text.
+  Fiche lue;
+  store.lire("SELECT f.id, f.json FROM " + table.nom + " t JOIN fiches f ON f.rang = t.rang " +
+                 "ORDER BY t.rang",
+             {}, [&](const LigneSql& l) {
+               lue.id.assign(l.texte(0));
+               lue.json.assign(l.texte(1));
+               fiche(lue);
+             });
+}
+
 }  // namespace kelvo

@@ -12,6 +12,7 @@
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
 #include "core/traduction.hpp"
+#include "vente/achats_index.hpp"
 
 namespace kelvo {
 
@@ -35,6 +36,19 @@ LigneCsv ligneStock(const Article& a, const EtatsStock& mouvements) {
   const double quantite = stockDisponible(mouvements, a.id);
   const double cout = coutMoyen(mouvements, a.id);
   return {a.code, a.nom, nombreJson(quantite), nombreJson(cout), arrondirMontant(quantite * cout)};
+}
+
+LigneCsv ligneAchat(const Achat& a,
+                    const std::unordered_map<std::string_view, std::string_view>& noms,
+                    const Traducteur& t) {
+  return {a.numero,  dateHeureSecondes(a.date, t), nomDe(noms, a.fournisseurId),
+          a.total,   a.paye,
+          a.reste(), t.traduire(a.annule ? "Annulé" : "Valide")};
+}
+
+std::vector<std::string> entetesAchats(const Traducteur& t) {
+  return entetesTraduits({"Numéro", "Date", "Fournisseur", "Total", "Payé", "Reste dû", "État"},
+                         t);
 }
 
 // Sales, payments and purchases carry a fixed label of the program, translated like the nature;
@@ -92,17 +106,21 @@ std::string csvStocks(const std::vector<Article>& articles, const EtatsStock& mo
 std::string csvAchats(const std::vector<Achat>& achats,
                       const std::vector<Fournisseur>& fournisseurs, const Traducteur& traducteur) {
   const auto noms = nomsParId(fournisseurs);
-  std::vector<LigneCsv> lignes;
-  lignes.reserve(achats.size());
-  for (const Achat& a : achats) {
-    lignes.push_back({a.numero, dateHeureSecondes(a.date, traducteur), nomDe(noms, a.fournisseurId),
-                      a.total, a.paye, a.reste(),
-                      traducteur.traduire(a.annule ? "Annulé" : "Valide")});
-  }
-  return construireCsv(
-      entetesTraduits({"Numéro", "Date", "Fournisseur", "Total", "Payé", "Reste dû", "État"},
-                      traducteur),
-      lignes);
+  CsvParLignes csv(entetesAchats(traducteur));
+  for (const Achat& a : achats) csv.ajouter(ligneAchat(a, noms, traducteur));
+  return std::move(csv).texte();
+}
+
+std::string csvAchatsDuStore(const Store& store, const std::vector<Fournisseur>& fournisseurs,
+                             const Traducteur& traducteur) {
+  const auto noms = nomsParId(fournisseurs);
+  CsvParLignes csv(entetesAchats(traducteur));
+  pourChaqueFiche(store, tableAchats(), [&](const Fiche& fiche) {
+    // Read as lireAchats reads the collection: what is not an object is skipped.
+    const nlohmann::json objet = nlohmann::json::parse(fiche.json, nullptr, false);
+    if (objet.is_object()) csv.ajouter(ligneAchat(lireAchat(objet), noms, traducteur));
+  });
+  return std::move(csv).texte();
 }
 
 std::string csvTresorerie(const std::vector<Flux>& flux, const std::vector<Compte>& comptes,

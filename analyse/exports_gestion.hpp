@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/store.hpp"
 #include "finances/tresorerie.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
@@ -27,6 +28,10 @@ std::string csvStocks(const std::vector<Article>& articles, const EtatsStock& mo
 // (empty when unknown), Total, Payé, Reste dû, État ("Annulé" or "Valide").
 std::string csvAchats(const std::vector<Achat>& achats,
                       const std::vector<Fournisseur>& fournisseurs, const Traducteur& traducteur);
+// The same text over the stored purchases (as lireAchats reads them), read one at a time so that
+// only the text grows with the history.
+std::string csvAchatsDuStore(const Store& store, const std::vector<Fournisseur>& fournisseurs,
+                             const Traducteur& traducteur);
 
 // Every flow in the given order: Date (local short date), Compte (empty when unknown), Nature
 // (translated label), Libellé, Référence, Entrée (a positive amount, else empty), Sortie (the

@@ -1,5 +1,6 @@
 #include "analyse/exports_ventes.hpp"
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -49,6 +50,20 @@ LigneCsv ligneVente(const Vente& v, const NomsClients& noms, const Traducteur& t
           t.traduire(v.annulee ? "Annulée" : "Valide")};
 }
 
+LigneCsv lignePaiement(const Encaissement& p, const NomsClients& noms, const Traducteur& t) {
+  return {p.numero, dateHeureSecondes(p.date, t), nomDe(noms, p.clientId), p.montant,
+          t.traduire(p.mode)};
+}
+
+std::vector<std::string> entetesVentes(const Traducteur& t) {
+  return entetesTraduits(
+      {"Numéro", "Date", "Client", "Articles", "Total", "Payé", "Reste dû", "État"}, t);
+}
+
+std::vector<std::string> entetesPaiements(const Traducteur& t) {
+  return entetesTraduits({"Numéro", "Date", "Client", "Montant", "Mode"}, t);
+}
+
 LigneCsv ligneClient(const Client& c, const SoldesClients& soldes, const Traducteur& t) {
   const auto solde = soldes.find(c.id);
   if (solde == soldes.end() || solde->second.du <= 0) {
@@ -64,13 +79,21 @@ LigneCsv ligneClient(const Client& c, const SoldesClients& soldes, const Traduct
 std::string csvVentes(const ListeVentes& ventes, const std::vector<Client>& clients,
                       const Traducteur& traducteur) {
   const NomsClients noms = nomsClients(clients);
-  std::vector<LigneCsv> lignes;
-  lignes.reserve(ventes.size());
-  for (const Vente& v : ventes) lignes.push_back(ligneVente(v, noms, traducteur));
-  return construireCsv(
-      entetesTraduits({"Numéro", "Date", "Client", "Articles", "Total", "Payé", "Reste dû", "État"},
-                      traducteur),
-      lignes);
+  CsvParLignes csv(entetesVentes(traducteur));
+  for (const Vente& v : ventes) csv.ajouter(ligneVente(v, noms, traducteur));
+  return std::move(csv).texte();
+}
+
+std::string csvVentesDuStore(const Store& store, const std::vector<Client>& clients,
+                             const Traducteur& traducteur) {
+  const NomsClients noms = nomsClients(clients);
+  CsvParLignes csv(entetesVentes(traducteur));
+  pourChaqueFiche(store, tableVentes(), [&](const Fiche& fiche) {
+    if (const std::optional<Vente> v = lireVente(fiche)) {
+      csv.ajouter(ligneVente(*v, noms, traducteur));
+    }
+  });
+  return std::move(csv).texte();
 }
 
 std::string csvClients(const std::vector<Client>& clients, const SoldesClients& soldes,
@@ -87,14 +110,21 @@ std::string csvClients(const std::vector<Client>& clients, const SoldesClients& 
 std::string csvPaiements(const std::vector<Encaissement>& paiements,
                          const std::vector<Client>& clients, const Traducteur& traducteur) {
   const NomsClients noms = nomsClients(clients);
-  std::vector<LigneCsv> lignes;
-  lignes.reserve(paiements.size());
-  for (const Encaissement& p : paiements) {
-    lignes.push_back({p.numero, dateHeureSecondes(p.date, traducteur), nomDe(noms, p.clientId),
-                      p.montant, traducteur.traduire(p.mode)});
-  }
-  return construireCsv(entetesTraduits({"Numéro", "Date", "Client", "Montant", "Mode"}, traducteur),
-                       lignes);
+  CsvParLignes csv(entetesPaiements(traducteur));
+  for (const Encaissement& p : paiements) csv.ajouter(lignePaiement(p, noms, traducteur));
+  return std::move(csv).texte();
+}
+
+std::string csvPaiementsDuStore(const Store& store, const std::vector<Client>& clients,
+                                const Traducteur& traducteur) {
+  const NomsClients noms = nomsClients(clients);
+  CsvParLignes csv(entetesPaiements(traducteur));
+  pourChaqueFiche(store, tableEncaissements(), [&](const Fiche& fiche) {
+    // Read as lireEncaissements reads the collection: what is not an object is skipped.
+    const nlohmann::json objet = nlohmann::json::parse(fiche.json, nullptr, false);
+    if (objet.is_object()) csv.ajouter(lignePaiement(lireEncaissement(objet), noms, traducteur));
+  });
+  return std::move(csv).texte();
 }
 
 }  // namespace kelvo

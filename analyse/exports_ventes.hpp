@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/store.hpp"
 #include "vente/clients.hpp"
 #include "vente/ventes.hpp"
 
@@ -17,6 +18,10 @@ class Traducteur;
 // Reste dû, État ("Annulée" or "Valide").
 std::string csvVentes(const ListeVentes& ventes, const std::vector<Client>& clients,
                       const Traducteur& traducteur);
+// The same text over the stored sales (as lireVentes reads them), read one at a time so that
+// only the text grows with the history.
+std::string csvVentesDuStore(const Store& store, const std::vector<Client>& clients,
+                             const Traducteur& traducteur);
 
 // Every client in the given order: Code, Client, Téléphone, Reste dû (0 when nothing is owed),
 // Échéance (local short date, empty when nothing is owed), Jours de retard (0 when none).
@@ -27,5 +32,8 @@ std::string csvClients(const std::vector<Client>& clients, const SoldesClients& 
 // (name, empty when unknown), Montant, Mode (translated).
 std::string csvPaiements(const std::vector<Encaissement>& paiements,
                          const std::vector<Client>& clients, const Traducteur& traducteur);
+// The same text over the stored payments (as lireEncaissements reads them), read one at a time.
+std::string csvPaiementsDuStore(const Store& store, const std::vector<Client>& clients,
+                                const Traducteur& traducteur);
 
 }  // namespace kelvo

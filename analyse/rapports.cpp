@@ -42,19 +42,19 @@ int anneeCourante(const Horloge& horloge) { return anneeLocale(horloge.maintenan
 
 std::string contenuDe(Store& store, const Horloge& horloge, std::string_view id,
                       const Traducteur& t) {
-  if (id == "ventes") return csvVentes(*lireVentes(store), *lireClients(store), t);
+  if (id == "ventes") return csvVentesDuStore(store, *lireClients(store), t);
   if (id == "clients") {
     const auto soldes = soldesDuStore(store, horloge.maintenantMs());
     return csvClients(*lireClients(store), soldes, t);
   }
-  if (id == "paiements") return csvPaiements(*lireEncaissements(store), *lireClients(store), t);
+  if (id == "paiements") return csvPaiementsDuStore(store, *lireClients(store), t);
   if (id == "stocks") {
     const auto articles = lireArticles(store);
     std::vector<std::string> ids;
     for (const Article& a : *articles) ids.push_back(a.id);
     return csvStocks(*articles, etatsStock(store, ids), t);
   }
-  if (id == "achats") return csvAchats(*lireAchats(store), *lireFournisseurs(store), t);
+  if (id == "achats") return csvAchatsDuStore(store, *lireFournisseurs(store), t);
   if (id == "tresorerie") {
     // Every flow, oldest first, read from the books' rows: no bound leaves one out, since no
     // stored text starts with the byte 0xFF.
