@@ -221,30 +221,9 @@ json actionTransfererStock(Contexte& ctx, const json& arguments) {
 
 }  // namespace
 
-Magasin lireMagasin(const json& fiche) {
-  Magasin m;
-  if (!fiche.is_object()) return m;
-  m.id = texteDe(fiche, "id");
-  m.code = texteDe(fiche, "code");
-  m.nom = texteDe(fiche, "nom");
-  const auto actif = fiche.find("actif");
-  m.actif = actif == fiche.end() || !actif->is_boolean() || actif->get<bool>();
-  for (auto it = fiche.begin(); it != fiche.end(); ++it) {
-    if (it.key() != "id" && it.key() != "code" && it.key() != "nom" && it.key() != "actif") {
-      m.autres[it.key()] = it.value();
-    }
-  }
-  return m;
-}
+Magasin lireMagasin(const json& fiche) { return lireMembres<Magasin>(fiche); }
 
-json versJson(const Magasin& m) {
-  json objet = m.autres.is_object() ? m.autres : json::object();
-  objet["id"] = m.id;
-  objet["code"] = m.code;
-  objet["nom"] = m.nom;
-  objet["actif"] = m.actif;
-  return objet;
-}
+json versJson(const Magasin& m) { return ecrireMembres(m); }
 
 std::vector<Magasin> lireMagasins(const Store& store) {
   std::vector<Magasin> liste;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/membres.hpp"
 
 namespace kelvo {
 
@@ -20,8 +21,15 @@ struct Magasin {
   std::string id;
   std::string code;
   std::string nom;
-  bool actif = true;
-  nlohmann::json autres = nlohmann::json::object();  // members this program does not know
+  bool actif = true;  // also when the member is missing or not true/false
+  nlohmann::json autres;  // members this program does not know; null when none
+
+  // The members, once: the reader, the writer and the known names come from this table.
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Magasin::id), membre("code", &Magasin::code),
+                      membre("nom", &Magasin::nom), membre("actif", &Magasin::actif),
+                      inconnus(&Magasin::autres)};
+  }
 };
 
 // Tolerant reading (a member of the wrong type reads as its default) and the stored form.

@@ -63,20 +63,12 @@ double arrondirA(double x, double facteur) {
   return entier / facteur + 0.0;
 }
 
-constexpr std::array<std::string_view, 9> kMembres{"id",           "date",      "articleId",
-                                                   "magasinId",    "quantite",  "type",
-                                                   "coutUnitaire", "reference", "note"};
-
-bool membreConnu(std::string_view cle) {
-  return std::find(kMembres.begin(), kMembres.end(), cle) != kMembres.end();
-}
-
 // The fast reader of one parsed record; false when it is not an object with a string id.
 // `texte` is the record's own text, read again only for members this program does not know.
 bool lireObjet(simdjson::dom::element racine, std::string_view texte, Mouvement& m) {
   simdjson::dom::object objet;
   if (racine.get_object().get(objet) != simdjson::SUCCESS) return false;
-  bool inconnus = false;
+  bool autre = false;
   bool avecId = false;
   for (const simdjson::dom::key_value_pair membre : objet) {
     const std::string_view cle = membre.key;
@@ -111,18 +103,16 @@ bool lireObjet(simdjson::dom::element racine, std::string_view texte, Mouvement&
     } else if (cle == "note") {
       lireTexte(m.note);
     } else {
-      inconnus = true;
+      autre = true;
     }
   }
   if (!avecId) return false;
-  if (inconnus) {
-    // Rare: records written by other versions; the slow reader keeps their extra members.
+  if (autre) {
+    // Rare: a member this fast path does not read, whether unknown (records written by other
+    // versions) or one the table of members gained since. The table's own reader takes the
+    // whole record then, so the fast path can never drop a member the table keeps.
     json complet = json::parse(texte, nullptr, false);
-    if (complet.is_object()) {
-      for (auto it = complet.begin(); it != complet.end(); ++it) {
-        if (!membreConnu(it.key())) m.autres[it.key()] = it.value();
-      }
-    }
+    if (complet.is_object()) m = lireMembres<Mouvement>(complet);
   }
   return true;
 }
@@ -216,37 +206,9 @@ std::string_view classeEtat(std::string_view etat) {
   return {};
 }
 
-Mouvement lireMouvement(const json& fiche) {
-  Mouvement m;
-  if (!fiche.is_object()) return m;
-  m.id = texteDe(fiche, "id");
-  m.date = texteDe(fiche, "date");
-  m.articleId = texteDe(fiche, "articleId");
-  m.magasinId = texteDe(fiche, "magasinId");
-  m.quantite = nombreDe(fiche, "quantite");
-  m.type = texteDe(fiche, "type");
-  m.coutUnitaire = nombreDe(fiche, "coutUnitaire");
-  m.reference = texteDe(fiche, "reference");
-  m.note = texteDe(fiche, "note");
-  for (auto it = fiche.begin(); it != fiche.end(); ++it) {
-    if (!membreConnu(it.key())) m.autres[it.key()] = it.value();
-  }
-  return m;
-}
+Mouvement lireMouvement(const json& fiche) { return lireMembres<Mouvement>(fiche); }
 
-json versJson(const Mouvement& m) {
-  json objet = m.autres.is_object() ? m.autres : json::object();
-  objet["id"] = m.id;
-  objet["date"] = m.date;
-  objet["articleId"] = m.articleId;
-  objet["magasinId"] = m.magasinId;
-  objet["quantite"] = nombreJson(m.quantite);
-  objet["type"] = m.type;
-  objet["coutUnitaire"] = nombreJson(m.coutUnitaire);
-  objet["reference"] = m.reference;
-  objet["note"] = m.note;
-  return objet;
-}
+json versJson(const Mouvement& m) { return ecrireMembres(m); }
 
 namespace {
 

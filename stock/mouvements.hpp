@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/membres.hpp"
 #include "stock/magasins.hpp"
 
 namespace kelvo {
@@ -38,6 +39,21 @@ struct Mouvement {
   // Members this program does not know; null when there are none (most records), which spares
   // an allocation per movement when hundreds of thousands are read.
   nlohmann::json autres;
+
+  // The members, once: the reader, the writer, the known names (which the fast reader of
+  // lireMouvements also uses) come from this table.
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Mouvement::id),
+                      membre("date", &Mouvement::date),
+                      membre("articleId", &Mouvement::articleId),
+                      membre("magasinId", &Mouvement::magasinId),
+                      membre("quantite", &Mouvement::quantite),
+                      membre("type", &Mouvement::type),
+                      membre("coutUnitaire", &Mouvement::coutUnitaire),
+                      membre("reference", &Mouvement::reference),
+                      membre("note", &Mouvement::note),
+                      inconnus(&Mouvement::autres)};
+  }
 };
 
 // A movement type and the French label shown for it (translated by the interface).
