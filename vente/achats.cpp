@@ -72,123 +72,33 @@ std::vector<Mouvement> mouvementsAnnulation(const Achat& achat) {
 
 }  // namespace
 
-Fournisseur lireFournisseur(const json& fiche) {
-  Fournisseur f;
-  if (!fiche.is_object()) return f;
-  f.id = texteDe(fiche, "id");
-  f.code = texteDe(fiche, "code");
-  f.nom = texteDe(fiche, "nom");
-  f.telephone = texteDe(fiche, "telephone");
-  f.adresse = texteDe(fiche, "adresse");
-  f.note = texteDe(fiche, "note");
-  f.creeLe = texteDe(fiche, "creeLe");
-  f.autres = autresMembres(fiche, {"id", "code", "nom", "telephone", "adresse", "note", "creeLe"});
-  return f;
-}
+Fournisseur lireFournisseur(const json& fiche) { return lireMembres<Fournisseur>(fiche); }
 
-json versJson(const Fournisseur& f) {
-  json objet = objetDe(f.autres);
-  objet["id"] = f.id;
-  objet["code"] = f.code;
-  objet["nom"] = f.nom;
-  objet["telephone"] = f.telephone;
-  objet["adresse"] = f.adresse;
-  objet["note"] = f.note;
-  objet["creeLe"] = f.creeLe;
-  return objet;
-}
+json versJson(const Fournisseur& f) { return ecrireMembres(f); }
 
-LigneAchat lireLigneAchat(const json& ligne) {
-  LigneAchat l;
-  if (!ligne.is_object()) return l;
-  l.articleId = texteDe(ligne, "articleId");
-  l.libelle = texteDe(ligne, "libelle");
-  l.quantite = nombreDe(ligne, "quantite");
-  l.prixUnitaire = arrondirMontant(nombreDe(ligne, "prixUnitaire"));
-  return l;
-}
+LigneAchat lireLigneAchat(const json& ligne) { return lireMembres<LigneAchat>(ligne); }
 
-json versJson(const LigneAchat& l) {
-  return {{"articleId", l.articleId},
-          {"libelle", l.libelle},
-          {"quantite", nombreJson(l.quantite)},
-          {"prixUnitaire", l.prixUnitaire}};
-}
+json versJson(const LigneAchat& l) { return ecrireMembres(l); }
 
 Achat lireAchat(const json& fiche) {
-  Achat a;
+  Achat a = lireMembres<Achat>(fiche);
+  // Every element of the list is a line, even one that is not an object (read as all defaults).
   if (!fiche.is_object()) return a;
-  a.id = texteDe(fiche, "id");
-  a.numero = texteDe(fiche, "numero");
-  a.date = texteDe(fiche, "date");
-  a.fournisseurId = texteDe(fiche, "fournisseurId");
-  a.magasinId = texteDe(fiche, "magasinId");
   const auto lignes = fiche.find("lignes");
-  if (lignes != fiche.end() && lignes->is_array()) {
+  if (lignes != fiche.end() && lignes->is_array() && lignes->size() != a.lignes.size()) {
+    a.lignes.clear();
     for (const json& l : *lignes) a.lignes.push_back(lireLigneAchat(l));
   }
-  a.frais = arrondirMontant(nombreDe(fiche, "frais"));
-  a.total = arrondirMontant(nombreDe(fiche, "total"));
-  a.paye = arrondirMontant(nombreDe(fiche, "paye"));
-  a.mode = texteDe(fiche, "mode");
-  const auto echeance = fiche.find("echeance");
-  if (echeance != fiche.end() && echeance->is_string()) a.echeance = echeance->get<std::string>();
-  a.note = texteDe(fiche, "note");
-  a.annule = booleenDe(fiche, "annule");
-  a.motifAnnulation = texteDe(fiche, "motifAnnulation");
-  a.autres = autresMembres(
-      fiche, {"id", "numero", "date", "fournisseurId", "magasinId", "lignes", "frais", "total",
-              "paye", "mode", "echeance", "note", "annule", "motifAnnulation"});
   return a;
 }
 
-json versJson(const Achat& a) {
-  json objet = objetDe(a.autres);
-  objet["id"] = a.id;
-  objet["numero"] = a.numero;
-  objet["date"] = a.date;
-  objet["fournisseurId"] = a.fournisseurId;
-  objet["magasinId"] = a.magasinId;
-  json lignes = json::array();
-  for (const LigneAchat& l : a.lignes) lignes.push_back(versJson(l));
-  objet["lignes"] = std::move(lignes);
-  objet["frais"] = a.frais;
-  objet["total"] = a.total;
-  objet["paye"] = a.paye;
-  objet["mode"] = a.mode;
-  objet["echeance"] = a.echeance ? json(*a.echeance) : json(nullptr);
-  objet["note"] = a.note;
-  objet["annule"] = a.annule;
-  if (a.annule) objet["motifAnnulation"] = a.motifAnnulation;
-  return objet;
-}
+json versJson(const Achat& a) { return ecrireMembres(a); }
 
 PaiementFournisseur lirePaiementFournisseur(const json& fiche) {
-  PaiementFournisseur p;
-  if (!fiche.is_object()) return p;
-  p.id = texteDe(fiche, "id");
-  p.numero = texteDe(fiche, "numero");
-  p.date = texteDe(fiche, "date");
-  p.fournisseurId = texteDe(fiche, "fournisseurId");
-  p.montant = nombreDe(fiche, "montant");
-  p.mode = texteDe(fiche, "mode");
-  p.note = texteDe(fiche, "note");
-  p.autres =
-      autresMembres(fiche, {"id", "numero", "date", "fournisseurId", "montant", "mode", "note"});
-  return p;
+  return lireMembres<PaiementFournisseur>(fiche);
 }
 
-json versJson(const PaiementFournisseur& p) {
-  json objet = objetDe(p.autres);
-  objet["id"] = p.id;
-  objet["numero"] = p.numero;
-  objet["date"] = p.date;
-  objet["fournisseurId"] = p.fournisseurId;
-  objet["montant"] = nombreJson(p.montant);
-  objet["mode"] = p.mode;
-  objet["note"] = p.note;
-  return objet;
-}
+json versJson(const PaiementFournisseur& p) { return ecrireMembres(p); }
 
 std::shared_ptr<const std::vector<Fournisseur>> lireFournisseurs(const Store& store) {
   return vueCollection<Fournisseur>(store, cles::fournisseurs, lireFournisseur);

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/membres.hpp"
+
 namespace kelvo {
 
 class Store;
@@ -50,6 +52,19 @@ struct Fournisseur {
   std::string note;
   std::string creeLe;     // ISO 8601 UTC
   nlohmann::json autres;  // members this program does not know; null when none
+
+  // Each record lists its members once (core/membres.hpp): its reader, writer and known
+  // members come from that table.
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Fournisseur::id),
+                      membre("code", &Fournisseur::code),
+                      membre("nom", &Fournisseur::nom),
+                      membre("telephone", &Fournisseur::telephone),
+                      membre("adresse", &Fournisseur::adresse),
+                      membre("note", &Fournisseur::note),
+                      membre("creeLe", &Fournisseur::creeLe),
+                      inconnus(&Fournisseur::autres)};
+  }
 };
 
 struct LigneAchat {
@@ -57,6 +72,14 @@ struct LigneAchat {
   std::string libelle;    // the article's name
   double quantite = 0;
   std::int64_t prixUnitaire = 0;  // FCFA, rounded when read
+
+  // No unknown members: a line keeps only these.
+  static constexpr auto membres() {
+    return std::tuple{membre("articleId", &LigneAchat::articleId),
+                      membre("libelle", &LigneAchat::libelle),
+                      membre("quantite", &LigneAchat::quantite),
+                      membre("prixUnitaire", &LigneAchat::prixUnitaire)};
+  }
 };
 
 struct Achat {
@@ -77,6 +100,27 @@ struct Achat {
   nlohmann::json autres;        // members this program does not know; null when none
 
   std::int64_t reste() const { return total - paye; }
+
+  // lireAchat reads the lines again by hand: an element that is not an object still counts
+  // as a line (all defaults), where the table would skip it.
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Achat::id),
+                      membre("numero", &Achat::numero),
+                      membre("date", &Achat::date),
+                      membre("fournisseurId", &Achat::fournisseurId),
+                      membre("magasinId", &Achat::magasinId),
+                      membre("lignes", &Achat::lignes),
+                      membre("frais", &Achat::frais),
+                      membre("total", &Achat::total),
+                      membre("paye", &Achat::paye),
+                      membre("mode", &Achat::mode),
+                      membre("echeance", &Achat::echeance),
+                      membre("note", &Achat::note),
+                      membre("annule", &Achat::annule),
+                      membre("motifAnnulation", &Achat::motifAnnulation)
+                          .siEcrit([](const Achat& a) { return a.annule; }),
+                      inconnus(&Achat::autres)};
+  }
 };
 
 struct PaiementFournisseur {
@@ -88,6 +132,17 @@ struct PaiementFournisseur {
   std::string mode;    // "Espèces", "Mobile money" or "Banque"
   std::string note;
   nlohmann::json autres;
+
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &PaiementFournisseur::id),
+                      membre("numero", &PaiementFournisseur::numero),
+                      membre("date", &PaiementFournisseur::date),
+                      membre("fournisseurId", &PaiementFournisseur::fournisseurId),
+                      membre("montant", &PaiementFournisseur::montant),
+                      membre("mode", &PaiementFournisseur::mode),
+                      membre("note", &PaiementFournisseur::note),
+                      inconnus(&PaiementFournisseur::autres)};
+  }
 };
 
 // What a supplier is owed, computed.
