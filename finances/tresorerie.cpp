@@ -181,31 +181,9 @@ const CategorieDepense* categorieDepense(std::string_view id) {
   return nullptr;
 }
 
-Compte lireCompte(const json& fiche) {
-  static constexpr std::array<const char*, 6> kMembres{"id",   "code",           "nom",
-                                                       "type", "soldeOuverture", "actif"};
-  Compte c;
-  if (!fiche.is_object()) return c;
-  c.id = texteDe(fiche, "id");
-  c.code = texteDe(fiche, "code");
-  c.nom = texteDe(fiche, "nom");
-  c.type = texteDe(fiche, "type", std::string(kCompteCaisse));
-  c.soldeOuverture = arrondirMontant(nombreDe(fiche, "soldeOuverture"));
-  c.actif = booleenDe(fiche, "actif", true);
-  c.autres = autresMembres(fiche, kMembres);
-  return c;
-}
+Compte lireCompte(const json& fiche) { return lireMembres<Compte>(fiche); }
 
-json versJson(const Compte& c) {
-  json objet = objetDe(c.autres);
-  objet["id"] = c.id;
-  objet["code"] = c.code;
-  objet["nom"] = c.nom;
-  objet["type"] = c.type;
-  objet["soldeOuverture"] = c.soldeOuverture;
-  objet["actif"] = c.actif;
-  return objet;
-}
+json versJson(const Compte& c) { return ecrireMembres(c); }
 
 Operation lireOperation(const json& fiche) {
   static constexpr std::array<const char*, 23> kMembres{"id",

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/membres.hpp"
 #include "stock/mouvements.hpp"
 #include "vente/achats.hpp"
 #include "vente/clients.hpp"
@@ -46,6 +47,18 @@ struct Compte {
   std::int64_t soldeOuverture = 0;
   bool actif = true;
   nlohmann::json autres;  // members this program does not know; null when none
+
+  // Each record lists its members once (core/membres.hpp): its reader, writer and known
+  // members come from that table.
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Compte::id),
+                      membre("code", &Compte::code),
+                      membre("nom", &Compte::nom),
+                      membre("type", &Compte::type),
+                      membre("soldeOuverture", &Compte::soldeOuverture),
+                      membre("actif", &Compte::actif),
+                      inconnus(&Compte::autres)};
+  }
 };
 
 // An operation: the common members, then those only some types carry (absent = nullopt/empty).
