@@ -15,6 +15,7 @@
 #include "core/api.hpp"
 #include "core/csv.hpp"
 #include "finances/ecran_comptabilite.hpp"
+#include "finances/ecritures.hpp"
 #include "finances/livres.hpp"
 #include "finances/test_boutique.hpp"
 
@@ -373,6 +374,34 @@ TEST(LivresDerivesLedger, ALedgerBalanceOfTheJournalExportAgreesWithTheTrialBala
     if (b.solde != 0) parBalance[b.compte] = b.solde;
   }
   EXPECT_EQ(parLedger, parBalance);
+}
+
+// A row keeps its record's journal lines as the JSON text nlohmann writes for them, whatever
+// the characters of an account: one read from a restored operation may hold quotes, backslashes,
+// control characters or letters beyond ASCII.
+TEST(LivresDerivesLignes, TheJournalLinesOfARowAreTheJsonTheirLinesGive) {
+  const std::vector<std::string> comptes{"caisse", "ca\"isse", "c\\a", "tab\tulation",
+                                         std::string("ctl\x01", 4), "dépôt", "~/{}[],:"};
+  for (const std::string& compteId : comptes) {
+    DossierTemporaire dossier;
+    auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
+    const json objet{{"id", "o1"},          {"numero", "OPE-2025-000001"},
+                     {"date", "2025-03-01T11:00:00.000Z"}, {"type", "apport"},
+                     {"compteId", compteId}, {"montant", 2500}};
+    ASSERT_TRUE(store->remplacerCollection(cles::operations, {versFiche(objet)}));
+    Ecritures e;
+    ecrituresDOperation(e, lireOperation(objet));
+    json attendues = json::array();
+    for (const LigneJournal& l : e.lignes()) attendues.push_back({l.compte, l.debit, l.credit});
+    ASSERT_FALSE(attendues.empty());
+    deriverLivres(*store);
+    std::vector<std::string> lues;
+    store->lire("SELECT lignes FROM livres_operations WHERE genre = 0", {},
+                [&](const LigneSql& l) { lues.emplace_back(l.texte(0)); });
+    EXPECT_THAT(lues, ::testing::ElementsAre(
+                          attendues.dump(-1, ' ', false, json::error_handler_t::replace)))
+        << compteId;
+  }
 }
 
 // Every row of a table's summaries, each value with its type and every digit of a real.
