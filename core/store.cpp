@@ -723,7 +723,9 @@ std::unique_ptr<Store> Store::ouvrir(const std::filesystem::path& fichier,
   } catch (const std::runtime_error& e) {
     throw ErreurMetier(messageOuverture(e.what()));
   }
-  return std::unique_ptr<Store>(new Store(std::move(etat)));
+  auto store = std::unique_ptr<Store>(new Store(std::move(etat)));
+  store->compterLesLignesInconnues();
+  return store;
 }
 
 Store::Store(std::unique_ptr<Etat> etat) : etat_(std::move(etat)) { etat_->store = this; }
@@ -766,6 +768,35 @@ std::size_t Store::compter(std::string_view cle) const {
       "WHERE t.cle = ?1 AND t.ecritures = c.ecritures AND t.lignes >= 0",
       {std::string(cle)}, -1);
   return gardee >= 0 ? static_cast<std::size_t>(gardee) : etat_->compterLignes(v.numero);
+}
+
+void Store::compterLesLignesInconnues() {
+  Etat& e = *etat_;
+  if (e.lectureSeule) return;
+  std::vector<std::pair<std::string, std::int64_t>> inconnues;
+  for (const auto& [cle, v] : e.valeurs) {
+    if (!v.enLignes) continue;
+    const std::int64_t gardee = lireEntier(
+        "SELECT t.lignes FROM tailles t JOIN compteurs c ON c.cle = t.cle "
+        "WHERE t.cle = ?1 AND t.ecritures = c.ecritures AND t.lignes >= 0",
+        {cle}, -1);
+    if (gardee < 0) inconnues.emplace_back(cle, static_cast<std::int64_t>(e.compterLignes(v.numero)));
+  }
+  if (inconnues.empty()) return;
+  // A file written before the counts were kept is counted once; a refusal only leaves the
+  // counting to each read, as before.
+  e.enTransaction([&] {
+    for (const auto& [cle, lignes] : inconnues) {
+      Requete compteur(e.connexion.get(),
+                       "INSERT OR IGNORE INTO compteurs(cle, ecritures) VALUES(?1, 0)");
+      if (!compteur.debut().texte(1, cle).executer()) return false;
+      const std::int64_t ecritures = e.ecrituresDe(cle);
+      if (!e.ecritures->poserTaille.debut().texte(1, cle).entier(2, ecritures).entier(3, lignes).executer()) {
+        return false;
+      }
+    }
+    return true;
+  });
 }
 
 bool Store::enLignes(std::string_view cle) const {

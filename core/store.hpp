@@ -300,6 +300,9 @@ class Store {
  private:
   friend class SqlDeTransaction;
   struct Etat;
+  // Counts once, in the file, the rows of the collections a file written before the counts were
+  // kept holds; nothing on a read-only file.
+  void compterLesLignesInconnues();
   explicit Store(std::unique_ptr<Etat> etat);
   // The kept view of that key and type when the key has not been written since; else null.
   std::shared_ptr<const void> vueGardee(std::string_view cle, const std::type_info& type) const;

@@ -2,6 +2,7 @@
 // follow every write of their collection.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -117,6 +118,26 @@ TEST_F(DeriveesTest, RecordsLeftInTheFileAreCountedPagedAndFoundWithoutLoadingTh
   EXPECT_EQ(*store->texte(cles::ventes), texte);
   auto relu = ouvrir();
   EXPECT_EQ(*relu->texte(cles::ventes), texte);
+}
+
+TEST_F(DeriveesTest, AFileWithoutKeptCountsIsCountedOnceAtOpening) {
+  {
+    auto store = ouvrir();
+    ASSERT_TRUE(store->remplacerCollection(cles::ventes, {vente("a", "c", 1), vente("b", "c", 2)}));
+  }
+  // As a file of the previous version: no kept counts, no write counters.
+  sqlite3* base = nullptr;
+  ASSERT_EQ(sqlite3_open(fichier().c_str(), &base), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(base, "DELETE FROM tailles; DELETE FROM compteurs", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(base);
+  auto store = ouvrir();
+  EXPECT_EQ(store->lireEntier("SELECT lignes FROM tailles WHERE cle = ?1",
+                              {std::string(cles::ventes)}, -1),
+            2);
+  EXPECT_EQ(store->compter(cles::ventes), 2u);
+  ASSERT_TRUE(store->insererEnTete(cles::ventes, {vente("n", "c", 3)}));
+  EXPECT_EQ(ouvrir()->compter(cles::ventes), 3u);
 }
 
 TEST_F(DeriveesTest, ATrimmedFrontInsertDropsTheOldestRowsWhetherOrNotTheyWereRead) {
