@@ -431,9 +431,9 @@ std::vector<std::string> resumesExacts(const Store& store, const TableDerivee& t
 
 // A restored file may hold any amount. A rebuild fills the summaries in one pass over the rows,
 // and must leave what the triggers leave when they see the rows inserted one by one, to the last
-// digit, even for payments, contributions and expenses at the limit of 64 bits, whose sums
-// SQLite turns into reals; the tables are then kept by the triggers and the next payment is
-// stored.
+// digit, even for payments, contributions, expenses and bad debts at the limit of 64 bits, whose
+// sums SQLite turns into reals and back into whole numbers; the tables are then kept by the
+// triggers and the next payment is stored.
 TEST(LivresDerivesLimites, TheOnePassRebuildLeavesWhatTheTriggersLeaveBeyondSixtyFourBits) {
   const std::string kMax = std::to_string(std::numeric_limits<std::int64_t>::max());
   auto encaissement = [&](const std::string& id) {
@@ -448,10 +448,23 @@ TEST(LivresDerivesLimites, TheOnePassRebuildLeavesWhatTheTriggersLeaveBeyondSixt
                          type + R"(","compteId":"caisse","montant":)" + kMax +
                          R"(,"categorie":"loyer"})"};
   };
+  // Bad debts of a month whose total goes beyond 64 bits, comes back to a whole 0 and moves on
+  // by amounts a real would round.
+  std::vector<Fiche> pertes;
+  const std::vector<std::string> montants{kMax,   kMax, "-" + kMax, "-" + kMax, "9007199254740992",
+                                          "1"};
+  for (std::size_t i = 0; i < montants.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    pertes.push_back(Fiche{"c" + n, R"({"id":"c)" + n + R"(","numero":"CPE-2025-00000)" + n +
+                                        R"(","date":"2025-03-1)" + n +
+                                        R"(T09:00:00.000Z","clientId":"c","montant":)" +
+                                        montants[i] + "}"});
+  }
   DossierTemporaire dossier;
   auto enUnPassage = Store::ouvrir(dossier / "un-passage.sqlite");
   auto unParUn = Store::ouvrir(dossier / "un-par-un.sqlite");
   for (Store* store : {enUnPassage.get(), unParUn.get()}) {
+    ASSERT_TRUE(store->remplacerCollection(cles::creancesPerdues, pertes));
     ASSERT_TRUE(store->remplacerCollection(cles::encaissements,
                                            {encaissement("e1"), encaissement("e2")}));
     // In, in, then out: the sum leaves 64 bits before it comes back, so that its type and
@@ -464,12 +477,16 @@ TEST(LivresDerivesLimites, TheOnePassRebuildLeavesWhatTheTriggersLeaveBeyondSixt
   for (const TableDerivee& t : tablesLivres()) {
     TableDerivee parDeclencheurs = t;
     parDeclencheurs.remplirResumes.clear();
+    parDeclencheurs.completer = nullptr;
     unParUn->deriver(parDeclencheurs);
     EXPECT_EQ(resumesExacts(*enUnPassage, t), resumesExacts(*unParUn, t)) << t.nom;
   }
   EXPECT_GT(enUnPassage->lireEntier("SELECT count(*) FROM livres_encaissements_soldes "
                                     "WHERE typeof(montant) = 'real'", {}),
             0);
+  EXPECT_EQ(enUnPassage->lireEntier("SELECT debit FROM livres_creances_comptes_mois "
+                                    "WHERE compte = '#651' AND typeof(debit) = 'integer'", {}),
+            9007199254740993);
   ASSERT_NO_FATAL_FAILURE(verifierTables(*enUnPassage, "the first build"));
   ASSERT_TRUE(enUnPassage->insererEnTete(cles::encaissements, {encaissement("e3")}));
   ASSERT_TRUE(enUnPassage->remplacerCollection(cles::operations, {operation("o4", "depense")}));

@@ -1,9 +1,11 @@
 #include "finances/livres_sources.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <simdjson.h>
 
 #include "core/cles.hpp"
 #include "core/montants.hpp"
@@ -374,7 +376,8 @@ END;
 // What the insert triggers above do to the summaries, done once over every row of a rebuild:
 // the same additions in the order the rows were inserted (rowid), so that even sums beyond 64
 // bits, which SQLite turns into reals, come out as the triggers would have left them. Only the
-// summaries the source's rows can reach are filled.
+// summaries the source's rows can reach are filled; the journal lines' totals are filled by
+// remplirComptesMois below.
 std::string remplissageLivres(const SourceLivres& source) {
   std::string s;
   if (source.ordreFlux >= 0) {
@@ -388,16 +391,6 @@ INSERT INTO {T}_flux_mois(compte, mois, nature, montant, entrees, sorties, inter
   ON CONFLICT(compte, mois, nature) DO UPDATE SET montant = montant + excluded.montant,
     entrees = entrees + excluded.entrees, sorties = sorties + excluded.sorties,
     interets = interets + excluded.interets, nombre = nombre + 1;
-)";
-  }
-  if (source.ordreJournal >= 0) {
-    s += R"(
-INSERT INTO {T}_comptes_mois(compte, mois, debit, credit, nombre)
-  SELECT json_extract(j.value, '$[0]'), r.mois, json_extract(j.value, '$[1]'),
-    json_extract(j.value, '$[2]'), 1 FROM {T} AS r, json_each(r.lignes) AS j
-  WHERE r.genre = 0 ORDER BY r.rowid
-  ON CONFLICT(compte, mois) DO UPDATE SET debit = debit + excluded.debit,
-    credit = credit + excluded.credit, nombre = nombre + 1;
 )";
   }
   if (source.benefice) {
@@ -419,6 +412,117 @@ std::string pourLaTable(std::string sql, const std::string& table) {
   return sql;
 }
 
+// The same for the journal lines' totals per account and month, in SQL.
+constexpr const char* kRemplirComptesMois = R"(
+INSERT INTO {T}_comptes_mois(compte, mois, debit, credit, nombre)
+  SELECT json_extract(j.value, '$[0]'), r.mois, json_extract(j.value, '$[1]'),
+    json_extract(j.value, '$[2]'), 1 FROM {T} AS r, json_each(r.lignes) AS j
+  WHERE r.genre = 0 ORDER BY r.rowid
+  ON CONFLICT(compte, mois) DO UPDATE SET debit = debit + excluded.debit,
+    credit = credit + excluded.credit, nombre = nombre + 1;
+)";
+
+// A total as SQLite keeps `total = total + v` in an INTEGER column: whole while the sum fits in
+// 64 bits, a real from the first overflow on, and whole again whenever that real is an integer
+// strictly inside the 64-bit range (the column's affinity).
+class TotalSqlite {
+ public:
+  explicit TotalSqlite(std::int64_t v) : entier_(v) {}
+  void ajouter(std::int64_t v) {
+    std::int64_t somme = 0;
+    if (!estReel_ && !__builtin_add_overflow(entier_, v, &somme)) {
+      entier_ = somme;
+      return;
+    }
+    ranger((estReel_ ? reel_ : static_cast<double>(entier_)) + static_cast<double>(v));
+  }
+  ValeurSql valeur() const { return estReel_ ? ValeurSql(reel_) : ValeurSql(entier_); }
+
+ private:
+  void ranger(double r) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t i = r <= static_cast<double>(kMin)   ? kMin
+                           : r >= static_cast<double>(kMax) ? kMax
+                                                            : static_cast<std::int64_t>(r);
+    estReel_ = !(r == static_cast<double>(i) && i > kMin && i < kMax);
+    if (estReel_) {
+      reel_ = r;
+    } else {
+      entier_ = i;
+    }
+  }
+  bool estReel_ = false;
+  std::int64_t entier_ = 0;
+  double reel_ = 0;
+};
+
+// After a rebuild, <table>_comptes_mois as the insert trigger of the records leaves it, made in
+// C++ from the rows' journal lines: reading each line's account and amounts with SQLite's JSON
+// functions was the largest cost of rebuilding a long history. Rows whose lines are not all
+// [text, integer, integer] (never written by texteDesLignes) are left to the statement in SQL.
+bool remplirComptesMois(SqlDeTransaction& sql, const std::string& table) {
+  struct Totaux {
+    TotalSqlite debit, credit;
+    std::int64_t nombre;
+  };
+  std::map<std::string, std::map<std::string, Totaux, std::less<>>, std::less<>> parMois;
+  thread_local simdjson::dom::parser parseur;
+  bool lisibles = true;
+  sql.lire("SELECT mois, lignes FROM " + table +
+               " WHERE genre = 0 AND lignes IS NOT NULL ORDER BY rowid",
+           {}, [&](const LigneSql& l) {
+             if (!lisibles) return;
+             simdjson::dom::array lignes;
+             const std::string_view texte = l.texte(1);
+             if (l.nulle(0) ||
+                 parseur.parse(texte.data(), texte.size()).get_array().get(lignes) !=
+                     simdjson::SUCCESS) {
+               lisibles = false;
+               return;
+             }
+             const std::string_view mois = l.texte(0);
+             auto duMois = parMois.find(mois);
+             if (duMois == parMois.end()) {
+               duMois = parMois.emplace(std::string(mois), std::map<std::string, Totaux, std::less<>>())
+                            .first;
+             }
+             for (const simdjson::dom::element ligne : lignes) {
+               simdjson::dom::array a;
+               std::string_view compte;
+               std::int64_t debit = 0, credit = 0;
+               if (ligne.get_array().get(a) != simdjson::SUCCESS || a.size() != 3 ||
+                   a.at(0).get_string().get(compte) != simdjson::SUCCESS ||
+                   a.at(1).get_int64().get(debit) != simdjson::SUCCESS ||
+                   a.at(2).get_int64().get(credit) != simdjson::SUCCESS) {
+                 lisibles = false;
+                 return;
+               }
+               auto& comptes = duMois->second;
+               if (auto it = comptes.find(compte); it != comptes.end()) {
+                 it->second.debit.ajouter(debit);
+                 it->second.credit.ajouter(credit);
+                 ++it->second.nombre;
+               } else {
+                 comptes.emplace(compte, Totaux{TotalSqlite(debit), TotalSqlite(credit), 1});
+               }
+             }
+           });
+  const std::string resume = table + "_comptes_mois";
+  if (!sql.executer("DELETE FROM " + resume, {})) return false;
+  if (!lisibles) return sql.executer(pourLaTable(kRemplirComptesMois, table), {});
+  const std::string inserer = "INSERT INTO " + resume +
+                              "(compte, mois, debit, credit, nombre) VALUES(?1, ?2, ?3, ?4, ?5)";
+  for (const auto& [mois, comptes] : parMois) {
+    for (const auto& [compte, t] : comptes) {
+      if (!sql.executer(inserer, {compte, mois, t.debit.valeur(), t.credit.valeur(), t.nombre})) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 TableDerivee tableDe(const SourceLivres& source) {
   const std::string nom(source.table);
   TableDerivee t;
@@ -430,6 +534,11 @@ TableDerivee tableDe(const SourceLivres& source) {
   t.resumes = {nom + "_soldes", nom + "_flux_mois", nom + "_comptes_mois", nom + "_benefice_mois"};
   t.remplirResumes = pourLaTable(remplissageLivres(source), nom);
   t.deriver = source.lignes;
+  if (source.ordreJournal >= 0) {
+    t.completer = [nom](SqlDeTransaction& sql, const ChangementDerive& c) {
+      return !c.reconstruite || remplirComptesMois(sql, nom);
+    };
+  }
   return t;
 }
 
