@@ -12,6 +12,7 @@
 #include "finances/livres.hpp"
 #include "stock/mouvements.hpp"
 #include "vente/achats.hpp"
+#include "vente/achats_index.hpp"
 #include "vente/clients.hpp"
 #include "vente/ventes.hpp"
 
@@ -190,16 +191,17 @@ void lignesCreance(const Fiche& f, LignesDerivees& sortie) {
 
 // ---- purchases and supplier payments
 
+// A purchase's journal lines and flow do not depend on its lines of goods, which are not read.
 void ecrituresAchat(const Fiche& f, Ecritures& e, const std::unordered_set<std::string>&) {
-  if (const auto a = lireObjet<Achat>(f, lireAchat)) ecrituresDAchat(e, *a);
+  if (const auto a = achatSansLignes(f)) ecrituresDAchat(e, *a);
 }
 std::vector<Flux> fluxAchat(const Fiche& f, const ComptesDesModes& modes) {
   std::vector<Flux> flux;
-  if (const auto a = lireObjet<Achat>(f, lireAchat)) fluxDAchat(flux, *a, modes);
+  if (const auto a = achatSansLignes(f)) fluxDAchat(flux, *a, modes);
   return flux;
 }
 void lignesAchat(const Fiche& f, LignesDerivees& sortie) {
-  const auto a = lireObjet<Achat>(f, lireAchat);
+  const auto a = achatSansLignes(f);
   if (!a) return;
   ajouterFiche(sortie, a->date, a->numero,
                nonResolues([&](Ecritures& e) { ecrituresDAchat(e, *a); }), std::nullopt);

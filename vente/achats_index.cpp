@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 #include <unordered_map>
 
 #include "core/cles.hpp"
@@ -24,10 +25,56 @@ std::optional<nlohmann::json> objetDeLaFiche(const Fiche& fiche) {
   return objet;
 }
 
+// A JSON value read by simdjson as nlohmann's parser gives it (a whole number not below zero is
+// unsigned, a negative one signed, any other a real); false when it holds something else.
+bool versNlohmann(simdjson::dom::element e, nlohmann::json& sortie) {
+  switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      const simdjson::dom::array tableau = e.get_array().value_unsafe();
+      sortie = nlohmann::json::array();
+      for (const simdjson::dom::element x : tableau) {
+        nlohmann::json v;
+        if (!versNlohmann(x, v)) return false;
+        sortie.push_back(std::move(v));
+      }
+      return true;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      const simdjson::dom::object objet = e.get_object().value_unsafe();
+      sortie = nlohmann::json::object();
+      for (const auto [cle, x] : objet) {
+        if (!versNlohmann(x, sortie[std::string(cle)])) return false;
+      }
+      return true;
+    }
+    case simdjson::dom::element_type::INT64: {
+      const std::int64_t i = e.get_int64().value_unsafe();
+      sortie = i >= 0 ? nlohmann::json(static_cast<std::uint64_t>(i)) : nlohmann::json(i);
+      return true;
+    }
+    case simdjson::dom::element_type::UINT64:
+      sortie = e.get_uint64().value_unsafe();
+      return true;
+    case simdjson::dom::element_type::DOUBLE:
+      sortie = e.get_double().value_unsafe();
+      return true;
+    case simdjson::dom::element_type::STRING:
+      sortie = std::string(e.get_string().value_unsafe());
+      return true;
+    case simdjson::dom::element_type::BOOL:
+      sortie = e.get_bool().value_unsafe();
+      return true;
+    case simdjson::dom::element_type::NULL_VALUE:
+      sortie = nullptr;
+      return true;
+  }
+  return false;
+}
+
 void deriverAchat(const Fiche& fiche, LignesDerivees& lignes) {
-  const auto objet = objetDeLaFiche(fiche);
-  if (!objet) return;
-  const Achat a = lireAchat(*objet);
+  const std::optional<Achat> lu = achatSansLignes(fiche);
+  if (!lu) return;
+  const Achat& a = *lu;
   const auto serie = serieDuNumero(a.numero);
   const bool ouvert = !a.annule && a.total > a.paye;
   lignes.ajouter({a.id, a.date, texteOuNul(moisDAchat(a.date)), a.numero,
@@ -229,6 +276,28 @@ std::int64_t borne(std::size_t n) {
 }
 
 }  // namespace
+
+std::optional<Achat> achatSansLignes(const Fiche& fiche) {
+  // One parser per thread, its buffers kept from one record to the next.
+  thread_local simdjson::dom::parser parseur;
+  simdjson::dom::object lu;
+  if (parseur.parse(fiche.json).get_object().get(lu) == simdjson::SUCCESS) {
+    nlohmann::json objet = nlohmann::json::object();
+    bool complet = true;
+    for (const auto [cle, valeur] : lu) {
+      if (cle == "lignes") continue;
+      if (!versNlohmann(valeur, objet[std::string(cle)])) complet = false;
+    }
+    if (complet) return lireAchat(objet);
+  }
+  // What simdjson refuses (a number beyond its range, a text that is not an object…) is read as
+  // nlohmann reads it.
+  const auto objet = objetDeLaFiche(fiche);
+  if (!objet) return std::nullopt;
+  nlohmann::json sansLignes = *objet;
+  sansLignes.erase("lignes");
+  return lireAchat(sansLignes);
+}
 
 const TableDerivee& tableAchats() {
   static const TableDerivee table = construireTableAchats();

@@ -37,6 +37,12 @@ inline constexpr const char* kPaiementsParFournisseur = "paiements_par_fournisse
 
 const TableDerivee& tableAchats();
 const TableDerivee& tablePaiementsFournisseurs();
+// The purchase of a stored record as lireAchat reads it, except its lines, which neither these
+// tables nor the books (finances/livres_sources.cpp) read: a rebuild reads every purchase, and
+// turning their lines into JSON values was most of its cost. nullopt when the text is not a
+// JSON object.
+std::optional<Achat> achatSansLignes(const Fiche& fiche);
+
 // Makes the store keep both tables (built from the records the first time, reporting progress;
 // cheap once done): every reader below calls it before it reads them.
 void deriverAchats(const Store& store, const Progression& progression = {});

@@ -393,6 +393,33 @@ TEST_F(IndexAchatsTest, LaDetteVientDuPlusAncienAchatNonCouvertEtLesNumerosDeLaS
   EXPECT_FALSE(detteFournisseur(*store, fournisseurs[1]).has_value());
 }
 
+// A purchase read without its lines holds every other member as lireAchat reads it, whatever
+// the text: numbers of every kind, escapes, unknown members nested, repeated names, and what the
+// fast reader refuses (numbers beyond its range, a text that is not an object).
+TEST(AchatSansLignes, LuCommeLireAchatSaufSesLignes) {
+  const std::vector<std::string> textes = {
+      R"({"id":"a","numero":"ACH-2025-000001","date":"2025-03-01T10:00:00.000Z","fournisseurId":"f","magasinId":"m","lignes":[{"articleId":"x","libelle":"Riz","quantite":2,"prixUnitaire":500}],"frais":100,"total":1100,"paye":0,"mode":"Crédit","echeance":"2025-04-01","note":"","annule":false})",
+      R"({"id":"b","total":1.5e3,"paye":"200","frais":-0,"annule":1,"motifAnnulation":"d\u00e9j\u00e0 \"vu\"\n","note":null})",
+      R"({"id":"c","total":18446744073709551615,"paye":-9223372036854775808,"frais":0.49999999999999994})",
+      R"({"id":"d","total":1e400,"paye":123456789012345678901234567890})",
+      R"({"id":"e","autre":{"profond":[1,-2,3.5,{"x":[true,null]}]},"total":7,"total":9,"lignes":3,"lignes":[]})",
+      R"({"id":"f","fournisseurId":7,"echeance":12,"mode":["Espèces"],"date":{"jour":1}})",
+      R"(["pas","un","objet"])",
+      R"("texte")",
+      R"({"id":"g","total":5)",
+  };
+  for (const std::string& texte : textes) {
+    const json objet = json::parse(texte, nullptr, false);
+    const std::optional<Achat> lu = achatSansLignes(Fiche{"x", texte});
+    ASSERT_EQ(lu.has_value(), objet.is_object()) << texte;
+    if (!lu) continue;
+    Achat attendu = lireAchat(objet);
+    EXPECT_TRUE(lu->lignes.empty()) << texte;
+    attendu.lignes.clear();
+    EXPECT_EQ(versJson(*lu), versJson(attendu)) << texte;
+  }
+}
+
 // Every row of the summaries, each value with its type and every digit of a real.
 std::vector<std::string> resumesExacts(const Store& store, const TableDerivee& table) {
   std::vector<std::string> lignes;
