@@ -486,8 +486,7 @@ bool remplirComptesMois(SqlDeTransaction& sql, const std::string& table) {
              const std::string_view mois = l.texte(0);
              auto duMois = parMois.find(mois);
              if (duMois == parMois.end()) {
-               duMois = parMois.emplace(std::string(mois), std::map<std::string, Totaux, std::less<>>())
-                            .first;
+               duMois = parMois.emplace(std::string(mois), decltype(duMois->second)()).first;
              }
              for (const simdjson::dom::element ligne : lignes) {
                simdjson::dom::array a;

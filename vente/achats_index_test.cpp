@@ -398,11 +398,17 @@ TEST_F(IndexAchatsTest, LaDetteVientDuPlusAncienAchatNonCouvertEtLesNumerosDeLaS
 // fast reader refuses (numbers beyond its range, a text that is not an object).
 TEST(AchatSansLignes, LuCommeLireAchatSaufSesLignes) {
   const std::vector<std::string> textes = {
-      R"({"id":"a","numero":"ACH-2025-000001","date":"2025-03-01T10:00:00.000Z","fournisseurId":"f","magasinId":"m","lignes":[{"articleId":"x","libelle":"Riz","quantite":2,"prixUnitaire":500}],"frais":100,"total":1100,"paye":0,"mode":"Crédit","echeance":"2025-04-01","note":"","annule":false})",
-      R"({"id":"b","total":1.5e3,"paye":"200","frais":-0,"annule":1,"motifAnnulation":"d\u00e9j\u00e0 \"vu\"\n","note":null})",
-      R"({"id":"c","total":18446744073709551615,"paye":-9223372036854775808,"frais":0.49999999999999994})",
+      R"({"id":"a","numero":"ACH-2025-000001","date":"2025-03-01T10:00:00.000Z",)"
+      R"("fournisseurId":"f","magasinId":"m","lignes":[{"articleId":"x","libelle":"Riz",)"
+      R"("quantite":2,"prixUnitaire":500}],"frais":100,"total":1100,"paye":0,"mode":"Crédit",)"
+      R"("echeance":"2025-04-01","note":"","annule":false})",
+      R"({"id":"b","total":1.5e3,"paye":"200","frais":-0,"annule":1,)"
+      R"("motifAnnulation":"d\u00e9j\u00e0 \"vu\"\n","note":null})",
+      R"({"id":"c","total":18446744073709551615,"paye":-9223372036854775808,)"
+      R"("frais":0.49999999999999994})",
       R"({"id":"d","total":1e400,"paye":123456789012345678901234567890})",
-      R"({"id":"e","autre":{"profond":[1,-2,3.5,{"x":[true,null]}]},"total":7,"total":9,"lignes":3,"lignes":[]})",
+      R"({"id":"e","autre":{"profond":[1,-2,3.5,{"x":[true,null]}]},"total":7,"total":9,)"
+      R"("lignes":3,"lignes":[]})",
       R"({"id":"f","fournisseurId":7,"echeance":12,"mode":["Espèces"],"date":{"jour":1}})",
       R"(["pas","un","objet"])",
       R"("texte")",
@@ -453,12 +459,15 @@ TEST(RemplissageDesResumes, LaissantCeQueLaissentLesDeclencheurs) {
   const std::string kMax = std::to_string(std::numeric_limits<std::int64_t>::max());
   const std::vector<std::pair<std::string_view, std::vector<Fiche>>> valeurs = {
       {cles::achats,
-       {versFiche({{"id", "a1"}, {"numero", "ACH-2025-000001"}, {"date", "2025-03-01T10:00:00.000Z"},
-                   {"fournisseurId", "f"}, {"total", json::parse(kMax)}, {"paye", 0}}),
-        versFiche({{"id", "a2"}, {"numero", "ACH-2025-000002"}, {"date", "2025-03-02T10:00:00.000Z"},
-                   {"fournisseurId", "f"}, {"total", json::parse(kMax)}, {"paye", 1}}),
-        versFiche({{"id", "a3"}, {"numero", "ACH-2025-000003"}, {"date", "2025-03-03T10:00:00.000Z"},
-                   {"fournisseurId", "g"}, {"total", 700}, {"paye", 100}})}},
+       {versFiche({{"id", "a1"}, {"numero", "ACH-2025-000001"},
+                   {"date", "2025-03-01T10:00:00.000Z"}, {"fournisseurId", "f"},
+                   {"total", json::parse(kMax)}, {"paye", 0}}),
+        versFiche({{"id", "a2"}, {"numero", "ACH-2025-000002"},
+                   {"date", "2025-03-02T10:00:00.000Z"}, {"fournisseurId", "f"},
+                   {"total", json::parse(kMax)}, {"paye", 1}}),
+        versFiche({{"id", "a3"}, {"numero", "ACH-2025-000003"},
+                   {"date", "2025-03-03T10:00:00.000Z"}, {"fournisseurId", "g"}, {"total", 700},
+                   {"paye", 100}})}},
       {cles::paiementsFournisseurs,
        {versFiche({{"id", "p1"}, {"fournisseurId", "f"}, {"montant", 0.1}}),
         versFiche({{"id", "p2"}, {"fournisseurId", "f"}, {"montant", 0.2}}),
