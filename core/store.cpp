@@ -758,6 +758,27 @@ std::optional<std::string> Store::texte(std::string_view cle) const {
   return texte;
 }
 
+void Store::parcourirTexte(std::string_view cle,
+                           const std::function<void(std::string_view)>& morceau) const {
+  auto it = etat_->valeurs.find(cle);
+  if (it == etat_->valeurs.end()) return;
+  const Valeur& v = it->second;
+  if (!v.enLignes) return morceau(v.brut);
+  morceau("[");
+  bool premiere = true;
+  const auto une = [&](const Fiche& fiche) {
+    if (!premiere) morceau(",");
+    premiere = false;
+    morceau(fiche.json);
+  };
+  if (v.chargee) {
+    for (const Fiche& fiche : v.fiches) une(fiche);
+  } else {
+    etat_->parcourirLignes(v, [&](std::int64_t, Fiche fiche) { une(fiche); });
+  }
+  morceau("]");
+}
+
 std::size_t Store::compter(std::string_view cle) const {
   auto it = etat_->valeurs.find(cle);
   if (it == etat_->valeurs.end()) return 0;

@@ -160,6 +160,10 @@ class Store {
   const std::vector<Fiche>& fiches(std::string_view cle) const;
   // JSON text of any value (a collection is assembled from its rows); nullopt when absent.
   std::optional<std::string> texte(std::string_view cle) const;
+  // The same text as texte(cle) handed over in pieces (the opening bracket, each record, each
+  // comma, the closing bracket), so that a long history is never held whole; nothing when absent.
+  void parcourirTexte(std::string_view cle,
+                      const std::function<void(std::string_view)>& morceau) const;
   // Every key that holds a value, in byte order.
   std::vector<std::string> cles() const;
   // How many records fiches(cle) would give, without reading them.

@@ -113,6 +113,33 @@ TEST_F(StoreTest, AnArrayOfRecordsKeepsItsMembersAsWrittenWithoutTheBlanks) {
   EXPECT_THAT(ids(*relu, cles::ventes), ElementsAre("a", "b"));
 }
 
+// Pieces put together give texte(), whether the records were read into memory or not.
+TEST_F(StoreTest, TheTextInPiecesIsTheWholeText) {
+  const auto enMorceaux = [](const Store& store, std::string_view cle) {
+    std::string texte;
+    int morceaux = 0;
+    store.parcourirTexte(cle, [&](std::string_view m) {
+      texte += m;
+      ++morceaux;
+    });
+    return std::pair{texte, morceaux};
+  };
+  {
+    auto store = ouvrir();
+    ASSERT_TRUE(store->insererEnTete(cles::ventes, {fiche("a"), fiche("b", R"("n":"é")")}));
+    ASSERT_TRUE(store->ecrireTexte(cles::structure, R"({"nom":"Awa"})"));
+    ASSERT_TRUE(store->ecrireTexte(cles::clients, "[]"));
+  }
+  auto relu = ouvrir();
+  EXPECT_EQ(enMorceaux(*relu, cles::ventes),
+            std::pair(std::string(R"([{"id":"a"},{"id":"b","n":"é"}])"), 5));
+  relu->fiches(cles::ventes);  // now held in memory
+  EXPECT_EQ(enMorceaux(*relu, cles::ventes).first, *relu->texte(cles::ventes));
+  EXPECT_EQ(enMorceaux(*relu, cles::structure).first, R"({"nom":"Awa"})");
+  EXPECT_EQ(enMorceaux(*relu, cles::clients).first, "[]");
+  EXPECT_EQ(enMorceaux(*relu, cles::pays), std::pair(std::string(), 0));
+}
+
 TEST_F(StoreTest, AbsentKeyReadsAsNothing) {
   auto store = ouvrir();
   EXPECT_EQ(store->texte(cles::ventes), std::nullopt);
