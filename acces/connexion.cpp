@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -31,6 +32,8 @@ constexpr std::string_view kAlphabetSecours = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"
 constexpr const char* kPinIncorrect = "Code PIN incorrect.";
 constexpr const char* kTropDEssais = "Trop d'essais : attendez 30 secondes.";
 constexpr const char* kSecoursIncorrect = "Code de secours incorrect.";
+// There is one recovery code, the owner's: its attempts are counted under this one name.
+constexpr std::string_view kEssaisDuCodeSecours = "codeSecours";
 
 std::string enHexadecimal(const unsigned char* octets, std::size_t taille) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -87,6 +90,21 @@ ErreurMetierAvecDetails tropDEssais(std::int64_t attenteMs) {
   return ErreurMetierAvecDetails(kTropDEssais, {{"attente", (attenteMs + 999) / 1000}});
 }
 
+// Runs the check unless `cle` is in its wait, which is answered at once without it: every check
+// hashes for a good part of a second. A failed check counts toward the wait and raises `refus`,
+// or the wait's answer when it starts it; a passed one forgets the count.
+void verifierSansForcer(EssaisPin& essais, std::string_view cle, std::int64_t maintenantMs,
+                        const char* refus, const std::function<bool()>& verifier) {
+  if (const auto attente = essais.attenteMs(cle, maintenantMs); attente > 0) {
+    throw tropDEssais(attente);
+  }
+  if (!verifier()) {
+    if (essais.compterEchec(cle, maintenantMs)) throw tropDEssais(kAttenteMs);
+    throw ErreurMetier(refus);
+  }
+  essais.effacer(cle);
+}
+
 // A number stored by this program, or the digits a browser backup holds as text.
 std::optional<double> nombreStocke(const Store& store, std::string_view cle) {
   const auto texte = store.texte(cle);
@@ -114,12 +132,6 @@ json ecranConnexion(Contexte& contexte, const json&) {
 json actionVerrouiller(Contexte& contexte, const json&) {
   fermerSession(contexte);
   return {{"ok", true}};
-}
-
-json actionConnexionSecours(Contexte& contexte, const json& arguments) {
-  const Utilisateur u = verifierCodeSecours(contexte.store, texteDe(arguments, "code"));
-  ouvrirSession(contexte, u);
-  return {{"utilisateur", enResume(u)}};
 }
 
 }  // namespace
@@ -244,14 +256,9 @@ Utilisateur verifierPin(Store& store, EssaisPin& essais, std::int64_t maintenant
     }
   }
   if (u == nullptr) throw ErreurMetier(kPinIncorrect);
-  if (const auto attente = essais.attenteMs(utilisateurId, maintenantMs); attente > 0) {
-    throw tropDEssais(attente);
-  }
-  if (!pinValide(pin) || !empreinteCorrespond(u->pinAlgo, u->pinSel, u->pinEmpreinte, pin)) {
-    if (essais.compterEchec(utilisateurId, maintenantMs)) throw tropDEssais(kAttenteMs);
-    throw ErreurMetier(kPinIncorrect);
-  }
-  essais.effacer(utilisateurId);
+  verifierSansForcer(essais, utilisateurId, maintenantMs, kPinIncorrect, [&] {
+    return pinValide(pin) && empreinteCorrespond(u->pinAlgo, u->pinSel, u->pinEmpreinte, pin);
+  });
   if (u->pinAlgo.empty()) {
     // The older digest is reversed in seconds from a backup: replace it now that the PIN is known.
     u->pinEmpreinte = empreintePbkdf2(u->pinSel, pin);
@@ -265,12 +272,13 @@ Utilisateur verifierPin(Store& store, EssaisPin& essais, std::int64_t maintenant
   return *u;
 }
 
-Utilisateur verifierCodeSecours(Store& store, std::string_view saisie) {
+Utilisateur verifierCodeSecours(Store& store, EssaisPin& essais, std::int64_t maintenantMs,
+                                std::string_view saisie) {
   const auto record = lireRecordSecours(store);
   const std::string code = normaliserCodeSecours(saisie);
-  if (!record || !empreinteCorrespond(record->algo, record->sel, record->empreinte, code)) {
-    throw ErreurMetier(kSecoursIncorrect);
-  }
+  verifierSansForcer(essais, kEssaisDuCodeSecours, maintenantMs, kSecoursIncorrect, [&] {
+    return record && empreinteCorrespond(record->algo, record->sel, record->empreinte, code);
+  });
   for (const Utilisateur& u : lireUtilisateurs(store)) {
     if (u.role != kProprietaire || !u.actif()) continue;
     if (record->algo.empty()) {
@@ -356,7 +364,16 @@ void enregistrerRoutesConnexion(Routes& routes) {
   };
   routes.ecrans["connexion"] = Route{ecranConnexion, "", "", true};
   routes.actions["connexion"] = Route{connexion, "", "", true};
-  routes.actions["connexionSecours"] = Route{actionConnexionSecours, "", "", true};
+  // The recovery code has its own count: wrong PINs of the owner do not hold it back.
+  auto essaisSecours = std::make_shared<EssaisPin>();
+  const auto connexionSecours = [essaisSecours](Contexte& contexte, const json& arguments) -> json {
+    const Utilisateur u =
+        verifierCodeSecours(contexte.store, *essaisSecours, contexte.horloge.maintenantMs(),
+                            texteDe(arguments, "code"));
+    ouvrirSession(contexte, u);
+    return {{"utilisateur", enResume(u)}};
+  };
+  routes.actions["connexionSecours"] = Route{connexionSecours, "", "", true};
   routes.actions["verrouiller"] = Route{actionVerrouiller, "", "", true};
 }
 

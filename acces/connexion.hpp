@@ -69,8 +69,11 @@ class EssaisPin {
 Utilisateur verifierPin(Store& store, EssaisPin& essais, std::int64_t maintenantMs,
                         std::string_view utilisateurId, std::string_view pin);
 // The first "Propriétaire" "Actif" of the list when the recovery code matches; else raises
-// ErreurMetier "Code de secours incorrect.".
-Utilisateur verifierCodeSecours(Store& store, std::string_view saisie);
+// ErreurMetier "Code de secours incorrect.". Wrong codes are held back as wrong PINs are, all
+// counted together in `essais` (the code is the owner's alone), with the same wait and answer;
+// during the wait no code is checked, the right one included.
+Utilisateur verifierCodeSecours(Store& store, EssaisPin& essais, std::int64_t maintenantMs,
+                                std::string_view saisie);
 
 // Records or forgets the session's user.
 void ouvrirSession(Contexte& contexte, const Utilisateur& utilisateur);
@@ -104,7 +107,8 @@ DroitsDeSession droitsDeLaSession(const Store& store, std::string_view utilisate
 nlohmann::json etatDeConnexion(const Store& store, const DroitsDeSession& droits);
 
 // GET ecrans/connexion, POST actions/connexion, connexionSecours and verrouiller; all may be
-// used signed out. The routes share one EssaisPin for as long as they live.
+// used signed out. The PIN route keeps one EssaisPin for as long as it lives, whichever browser
+// asks, and the recovery route another.
 void enregistrerRoutesConnexion(Routes& routes);
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -29,6 +30,7 @@ constexpr const char* kSha256DuCode =
     "8ada74af32765703dc540469be49bc4d01cc2b6f4321644b56137a54328099ea";
 constexpr const char* kPinIncorrect = "Code PIN incorrect.";
 constexpr const char* kTropDEssais = "Trop d'essais : attendez 30 secondes.";
+constexpr const char* kSecoursIncorrect = "Code de secours incorrect.";
 
 TEST(Empreintes, FormesSha256EtPbkdf2) {
   EXPECT_EQ(empreinteSha256(kSel, "1234"), kSha256De1234);
@@ -92,6 +94,14 @@ TEST(CodeSecours, Normalisation) {
     EXPECT_EQ(normaliserCodeSecours(saisie), attendu) << saisie;
 }
 
+// One attempt of a run: the clock moved forward, what is typed, and the answer expected.
+struct PasDEssai {
+  std::int64_t avancerMs;
+  const char* saisie;
+  std::string attendu;
+  std::int64_t attente;  // -1: no wait member
+};
+
 class ConnexionTest : public ::testing::Test {
  protected:
   DossierTemporaire dossier;
@@ -118,9 +128,9 @@ class ConnexionTest : public ::testing::Test {
     ASSERT_TRUE(store->ecrireTexte(cles::utilisateurs, liste.dump()));
   }
   // The sentence of a refused attempt with its "attente" when it has one, or "ok".
-  std::string essayer(std::string_view id, std::string_view pin, std::int64_t* attente = nullptr) {
+  static std::string issue(const std::function<void()>& tentative, std::int64_t* attente) {
     try {
-      verifierPin(*store, essais, maintenant, id, pin);
+      tentative();
       return "ok";
     } catch (const ErreurMetierAvecDetails& e) {
       if (attente) *attente = e.details.value("attente", -1);
@@ -130,6 +140,34 @@ class ConnexionTest : public ::testing::Test {
       return e.what();
     }
   }
+  std::string essayer(std::string_view id, std::string_view pin, std::int64_t* attente = nullptr) {
+    return issue([&] { verifierPin(*store, essais, maintenant, id, pin); }, attente);
+  }
+  std::string essayerSecours(std::string_view code, std::int64_t* attente = nullptr) {
+    return issue([&] { verifierCodeSecours(*store, essaisSecours, maintenant, code); }, attente);
+  }
+  // The record of ABCD-EFGH-JKLM in the older digest, which a right code replaces at once.
+  void poserAncienCodeSecours() {
+    ASSERT_TRUE(store->ecrireTexte(
+        cles::codeSecours,
+        std::string(R"({"sel":")") + kSel + R"(","empreinte":")" + kSha256DuCode + R"("})"));
+  }
+  bool codeSecoursRemplace() {
+    return json::parse(*store->texte(cles::codeSecours)).contains("algo");
+  }
+
+  // Plays the run through `essai`, which answers as essayer does.
+  void suivre(const std::vector<PasDEssai>& pas,
+              const std::function<std::string(const char*, std::int64_t*)>& essai) {
+    for (std::size_t i = 0; i < pas.size(); ++i) {
+      maintenant += pas[i].avancerMs;
+      std::int64_t attente = -2;
+      EXPECT_EQ(essai(pas[i].saisie, &attente), pas[i].attendu) << "pas " << i;
+      EXPECT_EQ(attente, pas[i].attente) << "pas " << i;
+    }
+  }
+
+  EssaisPin essaisSecours;
 };
 
 TEST_F(ConnexionTest, LeBonPinConnecteLesAutresNon) {
@@ -146,13 +184,7 @@ TEST_F(ConnexionTest, LeBonPinConnecteLesAutresNon) {
 
 TEST_F(ConnexionTest, CinqEchecsBloquentTrenteSecondesPuisLeCompteRepartDeUn) {
   poser(json::array({fiche("p1", "Propriétaire", "2468"), fiche("v1", "Vendeur", "1357")}));
-  struct Pas {
-    std::int64_t avancerMs;
-    const char* pin;
-    std::string attendu;
-    std::int64_t attente;  // -1: no wait member
-  };
-  const std::vector<Pas> pas = {
+  const std::vector<PasDEssai> pas = {
       {0, "0000", kPinIncorrect, -1},
       {1000, "0001", kPinIncorrect, -1},
       {0, "12", kPinIncorrect, -1},
@@ -167,12 +199,7 @@ TEST_F(ConnexionTest, CinqEchecsBloquentTrenteSecondesPuisLeCompteRepartDeUn) {
       {0, "0000", kPinIncorrect, -1},
       {0, "0000", kTropDEssais, 30},  // the fifth of the new run
   };
-  for (std::size_t i = 0; i < pas.size(); ++i) {
-    maintenant += pas[i].avancerMs;
-    std::int64_t attente = -2;
-    EXPECT_EQ(essayer("p1", pas[i].pin, &attente), pas[i].attendu) << "pas " << i;
-    EXPECT_EQ(attente, pas[i].attente) << "pas " << i;
-  }
+  suivre(pas, [&](const char* pin, std::int64_t* attente) { return essayer("p1", pin, attente); });
   // Another user's count is their own.
   EXPECT_EQ(essayer("v1", "1357"), "ok");
 }
@@ -253,19 +280,57 @@ TEST_F(ConnexionTest, LeCodeDeSecoursConnecteLePremierProprietaireActif) {
   poser(json::array({fiche("v1", "Vendeur", "1357"), fiche("p0", "Propriétaire", "", "Suspendu"),
                      fiche("p1", "Propriétaire", ""), fiche("p2", "Propriétaire", "2468")}));
   // An older record, without the algorithm's mark.
-  ASSERT_TRUE(store->ecrireTexte(
-      cles::codeSecours,
-      std::string(R"({"sel":")") + kSel + R"(","empreinte":")" + kSha256DuCode + R"("})"));
+  poserAncienCodeSecours();
   try {
-    verifierCodeSecours(*store, "ABCD-EFGH-JKLN");
+    verifierCodeSecours(*store, essaisSecours, maintenant, "ABCD-EFGH-JKLN");
     ADD_FAILURE();
   } catch (const ErreurMetier& e) {
-    EXPECT_STREQ(e.what(), "Code de secours incorrect.");
+    EXPECT_STREQ(e.what(), kSecoursIncorrect);
   }
-  EXPECT_EQ(verifierCodeSecours(*store, "abcdefghjklm").id, "p1");
+  EXPECT_EQ(verifierCodeSecours(*store, essaisSecours, maintenant, "abcdefghjklm").id, "p1");
   const json record = json::parse(*store->texte(cles::codeSecours));
   EXPECT_EQ(record["algo"], "pbkdf2-sha256-600000") << "l'ancien record est remplacé";
-  EXPECT_EQ(verifierCodeSecours(*store, "ABCD-EFGH-JKLM").id, "p1");
+  EXPECT_EQ(verifierCodeSecours(*store, essaisSecours, maintenant, "ABCD-EFGH-JKLM").id, "p1");
+}
+
+TEST_F(ConnexionTest, LeCodeDeSecoursAttendTrenteSecondesApresCinqEchecsSansRienVerifier) {
+  poser(json::array({fiche("p1", "Propriétaire", "2468")}));
+  poserAncienCodeSecours();
+  const std::vector<PasDEssai> pas = {
+      {0, "AAAA-AAAA-AAAA", kSecoursIncorrect, -1}, {1000, "", kSecoursIncorrect, -1},
+      {0, "ABCD-EFGH-JKLN", kSecoursIncorrect, -1}, {0, "abcd-efgh-jkl", kSecoursIncorrect, -1},
+      {0, "BBBB-BBBB-BBBB", kTropDEssais, 30},  // the fifth in a row starts the wait
+      {0, "ABCD-EFGH-JKLM", kTropDEssais, 30},  // even the right code waits
+      {10'000, "abcdefghjklm", kTropDEssais, 20},   {19'001, "AAAA-AAAA-AAAA", kTropDEssais, 1},
+  };
+  suivre(pas,
+         [&](const char* code, std::int64_t* attente) { return essayerSecours(code, attente); });
+  // A right code that had been checked would have replaced the older record.
+  EXPECT_FALSE(codeSecoursRemplace()) << "le bon code a été vérifié pendant l'attente";
+  // The owner's PIN has its own count and is not held back.
+  EXPECT_EQ(essayer("p1", "2468"), "ok");
+
+  maintenant += 999;  // 30 s after the fifth failure
+  EXPECT_EQ(essayerSecours("ABCD-EFGH-JKLM"), "ok");
+  EXPECT_TRUE(codeSecoursRemplace());
+}
+
+TEST_F(ConnexionTest, LeCompteDuCodeDeSecoursRepartApresLAttenteOuUnSucces) {
+  poser(json::array({fiche("p1", "Propriétaire", "")}));
+  poserAncienCodeSecours();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(essayerSecours("AAAA-AAAA-AAAA"), kSecoursIncorrect) << i;
+  EXPECT_EQ(essayerSecours("abcdefghjklm"), "ok");
+  poserAncienCodeSecours();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(essayerSecours("AAAA-AAAA-AAAA"), kSecoursIncorrect) << i;
+  EXPECT_EQ(essayerSecours("AAAA-AAAA-AAAA"), kTropDEssais);
+  maintenant += 30'000;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(essayerSecours("AAAA-AAAA-AAAA"), kSecoursIncorrect) << i;
+  EXPECT_EQ(essayerSecours("AAAA-AAAA-AAAA"), kTropDEssais);
+  // Without any record every code is wrong, and counts all the same.
+  ASSERT_TRUE(store->supprimer(cles::codeSecours));
+  maintenant += 30'000;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(essayerSecours("ABCD-EFGH-JKLM"), kSecoursIncorrect) << i;
+  EXPECT_EQ(essayerSecours("ABCD-EFGH-JKLM"), kTropDEssais);
 }
 
 TEST_F(ConnexionTest, DelaiDeVerrouillageLu) {
@@ -376,6 +441,23 @@ TEST_F(RoutesConnexionTest, ConnexionVerrouillageEtReponseDAttente) {
   EXPECT_EQ(refus("connexion", {{"utilisateurId", "p1"}, {"pin", "0000"}}),
             json({{"erreur", kTropDEssais}, {"attente", 30}}));
   EXPECT_EQ(contexte.utilisateurId, "");
+}
+
+TEST_F(RoutesConnexionTest, LeCodeDeSecoursRepondLAttenteCommeLePin) {
+  poser(json::array({fiche("p1", "Propriétaire", "")}));
+  poserAncienCodeSecours();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(refus("connexionSecours", {{"code", "AAAA-AAAA-AAAA"}}),
+              json({{"erreur", kSecoursIncorrect}}));
+  }
+  EXPECT_EQ(refus("connexionSecours", {{"code", 12}}),
+            json({{"erreur", kTropDEssais}, {"attente", 30}}));
+  EXPECT_EQ(refus("connexionSecours", {{"code", "ABCD-EFGH-JKLM"}}),
+            json({{"erreur", kTropDEssais}, {"attente", 30}}));
+  EXPECT_EQ(contexte.utilisateurId, "");
+  maintenant += 30'000;
+  EXPECT_EQ(action("connexionSecours", {{"code", "ABCD-EFGH-JKLM"}})["utilisateur"]["id"], "p1");
+  EXPECT_EQ(contexte.utilisateurId, "p1");
 }
 
 TEST_F(RoutesConnexionTest, LaCoquilleSuitLaSessionEtLeRole) {
