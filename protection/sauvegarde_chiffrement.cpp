@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+
+#include "core/erreurs.hpp"
 
 namespace kelvo {
 
@@ -37,6 +40,8 @@ Contexte nouveauContexte() { return Contexte(EVP_CIPHER_CTX_new(), &EVP_CIPHER_C
 
 // The lengths OpenSSL takes are int; a backup is far below, but a larger text is refused.
 bool tient(std::size_t n) { return n <= static_cast<std::size_t>(INT_MAX); }
+
+static_assert(kIterationsMaximales <= INT_MAX, "OpenSSL takes the iteration count as an int");
 
 }  // namespace
 
@@ -124,7 +129,12 @@ std::string octetsAleatoires(std::size_t n) {
 
 std::optional<std::string> deriverCle(std::string_view motDePasse, std::string_view sel,
                                       long long iterations) {
-  if (iterations < 1 || iterations > INT_MAX || !tient(motDePasse.size()) || !tient(sel.size())) {
+  if (iterations > kIterationsMaximales) {
+    throw ErreurMetier(
+        "Sauvegarde refusée : le calcul de la clé de son mot de passe demande plus de " +
+        std::to_string(kIterationsMaximales) + " itérations.");
+  }
+  if (iterations < 1 || !tient(motDePasse.size()) || !tient(sel.size())) {
     return std::nullopt;
   }
   std::string cle(kTailleCle, '\0');

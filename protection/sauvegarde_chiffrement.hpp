@@ -22,8 +22,13 @@ std::optional<std::string> decoderBase64(std::string_view texte);
 // n bytes from the system's secure random generator; raises std::runtime_error when it fails.
 std::string octetsAleatoires(std::size_t n);
 
+// The most PBKDF2 iterations a file may ask for: ten times the 310 000 this program writes.
+// The count comes from the file, and a hostile one would keep a restore hashing for hours.
+inline constexpr long long kIterationsMaximales = 3'100'000;
+
 // The 32-byte key PBKDF2-HMAC-SHA-256 derives from the password's bytes and the salt;
-// nullopt when the iteration count is below 1 or the derivation fails.
+// nullopt when the iteration count is below 1 or the derivation fails. A count above
+// kIterationsMaximales raises ErreurMetier before any hashing.
 std::optional<std::string> deriverCle(std::string_view motDePasse, std::string_view sel,
                                       long long iterations);
 

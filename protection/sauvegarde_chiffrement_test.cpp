@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
+#include "core/erreurs.hpp"
+#include "protection/sauvegarde.hpp"
+
 namespace kelvo {
 namespace {
 
@@ -69,7 +75,50 @@ TEST(Pbkdf2, Rfc7914VectorAndTheCountMatters) {
   EXPECT_NE(deriverCle("passwd", "sel", 1), deriverCle("passwd", "salt", 1));
   EXPECT_FALSE(deriverCle("passwd", "salt", 0));
   EXPECT_FALSE(deriverCle("passwd", "salt", -5));
-  EXPECT_FALSE(deriverCle("passwd", "salt", 1LL << 40));
+}
+
+constexpr const char* kTropDIterations =
+    "Sauvegarde refusée : le calcul de la clé de son mot de passe demande plus de 3100000 "
+    "itérations.";
+
+std::string refusDe(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ErreurMetier& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Pbkdf2, ACountBeyondTenTimesTheWrittenOneIsRefusedBeforeHashing) {
+  EXPECT_EQ(kIterationsMaximales, 10 * kIterationsSauvegarde);
+  for (const long long iterations : {kIterationsMaximales + 1, 1LL << 31, 1LL << 40, LLONG_MAX}) {
+    EXPECT_EQ(refusDe([&] { deriverCle("passwd", "salt", iterations); }), kTropDIterations)
+        << iterations;
+  }
+}
+
+// An encrypted file as a hostile program could write it: only its header is read before the key
+// would be derived, so the data need not decrypt.
+std::string fichierChiffreAnnoncant(const std::string& iterations) {
+  return R"({"format":"rondex-sauvegarde","versionFormat":1,)"
+         R"("produit":{"id":"dubri","nom":"PELTO VUSK","version":"1.1.0"},)"
+         R"("creeLe":"2024-05-31T14:25:01.123Z","enregistrements":0,"controle":"","donnees":{},)"
+         R"("chiffrement":{"algorithme":"AES-256-GCM","derivation":"PBKDF2-SHA256","iterations":)" +
+         iterations + R"(,"sel":"AAAAAAAAAAAAAAAAAAAAAA==","iv":"AAAAAAAAAAAAAAAA"},)" +
+         R"("donneesChiffrees":")" + encoderBase64(std::string(40, 'x')) + R"("})";
+}
+
+TEST(Pbkdf2, AFileAskingForMoreIterationsIsRefusedWithItsOwnSentence) {
+  for (const char* iterations : {"3100001", "3.2e6", "2147483647", "2147483648", "9e15"}) {
+    EXPECT_EQ(refusDe([&] { lireSauvegarde(fichierChiffreAnnoncant(iterations), "12345678"); }),
+              kTropDIterations)
+        << iterations;
+  }
+  // Within the bound the file's count is used, and a key that does not open the data is the
+  // ordinary refusal.
+  EXPECT_EQ(refusDe([] { lireSauvegarde(fichierChiffreAnnoncant("1000"), "12345678"); }),
+            kMotDePasseIncorrect);
 }
 
 TEST(AesGcm, NistVectorsWithAZeroKey) {
