@@ -4,7 +4,6 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -16,12 +15,12 @@
 #include "core/journal_activite.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
+#include "core/pagination.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
 #include "stock/etiquettes.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
-#include "core/pagination.hpp"
 #include "stock/stock_tenu.hpp"
 
 namespace kelvo {
@@ -32,10 +31,6 @@ using nlohmann::json;
 
 // A hundred rows a page: the catalogue of a large shop holds thousands of articles.
 constexpr std::int64_t kArticlesParPage = 100;
-
-constexpr std::array<const char*, 13> kMembres{
-    "id",        "code",       "nom",      "type",     "categorie", "unite", "prixVente",
-    "prixAchat", "codeBarres", "stockMin", "stockMax", "actif",     "creeLe"};
 
 std::string majuscules(std::string_view texte) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
@@ -124,49 +119,9 @@ json documentEtiquettes(Contexte& contexte, const json& arguments) {
 
 }  // namespace
 
-Article lireArticle(const json& fiche) {
-  Article a;
-  if (!fiche.is_object()) return a;
-  a.id = texteDe(fiche, "id");
-  a.code = texteDe(fiche, "code");
-  a.nom = texteDe(fiche, "nom");
-  a.type = texteDe(fiche, "type", std::string(kTypeArticle));
-  a.categorie = texteDe(fiche, "categorie");
-  a.unite = texteDe(fiche, "unite", "pièce");
-  a.prixVente = arrondirMontant(nombreDe(fiche, "prixVente"));
-  a.prixAchat = arrondirMontant(nombreDe(fiche, "prixAchat"));
-  a.codeBarres = texteDe(fiche, "codeBarres");
-  a.stockMin = nombreDe(fiche, "stockMin");
-  a.stockMax = nombreDe(fiche, "stockMax");
-  const auto actif = fiche.find("actif");
-  a.actif = actif == fiche.end() || !actif->is_boolean() || actif->get<bool>();
-  a.creeLe = texteDe(fiche, "creeLe");
-  for (const auto& [cle, valeur] : fiche.items()) {
-    if (std::find_if(kMembres.begin(), kMembres.end(), [&](const char* m) { return cle == m; }) ==
-        kMembres.end()) {
-      a.autres[cle] = valeur;
-    }
-  }
-  return a;
-}
+Article lireArticle(const json& fiche) { return lireMembres<Article>(fiche); }
 
-json versJson(const Article& a) {
-  json objet = a.autres.is_object() ? a.autres : json::object();
-  objet["id"] = a.id;
-  objet["code"] = a.code;
-  objet["nom"] = a.nom;
-  objet["type"] = a.type;
-  objet["categorie"] = a.categorie;
-  objet["unite"] = a.unite;
-  objet["prixVente"] = a.prixVente;
-  objet["prixAchat"] = a.prixAchat;
-  objet["codeBarres"] = a.codeBarres;
-  objet["stockMin"] = a.stockMin;
-  objet["stockMax"] = a.stockMax;
-  objet["actif"] = a.actif;
-  objet["creeLe"] = a.creeLe;
-  return objet;
-}
+json versJson(const Article& a) { return ecrireMembres(a); }
 
 std::shared_ptr<const std::vector<Article>> lireArticles(const Store& store) {
   return store.vueTypee<std::vector<Article>>(cles::articles, [](const Store& s) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/membres.hpp"
 
 namespace kelvo {
 
@@ -39,15 +40,33 @@ struct Article {
   double stockMax = 0;         // 0 = no maximum
   bool actif = true;           // false = archived
   std::string creeLe;
-  nlohmann::json autres = nlohmann::json::object();  // members this program does not know
+  nlohmann::json autres;  // members this program does not know; null when none
 
   bool estStocke() const { return type == kTypeArticle; }
+
+  // The members, once: the reader, the writer and the known names come from this table.
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Article::id),
+                      membre("code", &Article::code),
+                      membre("nom", &Article::nom),
+                      membre("type", &Article::type),
+                      membre("categorie", &Article::categorie),
+                      membre("unite", &Article::unite),
+                      membre("prixVente", &Article::prixVente),
+                      membre("prixAchat", &Article::prixAchat),
+                      membre("codeBarres", &Article::codeBarres),
+                      membre("stockMin", &Article::stockMin),
+                      membre("stockMax", &Article::stockMax),
+                      membre("actif", &Article::actif),
+                      membre("creeLe", &Article::creeLe),
+                      inconnus(&Article::autres)};
+  }
 };
 
 // Tolerant reading: a member of the wrong type (or absent) reads as its default above; an absent
 // `actif` reads as true; amounts are rounded to whole FCFA.
 Article lireArticle(const nlohmann::json& fiche);
-// Every known member, then the unknown ones kept from reading.
+// Every known member over the unknown ones kept from reading.
 nlohmann::json versJson(const Article& article);
 // The whole collection in stored order (malformed entries dropped). Never fails. Read once per
 // write of the collection and shared (Store::vueTypee): hold the pointer while the list is used.

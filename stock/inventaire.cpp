@@ -16,10 +16,10 @@
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
+#include "core/pagination.hpp"
 #include "core/store.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
-#include "core/pagination.hpp"
 #include "stock/stock_tenu.hpp"
 
 namespace kelvo {
@@ -38,30 +38,6 @@ std::string majuscules(std::string_view s) {
   std::string resultat;
   unicode.toUpper(icu::Locale::getRoot()).toUTF8String(resultat);
   return resultat;
-}
-
-LigneInventaire lireLigne(const json& fiche) {
-  LigneInventaire l;
-  l.articleId = texteDe(fiche, "articleId");
-  l.attendu = nombreDe(fiche, "attendu");
-  const auto compte = fiche.find("compte");
-  if (compte != fiche.end() && compte->is_number() && std::isfinite(compte->get<double>())) {
-    l.compte = compte->get<double>();
-  }
-  for (auto it = fiche.begin(); it != fiche.end(); ++it) {
-    if (it.key() != "articleId" && it.key() != "attendu" && it.key() != "compte") {
-      l.autres[it.key()] = it.value();
-    }
-  }
-  return l;
-}
-
-json versJson(const LigneInventaire& l) {
-  json objet = l.autres.is_object() ? l.autres : json::object();
-  objet["articleId"] = l.articleId;
-  objet["attendu"] = nombreJson(l.attendu);
-  objet["compte"] = l.compte ? nombreJson(*l.compte) : json(nullptr);
-  return objet;
 }
 
 // The inventory with that id when it is still being counted, read alone. Every write of a count
@@ -101,7 +77,7 @@ json pourEcran(const Store& store, const Inventaire& inv, const std::vector<Arti
     if (!page.contient(static_cast<std::int64_t>(i))) continue;
     const auto a = parId.find(l.articleId);
     const Article* article = a != parId.end() ? a->second : nullptr;
-    json ligne = versJson(l);
+    json ligne = ecrireMembres(l);
     ligne["nom"] = article ? article->nom : l.articleId;
     ligne["code"] = article ? article->code : std::string();
     ligne["unite"] = article ? article->unite : std::string();
@@ -142,8 +118,8 @@ TableDerivee construireTableInventaires() {
   t.nom = "stock_inventaires";
   t.cle = std::string(cles::inventaires);
   t.version = 1;
-  t.colonnes = {"numero TEXT",    "date TEXT",     "magasinId TEXT",
-                "statut TEXT",    "valideLe TEXT", "ecarts INTEGER"};
+  t.colonnes = {"numero TEXT", "date TEXT",     "magasinId TEXT",
+                "statut TEXT", "valideLe TEXT", "ecarts INTEGER"};
   t.schema = kSchemaInventaires;
   t.deriver = deriverInventaire;
   return t;
@@ -253,44 +229,9 @@ const TableDerivee& tableInventaires() {
   return table;
 }
 
-Inventaire lireInventaire(const json& fiche) {
-  Inventaire inv;
-  if (!fiche.is_object()) return inv;
-  inv.id = texteDe(fiche, "id");
-  inv.numero = texteDe(fiche, "numero");
-  inv.date = texteDe(fiche, "date");
-  inv.magasinId = texteDe(fiche, "magasinId");
-  inv.statut = texteDe(fiche, "statut");
-  inv.valideLe = texteDe(fiche, "valideLe");
-  const auto lignes = fiche.find("lignes");
-  if (lignes != fiche.end() && lignes->is_array()) {
-    for (const json& l : *lignes) {
-      if (l.is_object()) inv.lignes.push_back(lireLigne(l));
-    }
-  }
-  for (auto it = fiche.begin(); it != fiche.end(); ++it) {
-    static constexpr std::string_view kConnus[] = {"id",     "numero", "date",    "magasinId",
-                                                   "statut", "lignes", "valideLe"};
-    if (std::find(std::begin(kConnus), std::end(kConnus), it.key()) == std::end(kConnus)) {
-      inv.autres[it.key()] = it.value();
-    }
-  }
-  return inv;
-}
+Inventaire lireInventaire(const json& fiche) { return lireMembres<Inventaire>(fiche); }
 
-json versJson(const Inventaire& inv) {
-  json objet = inv.autres.is_object() ? inv.autres : json::object();
-  objet["id"] = inv.id;
-  objet["numero"] = inv.numero;
-  objet["date"] = inv.date;
-  objet["magasinId"] = inv.magasinId;
-  objet["statut"] = inv.statut;
-  json lignes = json::array();
-  for (const LigneInventaire& l : inv.lignes) lignes.push_back(versJson(l));
-  objet["lignes"] = lignes;
-  if (!inv.valideLe.empty()) objet["valideLe"] = inv.valideLe;
-  return objet;
-}
+json versJson(const Inventaire& inv) { return ecrireMembres(inv); }
 
 std::vector<Inventaire> lireInventaires(const Store& store) {
   std::vector<Inventaire> liste;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/membres.hpp"
 
 namespace kelvo {
 
@@ -24,11 +25,20 @@ struct TableDerivee;
 inline constexpr std::string_view kEnCours = "en cours";
 inline constexpr std::string_view kValide = "validé";
 
+// Each record lists its members once (core/membres.hpp): its reader, writer and known members
+// come from that table.
 struct LigneInventaire {
   std::string articleId;
   double attendu = 0;
   std::optional<double> compte;  // nullopt while not counted (null in the record)
-  nlohmann::json autres = nlohmann::json::object();
+  nlohmann::json autres;         // members this program does not know; null when none
+
+  static constexpr auto membres() {
+    return std::tuple{membre("articleId", &LigneInventaire::articleId),
+                      membre("attendu", &LigneInventaire::attendu),
+                      membre("compte", &LigneInventaire::compte),
+                      inconnus(&LigneInventaire::autres)};
+  }
 };
 
 struct Inventaire {
@@ -37,9 +47,22 @@ struct Inventaire {
   std::string date;
   std::string magasinId;
   std::string statut;
-  std::vector<LigneInventaire> lignes;
-  std::string valideLe;  // empty until validated (then written)
-  nlohmann::json autres = nlohmann::json::object();
+  std::vector<LigneInventaire> lignes;  // elements that are not objects are skipped
+  std::string valideLe;                 // empty until validated (then written)
+  nlohmann::json autres;                // members this program does not know; null when none
+
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Inventaire::id),
+                      membre("numero", &Inventaire::numero),
+                      membre("date", &Inventaire::date),
+                      membre("magasinId", &Inventaire::magasinId),
+                      membre("statut", &Inventaire::statut),
+                      membre("lignes", &Inventaire::lignes),
+                      membre("valideLe", &Inventaire::valideLe).siEcrit([](const Inventaire& i) {
+                        return !i.valideLe.empty();
+                      }),
+                      inconnus(&Inventaire::autres)};
+  }
 };
 
 struct EcartInventaire {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "stock/articles.hpp"
+#include "stock/inventaire.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
 
@@ -85,6 +87,50 @@ TEST(LectureFiches, UnMagasinReluPuisReecritDonneLeMemeTexte) {
   for (const CasRelu& c : cas) {
     SCOPED_TRACE(c.entree);
     EXPECT_EQ(versJson(lireMagasin(json::parse(c.entree))).dump(), c.attendu);
+  }
+}
+
+// The one difference from the hand-written writer: a whole stockMin or stockMax was written "5.0"
+// and is now written "5", as every other record writes its numbers; both read as the same value.
+TEST(LectureFiches, UnArticleReluPuisReecritDonneLeMemeTexte) {
+  const CasRelu cas[] = {
+      {R"({})",
+       R"({"actif":true,"categorie":"","code":"","codeBarres":"","creeLe":"","id":"","nom":"","prixAchat":0,"prixVente":0,"stockMax":0,"stockMin":0,"type":"article","unite":"pièce"})"},
+      {R"([1])",
+       R"({"actif":true,"categorie":"","code":"","codeBarres":"","creeLe":"","id":"","nom":"","prixAchat":0,"prixVente":0,"stockMax":0,"stockMin":0,"type":"article","unite":"pièce"})"},
+      {R"({"id":"a1","code":"ART-0001","nom":"Riz 25 kg","type":"article","categorie":"céréales","unite":"sac","prixVente":18500,"prixAchat":16000,"codeBarres":"6001","stockMin":5,"stockMax":20.5,"actif":true,"creeLe":"2025-03-14T09:26:53.589Z"})",
+       R"({"actif":true,"categorie":"céréales","code":"ART-0001","codeBarres":"6001","creeLe":"2025-03-14T09:26:53.589Z","id":"a1","nom":"Riz 25 kg","prixAchat":16000,"prixVente":18500,"stockMax":20.5,"stockMin":5,"type":"article","unite":"sac"})"},
+      {R"({"id":5,"code":null,"nom":7,"type":null,"categorie":[],"unite":3,"prixVente":"12","prixAchat":99.5,"codeBarres":null,"stockMin":"x","stockMax":{},"actif":"non","creeLe":1,"inconnu":[1]})",
+       R"({"actif":true,"categorie":"","code":"","codeBarres":"","creeLe":"","id":"","inconnu":[1],"nom":"","prixAchat":100,"prixVente":0,"stockMax":0,"stockMin":0,"type":"article","unite":"pièce"})"},
+      {R"({"id":"a2","type":"service","prixVente":1e30,"prixAchat":-2.5,"stockMin":-1.25,"actif":false,"origine":"import"})",
+       R"({"actif":false,"categorie":"","code":"","codeBarres":"","creeLe":"","id":"a2","nom":"","origine":"import","prixAchat":-2,"prixVente":9223372036854775807,"stockMax":0,"stockMin":-1.25,"type":"service","unite":"pièce"})"},
+      {R"({"id":"a3","actif":null,"unite":"","prixVente":0.5,"prixAchat":1.4999})",
+       R"({"actif":true,"categorie":"","code":"","codeBarres":"","creeLe":"","id":"a3","nom":"","prixAchat":1,"prixVente":1,"stockMax":0,"stockMin":0,"type":"article","unite":""})"},
+  };
+  for (const CasRelu& c : cas) {
+    SCOPED_TRACE(c.entree);
+    EXPECT_EQ(versJson(lireArticle(json::parse(c.entree))).dump(), c.attendu);
+  }
+}
+
+TEST(LectureFiches, UnInventaireReluPuisReecritDonneLeMemeTexte) {
+  const CasRelu cas[] = {
+      {R"({})",
+       R"({"date":"","id":"","lignes":[],"magasinId":"","numero":"","statut":""})"},
+      {R"("texte")",
+       R"({"date":"","id":"","lignes":[],"magasinId":"","numero":"","statut":""})"},
+      {R"({"id":"i1","numero":"INV-2025-000001","date":"2025-03-14T09:26:53.589Z","magasinId":"principal","statut":"validé","lignes":[{"articleId":"a","attendu":10,"compte":8},{"articleId":"b","attendu":2.5,"compte":null}],"valideLe":"2025-03-15T10:00:00.000Z"})",
+       R"({"date":"2025-03-14T09:26:53.589Z","id":"i1","lignes":[{"articleId":"a","attendu":10,"compte":8},{"articleId":"b","attendu":2.5,"compte":null}],"magasinId":"principal","numero":"INV-2025-000001","statut":"validé","valideLe":"2025-03-15T10:00:00.000Z"})"},
+      {R"({"id":"i2","numero":5,"statut":"en cours","lignes":[{"articleId":"a","attendu":"x","compte":2,"lot":1},"malformée",{"articleId":7,"compte":"trois"},{}],"valideLe":"","auteur":"awa"})",
+       R"({"auteur":"awa","date":"","id":"i2","lignes":[{"articleId":"a","attendu":0,"compte":2,"lot":1},{"articleId":"","attendu":0,"compte":null},{"articleId":"","attendu":0,"compte":null}],"magasinId":"","numero":"","statut":"en cours"})"},
+      {R"({"id":"i3","lignes":{"a":1},"valideLe":12,"magasinId":null})",
+       R"({"date":"","id":"i3","lignes":[],"magasinId":"","numero":"","statut":""})"},
+      {R"({"id":"i4","lignes":[{"attendu":-3,"compte":0.125,"attendu2":1}],"valideLe":"2025-04-01T00:00:00.000Z"})",
+       R"({"date":"","id":"i4","lignes":[{"articleId":"","attendu":-3,"attendu2":1,"compte":0.125}],"magasinId":"","numero":"","statut":"","valideLe":"2025-04-01T00:00:00.000Z"})"},
+  };
+  for (const CasRelu& c : cas) {
+    SCOPED_TRACE(c.entree);
+    EXPECT_EQ(versJson(lireInventaire(json::parse(c.entree))).dump(), c.attendu);
   }
 }
 

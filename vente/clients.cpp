@@ -168,34 +168,9 @@ SELECT clientId, sum(montant), count(*) FROM creances_index GROUP BY clientId
 
 }  // namespace
 
-Client lireClient(const json& fiche) {
-  Client c;
-  if (!fiche.is_object()) return c;
-  c.id = texteDe(fiche, "id");
-  c.code = texteDe(fiche, "code");
-  c.nom = texteDe(fiche, "nom");
-  c.telephone = texteDe(fiche, "telephone");
-  c.adresse = texteDe(fiche, "adresse");
-  c.plafond = nombreDe(fiche, "plafond");
-  c.note = texteDe(fiche, "note");
-  c.creeLe = texteDe(fiche, "creeLe");
-  c.autres = autresMembres(
-      fiche, {"id", "code", "nom", "telephone", "adresse", "plafond", "note", "creeLe"});
-  return c;
-}
+Client lireClient(const json& fiche) { return lireMembres<Client>(fiche); }
 
-json versJson(const Client& c) {
-  json objet = objetDe(c.autres);
-  objet["id"] = c.id;
-  objet["code"] = c.code;
-  objet["nom"] = c.nom;
-  objet["telephone"] = c.telephone;
-  objet["adresse"] = c.adresse;
-  objet["plafond"] = nombreJson(c.plafond);
-  objet["note"] = c.note;
-  objet["creeLe"] = c.creeLe;
-  return objet;
-}
+json versJson(const Client& c) { return ecrireMembres(c); }
 
 Encaissement lireEncaissement(const json& fiche) { return lireMembres<Encaissement>(fiche); }
 

@@ -27,6 +27,8 @@ class Store;
 struct Horloge;
 class Traducteur;
 
+// Each record lists its members once (core/membres.hpp): its reader, writer and known members
+// come from that table.
 struct Client {
   std::string id;
   std::string code;  // "CLI-" and at least 4 digits
@@ -37,10 +39,20 @@ struct Client {
   std::string note;
   std::string creeLe;
   nlohmann::json autres;  // members this program does not know; null when none
+
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Client::id),
+                      membre("code", &Client::code),
+                      membre("nom", &Client::nom),
+                      membre("telephone", &Client::telephone),
+                      membre("adresse", &Client::adresse),
+                      membre("plafond", &Client::plafond),
+                      membre("note", &Client::note),
+                      membre("creeLe", &Client::creeLe),
+                      inconnus(&Client::autres)};
+  }
 };
 
-// Each record lists its members once (core/membres.hpp): its reader, writer and known members
-// come from that table.
 struct Encaissement {
   std::string id;
   std::string numero;
