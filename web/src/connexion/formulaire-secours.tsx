@@ -1,6 +1,6 @@
 // The owner's recovery form: the code written down when sign-in was activated. The server
 // ignores case and dashes, so the text is sent as typed.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { t } from '../i18n/traduire';
 
 interface Proprietes {
@@ -11,7 +11,7 @@ interface Proprietes {
 export function FormulaireSecours({ enCours, entrer }: Proprietes) {
   const [code, setCode] = useState('');
   const champ = useRef<HTMLInputElement>(null);
-  useEffect(() => {
+  useLayoutEffect(() => {
     champ.current?.focus();
   }, []);
 

@@ -2,7 +2,7 @@
 // so closing without saving keeps them for the next opening. Escape, the "×", "Annuler" and a
 // press on the backdrop close it; a press inside it does not.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { ActionsDialogue, Dialogue } from '../commun/dialogue';
 import { t } from '../i18n/traduire';
 import type { Structure } from './types';
@@ -24,7 +24,7 @@ export function FormulaireEntreprise({ valeurs, formes, surChangement, fermer, e
   const monte = useRef(true);
 
   // Once per opening: focus the first field, give the focus back on closing.
-  useEffect(() => {
+  useLayoutEffect(() => {
     monte.current = true;
     const avant = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     premierChamp.current?.focus();

@@ -1,7 +1,7 @@
 // The quick-sale register: articles on the left, the cart on the right, then a confirmation and
 // the printouts of the last sale. The screen holds the cart; the server computes every figure,
 // checks the sale again when it is validated and stores it.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { calculer, demanderDocument, ErreurApi, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
@@ -44,7 +44,7 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
   const [enCours, setEnCours] = useState(false);
   const champScan = useRef<HTMLInputElement>(null);
 
-  useEffect(() => champScan.current?.focus(), []);
+  useLayoutEffect(() => champScan.current?.focus(), []);
 
   const corps: CorpsPanier = {
     lignes,

@@ -2,7 +2,7 @@
 // client. The browser checks what each form requires; the server saves and answers the first
 // refusal, shown in the dialog's error line while it stays open.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
@@ -29,7 +29,7 @@ function useEnvoi<T>(envoyer: () => Promise<T>, apres: (resultat: T) => void) {
 
 function usePremierChamp() {
   const champ = useRef<HTMLInputElement>(null);
-  useEffect(() => champ.current?.focus(), []);
+  useLayoutEffect(() => champ.current?.focus(), []);
   return champ;
 }
 

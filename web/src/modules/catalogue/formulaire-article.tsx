@@ -2,7 +2,7 @@
 // The browser checks what the form requires (a name, prices of 0 or more); the server runs the
 // rules and answers the first refusal, shown in the error line while the form stays open.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { MagasinChoix, ValeursArticle } from './types';
@@ -27,7 +27,7 @@ export function FormulaireArticle({ valeurs, magasins, erreur, surChangement, en
   const edition = valeurs.id !== undefined;
   const stocke = valeurs.type === 'article';
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     monte.current = true;
     premierChamp.current?.focus();
     return () => {

@@ -1,7 +1,7 @@
 // The payment dialog of a client who owes something. The maximum of the amount field is only a
 // hint: the server rounds the amount and refuses more than the client owes at that moment.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { formaterMontant } from '../../i18n/formats';
@@ -25,7 +25,7 @@ export function DialogueEncaissement({ ligne, fermer, apresEnregistrement }: Pro
   const [enCours, setEnCours] = useState(false);
   const champMontant = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     champMontant.current?.focus();
   }, []);
 

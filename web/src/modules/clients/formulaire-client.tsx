@@ -1,7 +1,7 @@
 // The client form, a dialog: "Nouveau client" or "Modifier le client". The browser checks that a
 // name is typed; the server trims it, checks that no other client has it and stores the record.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { ValeursClient } from './types';
@@ -23,7 +23,7 @@ export function FormulaireClient({ valeurs, erreur, surChangement, enregistrer, 
   const premierChamp = useRef<HTMLInputElement>(null);
   const monte = useRef(true);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     monte.current = true;
     premierChamp.current?.focus();
     return () => {

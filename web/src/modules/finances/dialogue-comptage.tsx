@@ -2,7 +2,7 @@
 // ("La caisse est juste.", "Il manque …", "Il y a … de trop."). Validating stores the difference
 // as a cash-difference operation so that the balance becomes the amount counted.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { calculer, executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { formaterMontant } from '../../i18n/formats';
@@ -47,7 +47,7 @@ export function DialogueComptage({ compte, fermer, apresComptage }: Proprietes) 
   const champ = useRef<HTMLInputElement>(null);
   const resultat = useResultat(compte.id, saisie);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     champ.current?.focus();
   }, []);
 

@@ -1,7 +1,7 @@
 // The account dialog: a new account or the edit of one. The server trims the name, refuses an
 // empty or already used one and rounds the opening balance; its refusals stay in the dialog.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
@@ -22,7 +22,7 @@ export function DialogueCompte({ depart, donnees, fermer, apresEnregistrement }:
   const [enCours, setEnCours] = useState(false);
   const champNom = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     champNom.current?.focus();
   }, []);
 

@@ -2,7 +2,7 @@
 // other receipt. Only active accounts are offered; the server checks and stores the operation
 // (noon of the chosen day, default label) and its refusals stay in the dialog.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
@@ -51,7 +51,7 @@ export function DialogueOperation({ type, donnees, fermer, apresEnregistrement }
   const [enCours, setEnCours] = useState(false);
   const champMontant = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     champMontant.current?.focus();
   }, []);
 

@@ -1,7 +1,7 @@
 // The supplier form: a new supplier or the edit of one. The server trims the name and refuses an
 // empty or taken one; the refusal stays in the form.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
@@ -24,7 +24,7 @@ export function FormulaireFournisseur({ fournisseur, fermer, apresEnregistrement
   const [enCours, setEnCours] = useState(false);
   const champNom = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     champNom.current?.focus();
   }, []);
 

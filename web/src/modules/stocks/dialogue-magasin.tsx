@@ -1,6 +1,6 @@
 // The new-store dialog. The server trims the name and refuses an empty or taken one.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
@@ -18,7 +18,7 @@ export function DialogueMagasin({ fermer, apresCreation }: Proprietes) {
   const [enCours, setEnCours] = useState(false);
   const champ = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     champ.current?.focus();
   }, []);
 

@@ -1,7 +1,7 @@
 // The movement dialog of a row: an entry, an exit or a transfer of one article. It holds what is
 // typed; the server applies the sign, the cost and every check, and its refusal is shown here.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
@@ -39,7 +39,7 @@ export function DialogueMouvement({ sorte, article, magasinId, magasins, motifs,
   const [enCours, setEnCours] = useState(false);
   const premierChamp = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     premierChamp.current?.focus();
   }, []);
 

@@ -1,11 +1,11 @@
 // The owner's recovery code, shown once right after sign-in was activated. Only its button
 // closes it: a stray key or click must not hide a code that is never shown again.
-import { useEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import { t } from '../../i18n/traduire';
 
 export function DialogueCodeSecours({ code, fermer }: { code: string; fermer(): void }) {
   const bouton = useRef<HTMLButtonElement>(null);
-  useEffect(() => {
+  useLayoutEffect(() => {
     bouton.current?.focus();
   }, []);
   return (

@@ -2,7 +2,7 @@
 // what is typed; the server runs every check and answers the first failing one, shown in the
 // error line. Escape and "Annuler" close it without saving.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
 import type { Role, ValeursFormulaire } from './types';
@@ -26,7 +26,7 @@ export function FormulaireUtilisateur({ valeurs, roles, erreur, surChangement, e
   const monte = useRef(true);
   const edition = valeurs.id !== undefined;
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     monte.current = true;
     const avant = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     premierChamp.current?.focus();

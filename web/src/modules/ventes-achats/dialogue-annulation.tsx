@@ -1,7 +1,7 @@
 // The cancellation dialog of a sale: what the sale held, what cancelling does, and the reason.
 // The server refuses an empty reason and keeps the sale visible, struck through.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { Dialogue } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
@@ -22,7 +22,7 @@ export function DialogueAnnulation({ vente, fermer, apresAnnulation }: Propriete
   const [enCours, setEnCours] = useState(false);
   const champ = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     champ.current?.focus();
   }, []);
 

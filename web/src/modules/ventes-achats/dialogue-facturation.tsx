@@ -1,7 +1,7 @@
 // Invoicing a quote or order: the amount paid now (empty: the whole total). The server creates
 // the sale, takes the goods out of stock and marks the document invoiced.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
@@ -24,7 +24,7 @@ export function DialogueFacturation({ document, fermer, apresFacturation }: Prop
   const champ = useRef<HTMLInputElement>(null);
   const lignes = document.lignes.map((l, i) => ({ ...l, montant: document.montants[i] ?? 0 }));
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     champ.current?.focus();
   }, []);
 
