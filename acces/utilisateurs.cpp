@@ -6,7 +6,6 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <array>
 
 #include "acces/connexion.hpp"
 #include "acces/reglages.hpp"
@@ -23,33 +22,6 @@ namespace kelvo {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::array<const char*, 12> kMembres{
-    "id",   "nom",    "prenom",    "identifiant", "fonction",     "structure",
-    "role", "statut", "createdAt", "pinSel",      "pinEmpreinte", "pinAlgo"};
-
-Utilisateur depuisJson(const json& objet) {
-  Utilisateur u;
-  u.id = texteDe(objet, "id");
-  u.nom = texteDe(objet, "nom");
-  u.prenom = texteDe(objet, "prenom");
-  u.identifiant = texteDe(objet, "identifiant");
-  u.fonction = texteDe(objet, "fonction");
-  u.structure = texteDe(objet, "structure");
-  u.role = texteDe(objet, "role");
-  u.statut = texteDe(objet, "statut");
-  u.createdAt = texteDe(objet, "createdAt");
-  u.pinSel = texteDe(objet, "pinSel");
-  u.pinEmpreinte = texteDe(objet, "pinEmpreinte");
-  u.pinAlgo = texteDe(objet, "pinAlgo");
-  for (const auto& [cle, valeur] : objet.items()) {
-    if (std::find_if(kMembres.begin(), kMembres.end(), [&](const char* m) { return cle == m; }) ==
-        kMembres.end()) {
-      u.autres[cle] = valeur;
-    }
-  }
-  return u;
-}
 
 std::size_t proprietairesActifs(const std::vector<Utilisateur>& liste) {
   return static_cast<std::size_t>(std::count_if(liste.begin(), liste.end(), [](const auto& u) {
@@ -164,7 +136,7 @@ std::vector<Utilisateur> lireUtilisateurs(const Store& store) {
   const json lu = json::parse(*texte, nullptr, false);
   if (!lu.is_array()) return liste;
   for (const json& element : lu) {
-    if (element.is_object()) liste.push_back(depuisJson(element));
+    if (element.is_object()) liste.push_back(lireMembres<Utilisateur>(element));
   }
   return liste;
 }
@@ -177,22 +149,7 @@ void ecrireUtilisateurs(Store& store, const std::vector<Utilisateur>& liste) {
   }
 }
 
-json versJson(const Utilisateur& u) {
-  json objet = u.autres.is_object() ? u.autres : json::object();
-  objet["id"] = u.id;
-  objet["nom"] = u.nom;
-  objet["prenom"] = u.prenom;
-  objet["identifiant"] = u.identifiant;
-  objet["fonction"] = u.fonction;
-  objet["structure"] = u.structure;
-  objet["role"] = u.role;
-  objet["statut"] = u.statut;
-  objet["createdAt"] = u.createdAt;
-  if (!u.pinSel.empty()) objet["pinSel"] = u.pinSel;
-  if (!u.pinEmpreinte.empty()) objet["pinEmpreinte"] = u.pinEmpreinte;
-  if (!u.pinAlgo.empty()) objet["pinAlgo"] = u.pinAlgo;
-  return objet;
-}
+json versJson(const Utilisateur& u) { return ecrireMembres(u); }
 
 json enPublic(const Utilisateur& u) {
   return {{"id", u.id},

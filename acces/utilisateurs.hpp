@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/membres.hpp"
 
 namespace kelvo {
 
@@ -40,6 +41,31 @@ struct Utilisateur {
 
   bool aPin() const { return !pinEmpreinte.empty(); }
   bool actif() const { return statut == kActif; }
+
+  // The members, once: the reader, the writer and the known names come from this table. The PIN
+  // members are written only when set, so that a user without a PIN carries none of them.
+  static constexpr auto membres() {
+    return std::tuple{
+        membre("id", &Utilisateur::id),
+        membre("nom", &Utilisateur::nom),
+        membre("prenom", &Utilisateur::prenom),
+        membre("identifiant", &Utilisateur::identifiant),
+        membre("fonction", &Utilisateur::fonction),
+        membre("structure", &Utilisateur::structure),
+        membre("role", &Utilisateur::role),
+        membre("statut", &Utilisateur::statut),
+        membre("createdAt", &Utilisateur::createdAt),
+        membre("pinSel", &Utilisateur::pinSel).siEcrit([](const Utilisateur& u) {
+          return !u.pinSel.empty();
+        }),
+        membre("pinEmpreinte", &Utilisateur::pinEmpreinte).siEcrit([](const Utilisateur& u) {
+          return !u.pinEmpreinte.empty();
+        }),
+        membre("pinAlgo", &Utilisateur::pinAlgo).siEcrit([](const Utilisateur& u) {
+          return !u.pinAlgo.empty();
+        }),
+        inconnus(&Utilisateur::autres)};
+  }
 };
 
 // The stored list in order; absent, unreadable or not a list gives an empty list. Elements that
@@ -48,7 +74,7 @@ std::vector<Utilisateur> lireUtilisateurs(const Store& store);
 // Writes the whole list; raises ErreurMetier kMessageSauvegardeLocale when the write is refused.
 void ecrireUtilisateurs(Store& store, const std::vector<Utilisateur>& liste);
 
-// The stored form of a record: every known member (the PIN ones only when set) and the others.
+// The stored form of a record: every known member (the PIN ones only when set) over the others.
 nlohmann::json versJson(const Utilisateur& utilisateur);
 // What the users screen shows of a user: no salt, no digest, "aPin" instead.
 nlohmann::json enPublic(const Utilisateur& utilisateur);

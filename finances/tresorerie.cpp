@@ -10,7 +10,6 @@
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
-#include "core/fiches_typees.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
@@ -74,20 +73,6 @@ constexpr std::array<Libelle, 4> kTypesCompte{{
     {kCompteBanque, "Banque"},
     {kCompteTontine, "Tontine"},
 }};
-
-std::optional<double> nombreFacultatif(const json& fiche, const char* membre) {
-  const auto it = fiche.find(membre);
-  if (it == fiche.end() || !it->is_number()) return std::nullopt;
-  return nombreDe(fiche, membre);
-}
-
-void ecrireSiTexte(json& objet, const char* membre, const std::string& valeur) {
-  if (!valeur.empty()) objet[membre] = valeur;
-}
-
-void ecrireSiNombre(json& objet, const char* membre, const std::optional<double>& valeur) {
-  if (valeur) objet[membre] = nombreJson(*valeur);
-}
 
 // The three default accounts a new business starts with.
 std::vector<Compte> comptesParDefaut() {
@@ -185,86 +170,22 @@ Compte lireCompte(const json& fiche) { return lireMembres<Compte>(fiche); }
 
 json versJson(const Compte& c) { return ecrireMembres(c); }
 
+namespace {
+
+// A shortage is any number below 0 and a surplus any other: what the flows and the books read.
+void bornerSens(Operation& o) {
+  if (o.sens) o.sens = *o.sens < 0 ? -1 : 1;
+}
+
+}  // namespace
+
 Operation lireOperation(const json& fiche) {
-  static constexpr std::array<const char*, 23> kMembres{"id",
-                                                        "numero",
-                                                        "date",
-                                                        "type",
-                                                        "compteId",
-                                                        "montant",
-                                                        "libelle",
-                                                        "annulee",
-                                                        "motifAnnulation",
-                                                        "versCompteId",
-                                                        "categorie",
-                                                        "sens",
-                                                        "pretId",
-                                                        "capital",
-                                                        "interets",
-                                                        "numeroEcheance",
-                                                        "obligationId",
-                                                        "periode",
-                                                        "employeId",
-                                                        "brut",
-                                                        "avanceDeduite",
-                                                        "retenuesSociales",
-                                                        "chargesPatronales"};
-  Operation o;
-  if (!fiche.is_object()) return o;
-  o.id = texteDe(fiche, "id");
-  o.numero = texteDe(fiche, "numero");
-  o.date = texteDe(fiche, "date");
-  o.type = texteDe(fiche, "type");
-  o.compteId = texteDe(fiche, "compteId");
-  o.montant = arrondirMontant(nombreDe(fiche, "montant"));
-  o.libelle = texteDe(fiche, "libelle");
-  o.annulee = booleenDe(fiche, "annulee");
-  o.motifAnnulation = texteDe(fiche, "motifAnnulation");
-  o.versCompteId = texteDe(fiche, "versCompteId");
-  o.categorie = texteDe(fiche, "categorie");
-  if (const auto sens = nombreFacultatif(fiche, "sens")) o.sens = *sens < 0 ? -1 : 1;
-  o.pretId = texteDe(fiche, "pretId");
-  o.capital = nombreFacultatif(fiche, "capital");
-  o.interets = nombreFacultatif(fiche, "interets");
-  o.numeroEcheance = nombreFacultatif(fiche, "numeroEcheance");
-  o.obligationId = texteDe(fiche, "obligationId");
-  o.periode = texteDe(fiche, "periode");
-  o.employeId = texteDe(fiche, "employeId");
-  o.brut = nombreFacultatif(fiche, "brut");
-  o.avanceDeduite = nombreFacultatif(fiche, "avanceDeduite");
-  o.retenuesSociales = nombreFacultatif(fiche, "retenuesSociales");
-  o.chargesPatronales = nombreFacultatif(fiche, "chargesPatronales");
-  o.autres = autresMembres(fiche, kMembres);
+  Operation o = lireMembres<Operation>(fiche);
+  bornerSens(o);
   return o;
 }
 
-json versJson(const Operation& o) {
-  json objet = objetDe(o.autres);
-  objet["id"] = o.id;
-  objet["numero"] = o.numero;
-  objet["date"] = o.date;
-  objet["type"] = o.type;
-  objet["compteId"] = o.compteId;
-  objet["montant"] = o.montant;
-  objet["libelle"] = o.libelle;
-  objet["annulee"] = o.annulee;
-  if (o.annulee || !o.motifAnnulation.empty()) objet["motifAnnulation"] = o.motifAnnulation;
-  ecrireSiTexte(objet, "versCompteId", o.versCompteId);
-  ecrireSiTexte(objet, "categorie", o.categorie);
-  if (o.sens) objet["sens"] = *o.sens;
-  ecrireSiTexte(objet, "pretId", o.pretId);
-  ecrireSiNombre(objet, "capital", o.capital);
-  ecrireSiNombre(objet, "interets", o.interets);
-  ecrireSiNombre(objet, "numeroEcheance", o.numeroEcheance);
-  ecrireSiTexte(objet, "obligationId", o.obligationId);
-  ecrireSiTexte(objet, "periode", o.periode);
-  ecrireSiTexte(objet, "employeId", o.employeId);
-  ecrireSiNombre(objet, "brut", o.brut);
-  ecrireSiNombre(objet, "avanceDeduite", o.avanceDeduite);
-  ecrireSiNombre(objet, "retenuesSociales", o.retenuesSociales);
-  ecrireSiNombre(objet, "chargesPatronales", o.chargesPatronales);
-  return objet;
-}
+json versJson(const Operation& o) { return ecrireMembres(o); }
 
 std::vector<Compte> lireComptes(const Store& store) {
   const auto& fiches = store.fiches(cles::comptes);

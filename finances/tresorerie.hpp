@@ -74,14 +74,63 @@ struct Operation {
   std::string motifAnnulation;  // only once cancelled
   std::string versCompteId;     // transfert
   std::string categorie;        // depense: expense category id; impot: accounting account
-  std::optional<int> sens;      // ecart-caisse: +1 surplus, −1 shortage (absent = +1)
-  std::string pretId;           // pret-recu, echeance-pret, depense (loan file fees)
+  // ecart-caisse: +1 surplus, −1 shortage (absent = +1); read as the sign of the stored number.
+  std::optional<double> sens;
+  std::string pretId;  // pret-recu, echeance-pret, depense (loan file fees)
   std::optional<double> capital, interets, numeroEcheance;  // echeance-pret
   std::string obligationId;                                 // impot
   std::string periode;                                      // impot, salaire (YYYY-MM)
   std::string employeId;                                    // avance, salaire
   std::optional<double> brut, avanceDeduite, retenuesSociales, chargesPatronales;  // salaire
-  nlohmann::json autres;
+  nlohmann::json autres;  // members this program does not know; null when none
+
+  // Whether a member only some types carry is there: a number when set, a text when not empty.
+  template <auto champ>
+  static bool renseigne(const Operation& o) {
+    if constexpr (requires { (o.*champ).has_value(); }) {
+      return (o.*champ).has_value();
+    } else {
+      return !(o.*champ).empty();
+    }
+  }
+
+  // The members, once. Those only some types carry are written only when there; the reason of
+  // a cancellation once cancelled or when it has one.
+  static constexpr auto membres() {
+    return std::tuple{
+        membre("id", &Operation::id),
+        membre("numero", &Operation::numero),
+        membre("date", &Operation::date),
+        membre("type", &Operation::type),
+        membre("compteId", &Operation::compteId),
+        membre("montant", &Operation::montant),
+        membre("libelle", &Operation::libelle),
+        membre("annulee", &Operation::annulee),
+        membre("motifAnnulation", &Operation::motifAnnulation).siEcrit([](const Operation& o) {
+          return o.annulee || !o.motifAnnulation.empty();
+        }),
+        membre("versCompteId", &Operation::versCompteId)
+            .siEcrit(renseigne<&Operation::versCompteId>),
+        membre("categorie", &Operation::categorie).siEcrit(renseigne<&Operation::categorie>),
+        membre("sens", &Operation::sens).siEcrit(renseigne<&Operation::sens>),
+        membre("pretId", &Operation::pretId).siEcrit(renseigne<&Operation::pretId>),
+        membre("capital", &Operation::capital).siEcrit(renseigne<&Operation::capital>),
+        membre("interets", &Operation::interets).siEcrit(renseigne<&Operation::interets>),
+        membre("numeroEcheance", &Operation::numeroEcheance)
+            .siEcrit(renseigne<&Operation::numeroEcheance>),
+        membre("obligationId", &Operation::obligationId)
+            .siEcrit(renseigne<&Operation::obligationId>),
+        membre("periode", &Operation::periode).siEcrit(renseigne<&Operation::periode>),
+        membre("employeId", &Operation::employeId).siEcrit(renseigne<&Operation::employeId>),
+        membre("brut", &Operation::brut).siEcrit(renseigne<&Operation::brut>),
+        membre("avanceDeduite", &Operation::avanceDeduite)
+            .siEcrit(renseigne<&Operation::avanceDeduite>),
+        membre("retenuesSociales", &Operation::retenuesSociales)
+            .siEcrit(renseigne<&Operation::retenuesSociales>),
+        membre("chargesPatronales", &Operation::chargesPatronales)
+            .siEcrit(renseigne<&Operation::chargesPatronales>),
+        inconnus(&Operation::autres)};
+  }
 };
 
 // An operation type: its label (French, translated on screen), the sign of its flow (+1 in,
@@ -112,6 +161,7 @@ const CategorieDepense* categorieDepense(std::string_view id);
 
 Compte lireCompte(const nlohmann::json& fiche);
 nlohmann::json versJson(const Compte& compte);
+// The table's reader, then `sens` clamped to −1 when the stored number is below 0, else +1.
 Operation lireOperation(const nlohmann::json& fiche);
 nlohmann::json versJson(const Operation& operation);
 

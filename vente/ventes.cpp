@@ -3,7 +3,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -28,22 +27,12 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 17> kMembres{
-    "id",    "numero",    "date",    "clientId",  "lignes",         "remise",
-    "total", "paye",      "mode",    "echeance",  "vendeur",        "origine",
-    "note",  "magasinId", "annulee", "annuleeLe", "motifAnnulation"};
-
-bool membreConnu(std::string_view cle) {
-  return std::find(kMembres.begin(), kMembres.end(), cle) != kMembres.end();
-}
-
-std::optional<std::string> texteOuNul(const json& objet, const char* membre) {
-  const auto it = objet.find(membre);
-  if (it == objet.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
 // ---- fast reading of stored records (simdjson), the same results as lireVente
+//
+// Reading a hundred thousand sales through JSON values is most of the cost of the first screen
+// that needs them, so the members this reader knows are read straight from the parsed text. Any
+// other member, unknown or one the table of members gained since, hands the whole record to the
+// table's reader instead: the fast path can never drop a member the table keeps.
 
 using Element = simdjson::dom::element;
 
@@ -52,6 +41,7 @@ void lireTexteSimd(Element valeur, std::string& cible) {
   if (valeur.get_string().get(s) == simdjson::SUCCESS) cible.assign(s);
 }
 
+// A text or nothing: the table's reader leaves an optional empty when the value is not a text.
 void lireTexteOuNulSimd(Element valeur, std::optional<std::string>& cible) {
   std::string_view s;
   if (valeur.get_string().get(s) == simdjson::SUCCESS) cible = std::string(s);
@@ -64,9 +54,16 @@ bool nombreSimd(Element valeur, double& x) {
   return true;
 }
 
-void lireLigneSimd(Element element, std::vector<LigneVente>& lignes) {
+void lireMontantSimd(Element valeur, std::int64_t& cible) {
+  double x = 0;
+  if (nombreSimd(valeur, x)) cible = arrondirMontant(x);
+}
+
+// False when the line holds a member this reader does not read.
+bool lireLigneSimd(Element element, std::vector<LigneVente>& lignes) {
   simdjson::dom::object objet;
-  if (element.get_object().get(objet) != simdjson::SUCCESS) return;
+  // The table's reader skips an element that is not an object as well.
+  if (element.get_object().get(objet) != simdjson::SUCCESS) return true;
   LigneVente l;
   for (const simdjson::dom::key_value_pair membre : objet) {
     const std::string_view cle = membre.key;
@@ -80,13 +77,16 @@ void lireLigneSimd(Element element, std::vector<LigneVente>& lignes) {
       nombreSimd(membre.value, l.prixUnitaire);
     } else if (cle == "remise") {
       nombreSimd(membre.value, l.remise);
+    } else {
+      return false;
     }
   }
   lignes.push_back(std::move(l));
+  return true;
 }
 
-void lireMembreSimd(std::string_view cle, Element valeur, Vente& v) {
-  double x = 0;
+// False when the member is not one this reader reads (nor is any member of its lines).
+bool lireMembreSimd(std::string_view cle, Element valeur, Vente& v) {
   if (cle == "numero") {
     lireTexteSimd(valeur, v.numero);
   } else if (cle == "date") {
@@ -96,14 +96,17 @@ void lireMembreSimd(std::string_view cle, Element valeur, Vente& v) {
   } else if (cle == "lignes") {
     simdjson::dom::array lignes;
     if (valeur.get_array().get(lignes) == simdjson::SUCCESS) {
-      for (Element l : lignes) lireLigneSimd(l, v.lignes);
+      v.lignes.clear();
+      for (Element l : lignes) {
+        if (!lireLigneSimd(l, v.lignes)) return false;
+      }
     }
   } else if (cle == "remise") {
     nombreSimd(valeur, v.remise);
   } else if (cle == "total") {
-    if (nombreSimd(valeur, x)) v.total = arrondirMontant(x);
+    lireMontantSimd(valeur, v.total);
   } else if (cle == "paye") {
-    if (nombreSimd(valeur, x)) v.paye = arrondirMontant(x);
+    lireMontantSimd(valeur, v.paye);
   } else if (cle == "mode") {
     lireTexteSimd(valeur, v.mode);
   } else if (cle == "echeance") {
@@ -123,15 +126,19 @@ void lireMembreSimd(std::string_view cle, Element valeur, Vente& v) {
     lireTexteSimd(valeur, v.annuleeLe);
   } else if (cle == "motifAnnulation") {
     lireTexteSimd(valeur, v.motifAnnulation);
+  } else {
+    return false;
   }
+  return true;
 }
 
-// False when the record is not an object with a string id.
+// False when the record is not an object with a string id. `texte` is the record's own text,
+// read again by the table's reader when a member is not one the fast path reads.
 bool lireVenteSimd(Element racine, std::string_view texte, Vente& v) {
   simdjson::dom::object objet;
   if (racine.get_object().get(objet) != simdjson::SUCCESS) return false;
   bool avecId = false;
-  bool inconnus = false;
+  bool autre = false;
   for (const simdjson::dom::key_value_pair membre : objet) {
     const std::string_view cle = membre.key;
     if (cle == "id") {
@@ -140,20 +147,33 @@ bool lireVenteSimd(Element racine, std::string_view texte, Vente& v) {
         v.id.assign(s);
         avecId = true;
       }
-    } else if (membreConnu(cle)) {
-      lireMembreSimd(cle, membre.value, v);
-    } else {
-      inconnus = true;
+    } else if (!autre && !lireMembreSimd(cle, membre.value, v)) {
+      autre = true;
     }
   }
   if (!avecId) return false;
-  if (inconnus) {
-    // Rare: records written by other versions; the slow reader keeps their extra members.
+  if (autre) {
+    // Rare: records written by other versions.
     const json complet = json::parse(texte, nullptr, false);
-    for (auto it = complet.begin(); complet.is_object() && it != complet.end(); ++it) {
-      if (!membreConnu(it.key())) v.autres[it.key()] = it.value();
-    }
+    if (complet.is_object()) v = lireMembres<Vente>(complet);
   }
+  return true;
+}
+
+// One stored record as the table's reader reads it; false when it is not an object with a string
+// id. simdjson refuses integers beyond 64 bits, which JSON allows and the table's reader takes as
+// reals: such a record, written by another program, is read by the table's reader alone (a text
+// nested too deep for it stays unread, as before).
+bool lireFicheVente(simdjson::dom::parser& parseur, const std::string& texte, Vente& v) {
+  Element racine;
+  if (parseur.parse(texte).get(racine) == simdjson::SUCCESS) {
+    return lireVenteSimd(racine, texte, v);
+  }
+  const json complet = lireJsonBorne(texte);
+  if (!complet.is_object()) return false;
+  const auto id = complet.find("id");
+  if (id == complet.end() || !id->is_string()) return false;
+  v = lireMembres<Vente>(complet);
   return true;
 }
 
@@ -161,12 +181,8 @@ ListeVentes convertirVentes(const Store& store) {
   ListeVentes liste;
   simdjson::dom::parser parseur;
   for (const Fiche& fiche : store.fiches(cles::ventes)) {
-    Element racine;
     Vente v;
-    if (parseur.parse(fiche.json).get(racine) == simdjson::SUCCESS &&
-        lireVenteSimd(racine, fiche.json, v)) {
-      liste.push_back(std::move(v));
-    }
+    if (lireFicheVente(parseur, fiche.json, v)) liste.push_back(std::move(v));
   }
   return liste;
 }
@@ -205,96 +221,21 @@ std::string detailJournal(const Vente& v) {
 
 }  // namespace
 
-LigneVente lireLigneVente(const json& ligne) {
-  LigneVente l;
-  if (!ligne.is_object()) return l;
-  l.articleId = texteOuNul(ligne, "articleId");
-  l.libelle = texteDe(ligne, "libelle");
-  if (ligne.contains("quantite") && ligne["quantite"].is_number()) {
-    l.quantite = nombreDe(ligne, "quantite");
-  }
-  l.prixUnitaire = nombreDe(ligne, "prixUnitaire");
-  l.remise = nombreDe(ligne, "remise");
-  return l;
-}
+LigneVente lireLigneVente(const json& ligne) { return lireMembres<LigneVente>(ligne); }
 
-json versJson(const LigneVente& l) {
-  return {{"articleId", l.articleId ? json(*l.articleId) : json(nullptr)},
-          {"libelle", l.libelle},
-          {"quantite", nombreJson(l.quantite)},
-          {"prixUnitaire", nombreJson(l.prixUnitaire)},
-          {"remise", nombreJson(l.remise)}};
-}
+json versJson(const LigneVente& l) { return ecrireMembres(l); }
 
-Vente lireVente(const json& fiche) {
-  Vente v;
-  if (!fiche.is_object()) return v;
-  v.id = texteDe(fiche, "id");
-  v.numero = texteDe(fiche, "numero");
-  v.date = texteDe(fiche, "date");
-  v.clientId = texteOuNul(fiche, "clientId");
-  const auto lignes = fiche.find("lignes");
-  if (lignes != fiche.end() && lignes->is_array()) {
-    for (const json& l : *lignes) {
-      if (l.is_object()) v.lignes.push_back(lireLigneVente(l));
-    }
-  }
-  v.remise = nombreDe(fiche, "remise");
-  v.total = arrondirMontant(nombreDe(fiche, "total"));
-  v.paye = arrondirMontant(nombreDe(fiche, "paye"));
-  v.mode = texteDe(fiche, "mode");
-  v.echeance = texteOuNul(fiche, "echeance");
-  v.vendeur = texteDe(fiche, "vendeur");
-  v.origine = texteDe(fiche, "origine", std::string(kOrigineCaisse));
-  v.note = texteDe(fiche, "note");
-  v.magasinId = texteOuNul(fiche, "magasinId");
-  const auto annulee = fiche.find("annulee");
-  v.annulee = annulee != fiche.end() && annulee->is_boolean() && annulee->get<bool>();
-  v.annuleeLe = texteDe(fiche, "annuleeLe");
-  v.motifAnnulation = texteDe(fiche, "motifAnnulation");
-  for (auto it = fiche.begin(); it != fiche.end(); ++it) {
-    if (!membreConnu(it.key())) v.autres[it.key()] = it.value();
-  }
-  return v;
-}
+Vente lireVente(const json& fiche) { return lireMembres<Vente>(fiche); }
 
-json versJson(const Vente& v) {
-  json objet = v.autres.is_object() ? v.autres : json::object();
-  json lignes = json::array();
-  for (const LigneVente& l : v.lignes) lignes.push_back(versJson(l));
-  objet["id"] = v.id;
-  objet["numero"] = v.numero;
-  objet["date"] = v.date;
-  objet["clientId"] = v.clientId ? json(*v.clientId) : json(nullptr);
-  objet["lignes"] = std::move(lignes);
-  objet["remise"] = nombreJson(v.remise);
-  objet["total"] = v.total;
-  objet["paye"] = v.paye;
-  objet["mode"] = v.mode;
-  objet["echeance"] = v.echeance ? json(*v.echeance) : json(nullptr);
-  objet["vendeur"] = v.vendeur;
-  objet["origine"] = v.origine;
-  objet["note"] = v.note;
-  if (v.magasinId) objet["magasinId"] = *v.magasinId;
-  objet["annulee"] = v.annulee;
-  if (v.annulee) {
-    objet["annuleeLe"] = v.annuleeLe;
-    objet["motifAnnulation"] = v.motifAnnulation;
-  }
-  return objet;
-}
+json versJson(const Vente& v) { return ecrireMembres(v); }
 
 std::optional<std::vector<Vente>> ventesDuChangement(const Changement& changement) {
   simdjson::dom::parser parseur;
   std::vector<Vente> lues;
   lues.reserve(changement.fiches.size());
   for (const Fiche& fiche : changement.fiches) {
-    Element racine;
     Vente v;
-    if (parseur.parse(fiche.json).get(racine) != simdjson::SUCCESS ||
-        !lireVenteSimd(racine, fiche.json, v)) {
-      return std::nullopt;
-    }
+    if (!lireFicheVente(parseur, fiche.json, v)) return std::nullopt;
     lues.push_back(std::move(v));
   }
   return lues;
@@ -330,12 +271,8 @@ std::shared_ptr<const ListeVentes> lireVentes(const Store& store) {
 std::optional<Vente> lireVente(const Fiche& fiche) {
   // One parser per thread: a rebuild reads a million records, each needing its buffers.
   thread_local simdjson::dom::parser parseur;
-  Element racine;
   Vente v;
-  if (parseur.parse(fiche.json).get(racine) != simdjson::SUCCESS ||
-      !lireVenteSimd(racine, fiche.json, v)) {
-    return std::nullopt;
-  }
+  if (!lireFicheVente(parseur, fiche.json, v)) return std::nullopt;
   return v;
 }
 

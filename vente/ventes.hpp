@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/membres.hpp"
 #include "core/store.hpp"
 
 namespace kelvo {
@@ -43,6 +44,16 @@ struct LigneVente {
   double quantite = 1;
   double prixUnitaire = 0;  // FCFA
   double remise = 0;        // FCFA
+
+  // The members, once (core/membres.hpp). A line keeps no unknown members: a rewrite of the
+  // sale has always written a line's five members only.
+  static constexpr auto membres() {
+    return std::tuple{
+        membre("articleId", &LigneVente::articleId), membre("libelle", &LigneVente::libelle),
+        membre("quantite", &LigneVente::quantite),
+        membre("prixUnitaire", &LigneVente::prixUnitaire), membre("remise", &LigneVente::remise)};
+  }
+  friend bool operator==(const LigneVente&, const LigneVente&) = default;
 };
 
 struct Vente {
@@ -66,19 +77,49 @@ struct Vente {
   nlohmann::json autres;        // members this program does not know; null when none
 
   std::int64_t reste() const { return total - paye; }
+
+  // The members, once: the reader, the writer and the known names (which the fast reader of
+  // lireVentes also uses) come from this table.
+  static constexpr auto membres() {
+    return std::tuple{
+        membre("id", &Vente::id),
+        membre("numero", &Vente::numero),
+        membre("date", &Vente::date),
+        membre("clientId", &Vente::clientId),
+        membre("lignes", &Vente::lignes),
+        membre("remise", &Vente::remise),
+        membre("total", &Vente::total),
+        membre("paye", &Vente::paye),
+        membre("mode", &Vente::mode),
+        membre("echeance", &Vente::echeance),
+        membre("vendeur", &Vente::vendeur),
+        membre("origine", &Vente::origine),
+        membre("note", &Vente::note),
+        membre("magasinId", &Vente::magasinId).siEcrit([](const Vente& v) {
+          return v.magasinId.has_value();
+        }),
+        membre("annulee", &Vente::annulee),
+        membre("annuleeLe", &Vente::annuleeLe).siEcrit([](const Vente& v) { return v.annulee; }),
+        membre("motifAnnulation", &Vente::motifAnnulation).siEcrit([](const Vente& v) {
+          return v.annulee;
+        }),
+        inconnus(&Vente::autres)};
+  }
+  friend bool operator==(const Vente&, const Vente&) = default;
 };
 
 // The sales in stored order (newest first). A deque: a new sale goes to the front without moving
 // the others, and a reader may keep pointers to elements across such an insert.
 using ListeVentes = std::deque<Vente>;
 
-// Tolerant reading (a member of the wrong type reads as its default); amounts `total` and `paye`
-// rounded to whole FCFA.
+// The table's reader and writer (lireMembres, ecrireMembres): tolerant reading (a member of the
+// wrong type reads as its default, elements of `lignes` that are not objects are skipped);
+// amounts `total` and `paye` rounded to whole FCFA.
 LigneVente lireLigneVente(const nlohmann::json& ligne);
 nlohmann::json versJson(const LigneVente& ligne);
 Vente lireVente(const nlohmann::json& fiche);
 // Every known member (annuleeLe and motifAnnulation only once cancelled, magasinId only when
-// set), then the unknown ones kept from reading.
+// set) over the unknown ones kept from reading.
 nlohmann::json versJson(const Vente& vente);
 // The stored sales, newest first; malformed entries dropped. Never fails. Shared until the
 // collection is next written: hold the pointer while the list is used.

@@ -200,6 +200,121 @@ TEST(LireVentes, LeLecteurRapideDonneLeMemeResultat) {
   EXPECT_TRUE((*lues)[1].lignes.empty());
 }
 
+// ---- the fast reader against the table's reader
+
+// A value of the member's kind unlike its default, so that a member the fast reader left unread
+// shows. A member of a kind not listed here does not compile: give it a value with the table.
+template <class T>
+json valeursDesMembres(const std::string& prefixe);
+
+template <class V>
+json valeurDuType(const std::string& texte) {
+  if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::optional<std::string>>) {
+    return texte;
+  } else if constexpr (std::is_same_v<V, double>) {
+    return 2.5;
+  } else if constexpr (std::is_same_v<V, std::int64_t>) {
+    return 1234.5;
+  } else if constexpr (std::is_same_v<V, bool>) {
+    return true;
+  } else if constexpr (std::is_same_v<V, std::vector<LigneVente>>) {
+    return json::array({valeursDesMembres<LigneVente>(texte), "pas une ligne"});
+  } else {
+    static_assert(sizeof(V) == 0, "member kind without a test value");
+  }
+}
+
+template <class T, class V>
+void ajouterValeur(json& objet, const Membre<T, V>& m, const std::string& prefixe) {
+  objet[std::string(m.nom)] = valeurDuType<V>(prefixe + std::string(m.nom));
+}
+template <class T>
+void ajouterValeur(json&, const MembresInconnus<T>&, const std::string&) {}
+
+// Every member the table declares, each with a value of its kind.
+template <class T>
+json valeursDesMembres(const std::string& prefixe) {
+  json objet = json::object();
+  std::apply([&](const auto&... m) { (ajouterValeur(objet, m, prefixe), ...); }, T::membres());
+  return objet;
+}
+
+// Records with every member of the table, then each member of a sale and of its first line in
+// turn missing or holding a value of every other JSON kind, and members no table knows (in the
+// sale and in a line): each read by the fast reader, alone, in the list and as a write the list
+// follows, gives what the table's reader gives. So does a record with integers beyond 64 bits,
+// which simdjson refuses (the Store accepts no such record, a file written by another program
+// may hold one).
+TEST(LireVentes, LeLecteurRapideNePerdAucunMembreDeLaTable) {
+  const json complete = valeursDesMembres<Vente>("v-");
+  const json etranges = json::array(
+      {nullptr, 7, -0.5, 3e20, "texte", false, json::array(), json::object(), {1, "x"}});
+  std::vector<json> variantes{complete};
+  json inconnus = complete;
+  inconnus["source"] = {{"appareil", "A1"}};
+  variantes.push_back(inconnus);
+  json ligneInconnue = complete;
+  ligneInconnue["lignes"][0]["couleur"] = "rouge";
+  variantes.push_back(ligneInconnue);
+  for (std::string_view nom : nomsDesMembres<Vente>()) {
+    if (nom == "id") continue;  // a record without a text id is no sale for either reader
+    json sans = complete;
+    sans.erase(std::string(nom));
+    variantes.push_back(sans);
+    for (const json& valeur : etranges) {
+      json v = complete;
+      v[std::string(nom)] = valeur;
+      variantes.push_back(v);
+    }
+  }
+  for (std::string_view nom : nomsDesMembres<LigneVente>()) {
+    json sans = complete;
+    sans["lignes"][0].erase(std::string(nom));
+    variantes.push_back(sans);
+    for (const json& valeur : etranges) {
+      json v = complete;
+      v["lignes"][0][std::string(nom)] = valeur;
+      variantes.push_back(v);
+    }
+  }
+  std::vector<Fiche> fiches;
+  for (std::size_t i = 0; i < variantes.size(); ++i) {
+    variantes[i]["id"] = "v" + std::to_string(i);
+    fiches.push_back(Fiche{"v" + std::to_string(i), variantes[i].dump()});
+  }
+
+  DossierTemporaire dossier;
+  auto store = Store::ouvrir(dossier / "kelvo.sqlite");
+  ASSERT_TRUE(store->remplacerCollection(cles::ventes, fiches));
+  const auto liste = lireVentes(*store);
+  const auto suivies = ventesDuChangement(Changement{Changement::Nature::enTete, fiches});
+  ASSERT_EQ(liste->size(), fiches.size());
+  ASSERT_TRUE(suivies.has_value());
+  for (std::size_t i = 0; i < fiches.size(); ++i) {
+    SCOPED_TRACE(fiches[i].json);
+    const Vente attendue = lireVente(json::parse(fiches[i].json));
+    const std::optional<Vente> seule = lireVente(fiches[i]);
+    ASSERT_TRUE(seule.has_value());
+    EXPECT_TRUE(*seule == attendue) << versJson(*seule).dump();
+    EXPECT_TRUE((*liste)[i] == attendue) << versJson((*liste)[i]).dump();
+    EXPECT_TRUE((*suivies)[i] == attendue) << versJson((*suivies)[i]).dump();
+  }
+  // The complete record keeps every member: none of them read as its default.
+  const Vente lue = *lireVente(fiches.front());
+  EXPECT_EQ(versJson(lue).size(), nomsDesMembres<Vente>().size());
+  ASSERT_EQ(lue.lignes.size(), 1u);
+  EXPECT_FALSE(lue.lignes[0] == LigneVente{});
+  EXPECT_EQ(lue.total, 1235);
+  EXPECT_EQ(lue.motifAnnulation, "v-motifAnnulation");
+
+  const Fiche grande{"grand", R"({"id":"grand","total":123456789012345678901234567890,)"
+                              R"("lignes":[{"quantite":123456789012345678901234567890}]})"};
+  const std::optional<Vente> grandeLue = lireVente(grande);
+  ASSERT_TRUE(grandeLue.has_value());
+  EXPECT_TRUE(*grandeLue == lireVente(json::parse(grande.json)));
+  EXPECT_EQ(grandeLue->total, std::numeric_limits<std::int64_t>::max());
+}
+
 // ---- storing a sale
 
 class EnregistrerVenteTest : public testing::Test {
