@@ -257,7 +257,9 @@ test('a count by scan and by typing: the seller records it, the owner validates 
   assert.equal(moins(await vendeur.getByTestId('ecart-ART-0001').innerText()), '-2');
   assert.equal(moins(await vendeur.getByTestId('ecart-ART-0002').innerText()), '-1');
   assert.match(await progression.innerText(), / · 2 compté\(s\) sur 2$/);
-  assert.match(await vendeur.locator('.totalInventaire').innerText(), /^Écart total en valeur : [-−]250 FCFA\. Les articles non comptés ne sont pas modifiés\.$/);
+  // Values at cost are not the seller's to see: the server leaves them out of the count.
+  assert.equal(await vendeur.locator('.totalInventaire').innerText(), 'Les articles non comptés ne sont pas modifiés.');
+  assert.equal(await vendeur.getByRole('columnheader', { name: 'Écart en valeur' }).count(), 0);
   await vendeur.getByText('Le comptage est enregistré. Un responsable le validera.').waitFor();
   assert.equal(await vendeur.getByRole('button', { name: 'Valider l\'inventaire' }).count(), 0);
   // The server refuses the validation to a seller, whatever the page shows.
@@ -272,6 +274,7 @@ test('a count by scan and by typing: the seller records it, the owner validates 
 
   await ouvrirModule(proprietaire, 'inventaire', '.inventaire');
   assert.equal(await proprietaire.getByTestId('compte-ART-0001').inputValue(), '8');
+  assert.match(await proprietaire.locator('.totalInventaire').innerText(), /^Écart total en valeur : [-−]250 FCFA\. Les articles non comptés ne sont pas modifiés\.$/);
   assert.equal(await proprietaire.getByText('Le comptage est enregistré. Un responsable le validera.').count(), 0);
   const confirmation = new Promise((resoudre) => proprietaire.once('dialog', async (d) => { resoudre(d.message()); await d.accept(); }));
   await proprietaire.getByRole('button', { name: 'Valider l\'inventaire' }).click();

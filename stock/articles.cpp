@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
@@ -16,6 +17,7 @@
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
 #include "core/pagination.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
 #include "stock/etiquettes.hpp"
@@ -93,7 +95,7 @@ SaisieCatalogue saisieDuCorps(const json& arguments) {
   if (!arguments.is_object()) return s;
   const auto fiche = arguments.find("article");
   if (fiche != arguments.end() && fiche->is_object()) s.fiche = *fiche;
-  s.stockDepart = nombreDe(arguments, "stockDepart");
+  s.stockDepart = nombreSaisi(arguments, "stockDepart").value_or(0);
   s.magasinId = texteDe(arguments, "magasinId");
   return s;
 }
@@ -115,6 +117,41 @@ json documentEtiquettes(Contexte& contexte, const json& arguments) {
   return {{"html", imprimerEtiquettes(demandes, traducteurDe(contexte.store))},
           {"reference", kReferenceEtiquettes},
           {"kind", kGenreEtiquettes}};
+}
+
+// What a save carries, checked before anything is written: the texts within a name's length,
+// the type one of the two, the prices and the stock thresholds numbers within the bounds. The
+// members it does not carry keep the stored values (an edit) or their defaults (a new article).
+void verifierFicheArticle(const json& fiche) {
+  struct Texte {
+    const char* membre;
+    const char* quoi;
+  };
+  for (const Texte& t :
+       {Texte{"nom", "Le nom"}, Texte{"code", "La référence"}, Texte{"categorie", "La catégorie"},
+        Texte{"unite", "L'unité"}, Texte{"codeBarres", "Le code-barres"}}) {
+    verifierNom(texteDe(fiche, t.membre), t.quoi);
+  }
+  const auto type = fiche.find("type");
+  if (type != fiche.end() && !type->is_null() &&
+      (!type->is_string() ||
+       (*type != std::string(kTypeArticle) && *type != std::string(kTypeService)))) {
+    throw ErreurMetier("Type d'article inconnu.");
+  }
+  if (const auto prix = nombreSaisi(fiche, "prixVente")) verifierMontant(*prix, "Le prix de vente");
+  if (const auto prix = nombreSaisi(fiche, "prixAchat")) verifierMontant(*prix, "Le prix d'achat");
+  if (const auto seuil = nombreSaisi(fiche, "stockMin"))
+    verifierQuantite(*seuil, "Le stock minimum");
+  if (const auto seuil = nombreSaisi(fiche, "stockMax"))
+    verifierQuantite(*seuil, "Le stock maximum");
+}
+
+// The form's price as stored: rounded, 0 when the field was left empty; anything else stays as
+// sent, for verifierFicheArticle to refuse.
+json prixArrondi(const json& fiche, const char* membre) {
+  const auto prix = nombreSaisi(fiche, membre);
+  if (!prix) return 0;
+  return std::isnan(*prix) ? fiche.at(membre) : json(arrondirMontant(*prix));
 }
 
 }  // namespace
@@ -146,6 +183,7 @@ std::vector<Article> articlesActifs(const Store& store) {
 
 Article enregistrerArticle(Store& store, const Horloge& horloge, const json& fiche) {
   const json entree = fiche.is_object() ? fiche : json::object();
+  verifierFicheArticle(entree);
   const std::string id = texteDe(entree, "id");
   const std::string codeBarres = texteDe(entree, "codeBarres");
   const json collection = lireCollection(store, cles::articles);
@@ -229,18 +267,32 @@ Article enregistrerDepuisCatalogue(Store& store, const Horloge& horloge,
   fiche.erase("stockDepart");
   fiche.erase("magasinId");
   fiche["nom"] = rogner(texteDe(fiche, "nom"));
-  fiche["prixVente"] = arrondirMontant(nombreDe(fiche, "prixVente"));
-  fiche["prixAchat"] = arrondirMontant(nombreDe(fiche, "prixAchat"));
+  fiche["prixVente"] = prixArrondi(fiche, "prixVente");
+  fiche["prixAchat"] = prixArrondi(fiche, "prixAchat");
   const std::string id = texteDe(fiche, "id");
   const bool nouveau = id.empty() || std::none_of(store.fiches(cles::articles).begin(),
                                                   store.fiches(cles::articles).end(),
                                                   [&](const Fiche& f) { return f.id == id; });
   if (nouveau) fiche["actif"] = true;
+  // The start stock and its store are checked before the article is written, so that a refusal
+  // leaves nothing behind. A start stock below 0 means none, as 0 does; one that is not a number
+  // is refused.
+  const bool stockDeDepart = nouveau &&
+                             texteDe(fiche, "type", std::string(kTypeArticle)) == kTypeArticle &&
+                             (saisie.stockDepart > 0 || std::isnan(saisie.stockDepart));
+  std::string magasin = saisie.magasinId;
+  if (stockDeDepart) {
+    verifierQuantite(saisie.stockDepart, "Le stock de départ");
+    const std::vector<Magasin> magasins = listeMagasins(store);
+    if (magasin.empty()) magasin = magasins.front().id;
+    if (std::none_of(magasins.begin(), magasins.end(),
+                     [&](const Magasin& m) { return m.id == magasin; })) {
+      throw ErreurMetier("Magasin introuvable.");
+    }
+  }
   const Article article = enregistrerArticle(store, horloge, fiche);
-  if (!nouveau || !article.estStocke() || !(saisie.stockDepart > 0)) return article;
+  if (!stockDeDepart || !article.estStocke()) return article;
   try {
-    std::string magasin = saisie.magasinId;
-    if (magasin.empty()) magasin = listeMagasins(store).front().id;
     mouvementManuel(store, horloge, article.id, magasin, saisie.stockDepart, "initial",
                     static_cast<double>(article.prixAchat),
                     traducteurDe(store).traduire("Stock de départ"));

@@ -74,8 +74,12 @@ std::shared_ptr<const std::vector<Article>> lireArticles(const Store& store);
 // Only the active articles (actif true), in collection order.
 std::vector<Article> articlesActifs(const Store& store);
 
-// Saves an article from `fiche` (the article's members; `id` only when editing) and returns it:
-// a non-empty codeBarres held by another article raises ErreurMetier kMessageCodeBarresPris;
+// Saves an article from `fiche` (the article's members; `id` only when editing) and returns it.
+// First the members fiche carries are checked (core/bornes.hpp), each refusal an ErreurMetier:
+// nom, code, categorie, unite and codeBarres of at most a name's length, type "article" or
+// "service", prixVente and prixAchat amounts, stockMin and stockMax quantities (a number member
+// of another kind is "not a number"). Then a non-empty codeBarres held by another article raises
+// ErreurMetier kMessageCodeBarresPris;
 // an edit overlays the stored record with every member of fiche, keeping its id and code; a new
 // record (no id, or one not found) gets a new id, fiche's code or the next "ART" code, creeLe now,
 // and goes to the front. Then "article_cree" / "article_modifie" is logged with "code nom".
@@ -106,7 +110,9 @@ struct SaisieCatalogue {
 };
 
 // Saves from the catalogue form: the form-only fields apart, the name trimmed and both prices
-// rounded, enregistrerArticle; then, for a new "article" with a start stock above 0, one "initial"
+// rounded (an empty one as 0), enregistrerArticle; then, for a new "article" with a start stock
+// above 0 (checked as a quantity, its store as an existing one, before anything is written: "Le
+// stock de départ …", "Magasin introuvable."; one below 0 is none), one "initial"
 // movement of that quantity at the saved prixAchat in the chosen store, noted "Stock de départ"
 // in the interface language. When that movement fails the article stays saved and the error is
 // raised as ErreurMetierAvecDetails carrying {"article": the stored record}.

@@ -462,5 +462,96 @@ TEST_F(RoutesCatalogueTest, LesEtiquettesFormentUnePageDeReference) {
                ErreurMetier);
 }
 
+// The rows of the collections an article's save may write, to show that a refusal wrote none.
+std::vector<std::vector<Fiche>> rangs(const Store& store) {
+  return {store.fiches(cles::articles), store.fiches(cles::mouvements),
+          store.fiches(cles::journal)};
+}
+
+// What no form could send is refused with its sentence, and nothing is written: neither the
+// article, nor its start stock, nor a line of the activity log.
+TEST_F(RoutesCatalogueTest, UneSaisieHorsBornesEstRefuseeSansRienEcrire) {
+  const json riz = appeler(routes.actions, "enregistrerArticle",
+                           {{"article", {{"nom", "Riz"}, {"prixVente", 500}}}})["article"];
+  const std::string long201(201, 'x');
+  struct Cas {
+    json article;
+    json autres;  // the form-only members beside "article"
+    const char* message;
+  };
+  const Cas cas[] = {
+      {{{"nom", "A"}, {"prixVente", -1}},
+       {},
+       "Le prix de vente doit être un nombre positif ou nul."},
+      {{{"nom", "A"}, {"prixVente", 1e12 + 1}},
+       {},
+       "Le prix de vente ne peut dépasser 1 000 000 000 000."},
+      {{{"nom", "A"}, {"prixVente", "500"}}, {}, "Le prix de vente n'est pas un nombre."},
+      {{{"nom", "A"}, {"prixAchat", -0.6}},
+       {},
+       "Le prix d'achat doit être un nombre positif ou nul."},
+      {{{"nom", "A"}, {"prixAchat", json::array({1})}}, {}, "Le prix d'achat n'est pas un nombre."},
+      {{{"nom", "A"}, {"stockMin", -1}},
+       {},
+       "Le stock minimum doit être un nombre positif ou nul."},
+      {{{"nom", "A"}, {"stockMax", 1e9 + 1}},
+       {},
+       "Le stock maximum ne peut dépasser 1 000 000 000."},
+      {{{"nom", "A"}, {"stockMax", true}}, {}, "Le stock maximum n'est pas un nombre."},
+      {{{"nom", long201}}, {}, "Le nom ne peut dépasser 200 caractères."},
+      {{{"nom", "A"}, {"code", long201}}, {}, "La référence ne peut dépasser 200 caractères."},
+      {{{"nom", "A"}, {"categorie", long201}}, {}, "La catégorie ne peut dépasser 200 caractères."},
+      {{{"nom", "A"}, {"unite", long201}}, {}, "L'unité ne peut dépasser 200 caractères."},
+      {{{"nom", "A"}, {"codeBarres", long201}},
+       {},
+       "Le code-barres ne peut dépasser 200 caractères."},
+      {{{"nom", "A"}, {"type", "produit"}}, {}, "Type d'article inconnu."},
+      {{{"nom", "A"}, {"type", 1}}, {}, "Type d'article inconnu."},
+      {{{"nom", "A"}},
+       {{"stockDepart", 1e9 + 1}},
+       "Le stock de départ ne peut dépasser 1 000 000 000."},
+      {{{"nom", "A"}}, {{"stockDepart", "3"}}, "Le stock de départ n'est pas un nombre."},
+      {{{"nom", "A"}}, {{"stockDepart", 2}, {"magasinId", "inconnu"}}, "Magasin introuvable."},
+      // An edit is checked the same way, and the stored article stays as it was.
+      {{{"id", riz["id"]}, {"nom", "Riz"}, {"prixVente", -500}},
+       {},
+       "Le prix de vente doit être un nombre positif ou nul."},
+  };
+  const auto avant = rangs(*store);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.article.dump() + " " + c.autres.dump());
+    json corps = c.autres.is_object() ? c.autres : json::object();
+    corps["article"] = c.article;
+    try {
+      appeler(routes.actions, "enregistrerArticle", corps);
+      ADD_FAILURE() << "accepté";
+    } catch (const ErreurMetier& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(rangs(*store), avant);
+  }
+  // The register's quick creation goes through the same save.
+  EXPECT_THROW(creer({{"nom", "B"}, {"prixVente", -1}}), ErreurMetier);
+  EXPECT_EQ(rangs(*store), avant);
+}
+
+// The bounds themselves are accepted: 200 characters, a thousand billion, a billion units.
+TEST_F(RoutesCatalogueTest, LesBornesMemesSontAcceptees) {
+  const std::string nom = std::string(199, 'e') + "é";
+  const json a = appeler(routes.actions, "enregistrerArticle",
+                         {{"article",
+                           {{"nom", nom},
+                            {"categorie", std::string(200, 'c')},
+                            {"prixVente", 1e12},
+                            {"prixAchat", 1e12},
+                            {"stockMin", 1e9},
+                            {"stockMax", 1e9}}},
+                          {"stockDepart", 1e9}})["article"];
+  EXPECT_EQ(a["nom"], nom);
+  EXPECT_EQ(a["prixVente"], 1'000'000'000'000);
+  ASSERT_EQ(lireMouvements(*store)->size(), 1u);
+  EXPECT_DOUBLE_EQ(lireMouvements(*store)->front().quantite, 1e9);
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -10,6 +10,7 @@
 
 #include "acces/connexion.hpp"
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -52,9 +53,10 @@ Inventaire enCours(const Store& store, std::string_view id) {
 }
 
 // The differences counted so far with their value, over every line; the page's lines with the
-// article's name, code, unit and average cost, the difference and its value.
+// article's name, code, unit and average cost, the difference and its value. Without `couts`
+// (a role that may not see costs) the average costs and every value at cost are left out.
 json pourEcran(const Store& store, const Inventaire& inv, const std::vector<Article>& articles,
-               std::int64_t pageDemandee) {
+               std::int64_t pageDemandee, bool couts) {
   std::vector<std::string> ids;
   ids.reserve(inv.lignes.size());
   for (const LigneInventaire& l : inv.lignes) ids.push_back(l.articleId);
@@ -81,16 +83,18 @@ json pourEcran(const Store& store, const Inventaire& inv, const std::vector<Arti
     ligne["nom"] = article ? article->nom : l.articleId;
     ligne["code"] = article ? article->code : std::string();
     ligne["unite"] = article ? article->unite : std::string();
-    ligne["coutMoyen"] = cout;
     ligne["ecart"] = ecart ? json(*ecart) : json(nullptr);
-    ligne["valeurEcart"] = ecart ? json(*ecart * cout) : json(nullptr);
+    if (couts) {
+      ligne["coutMoyen"] = cout;
+      ligne["valeurEcart"] = ecart ? json(*ecart * cout) : json(nullptr);
+    }
     lignes.push_back(std::move(ligne));
   }
   json objet = versJson(inv);
   objet["lignes"] = lignes;
   objet["pageLignes"] = page.enJson();
   objet["comptes"] = comptes;
-  objet["ecartTotal"] = total;
+  if (couts) objet["ecartTotal"] = total;
   return objet;
 }
 
@@ -144,9 +148,12 @@ json ecranInventaire(Contexte& ctx, const json& arguments) {
                    [&](const Magasin& m) { return m.id == magasinId; })) {
     magasinId = magasins.front().id;
   }
+  // The server decides: a role that may not see costs never receives them.
+  const DroitsDeSession droits = droitsDeLaSession(ctx.store, ctx.utilisateurId);
   json courant = nullptr;
   if (const auto inv = inventaireEnCours(ctx.store, magasinId)) {
-    courant = pourEcran(ctx.store, *inv, *lireArticles(ctx.store), pageDemandee(arguments));
+    courant = pourEcran(ctx.store, *inv, *lireArticles(ctx.store), pageDemandee(arguments),
+                        droits.peut("voirMarges"));
   }
   // The validated counts from their kept rows: their lines are never read here.
   json valides = json::array();
@@ -171,7 +178,7 @@ json ecranInventaire(Contexte& ctx, const json& arguments) {
           {"magasinId", magasinId},
           {"inventaire", courant},
           {"valides", valides},
-          {"peutValider", droitsDeLaSession(ctx.store, ctx.utilisateurId).peut("superviser")}};
+          {"peutValider", droits.peut("superviser")}};
 }
 
 json actionCommencer(Contexte& ctx, const json& arguments) {
@@ -184,8 +191,9 @@ json actionCommencer(Contexte& ctx, const json& arguments) {
   return versJson(commencerInventaire(ctx.store, ctx.horloge, magasinId, *lireArticles(ctx.store)));
 }
 
-// Typed counting: the number typed, or null when the field was emptied. A negative or
-// non-finite number is refused: the field's minimum is 0.
+// Typed counting: the number typed, or null when the field was emptied. Anything but a number
+// is refused, and a number the field could not hold (below its minimum of 0, beyond the bounds)
+// too, by enregistrerComptage.
 json actionCompter(Contexte& ctx, const json& arguments) {
   Inventaire inv = enCours(ctx.store, texteDe(arguments, "inventaireId"));
   const std::string articleId = texteDe(arguments, "articleId");
@@ -195,8 +203,7 @@ json actionCompter(Contexte& ctx, const json& arguments) {
   const auto compte = arguments.find("compte");
   if (compte == arguments.end() || compte->is_null()) {
     ligne->compte.reset();
-  } else if (compte->is_number() && std::isfinite(compte->get<double>()) &&
-             compte->get<double>() >= 0) {
+  } else if (compte->is_number()) {
     ligne->compte = compte->get<double>();
   } else {
     throw ErreurMetier("Indiquez une quantité.");
@@ -274,6 +281,9 @@ Inventaire commencerInventaire(Store& store, const Horloge& horloge, std::string
 }
 
 void enregistrerComptage(Store& store, const Inventaire& inventaire) {
+  for (const LigneInventaire& l : inventaire.lignes) {
+    if (l.compte) verifierQuantite(*l.compte, "La quantité comptée");
+  }
   // A validated count never changes again.
   enCours(store, inventaire.id);
   enregistrerFiche(store, cles::inventaires, versJson(inventaire));

@@ -82,8 +82,9 @@ std::vector<Inventaire> lireInventaires(const Store& store);
 // Raises ErreurMetier "Un inventaire est déjà en cours pour ce magasin.", ErreurStockage.
 Inventaire commencerInventaire(Store& store, const Horloge& horloge, std::string_view magasinId,
                                const std::vector<Article>& articles);
-// Replaces the stored inventory of the same id with this one. Raises ErreurMetier "Inventaire
-// introuvable ou déjà validé." when no inventory "en cours" has that id, ErreurStockage.
+// Replaces the stored inventory of the same id with this one. Raises ErreurMetier when a counted
+// quantity is not one (verifierQuantite, "La quantité comptée …"), "Inventaire introuvable ou
+// déjà validé." when no inventory "en cours" has that id, ErreurStockage.
 void enregistrerComptage(Store& store, const Inventaire& inventaire);
 // The counted lines whose compte − attendu, rounded to 3 decimals, is not 0.
 std::vector<EcartInventaire> ecartsInventaire(const Inventaire& inventaire);
@@ -104,6 +105,8 @@ LigneInventaire* ligneDuCode(Inventaire& inventaire, const std::vector<Article>&
 const TableDerivee& tableInventaires();
 
 // GET ecrans/inventaire and its actions (module "inventaire"; validating needs "superviser").
+// The screen carries the average costs and the values of the differences (coutMoyen and
+// valeurEcart of each line, ecartTotal) only to a session whose role may "voirMarges".
 void enregistrerRoutesInventaire(Routes& routes);
 
 }  // namespace kelvo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "acces/roles.hpp"
+#include "acces/test_sessions.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
@@ -242,6 +244,101 @@ TEST_F(InventaireTest, LectureTolerante) {
   const json ecrit = versJson(inv);
   EXPECT_EQ(ecrit["auteur"], "awa");
   EXPECT_EQ(ecrit["lignes"][0]["lot"], 1);
+}
+
+class RoutesInventaireTest : public InventaireTest {
+ protected:
+  RoutesInventaireTest() {
+    enregistrerRoutesInventaire(routes);
+    EXPECT_TRUE(store->ecrireTexte(
+        cles::articles,
+        R"([{"id":"riz","code":"ART-0001","nom":"Riz","type":"article","actif":true},
+            {"id":"huile","code":"ART-0002","nom":"Huile","type":"article","actif":true}])"));
+    entree("riz", 10, 100);
+    entree("huile", 4, 50);
+  }
+  json appeler(const std::map<std::string, Route, std::less<>>& table, const char* nom,
+               const json& arguments, std::string utilisateurId = "") {
+    Contexte ctx{*store, horloge, std::move(utilisateurId)};
+    return table.at(nom).traiter(ctx, arguments);
+  }
+  Routes routes;
+};
+
+// A count the field could not hold is refused with its sentence, and the count stays as stored.
+TEST_F(RoutesInventaireTest, UnComptageHorsBornesEstRefuseSansRienEcrire) {
+  const json inv = appeler(routes.actions, "commencerInventaire", {{"magasinId", "principal"}});
+  appeler(routes.actions, "compterInventaire",
+          {{"inventaireId", inv["id"]}, {"articleId", "riz"}, {"compte", 7}});
+  struct Cas {
+    json corps;
+    const char* message;
+  };
+  const Cas cas[] = {
+      {{{"articleId", "riz"}, {"compte", -1}},
+       "La quantité comptée doit être un nombre positif ou nul."},
+      {{{"articleId", "riz"}, {"compte", 1e9 + 1}},
+       "La quantité comptée ne peut dépasser 1 000 000 000."},
+      {{{"articleId", "riz"}, {"compte", "trois"}}, "Indiquez une quantité."},
+      {{{"articleId", "riz"}, {"compte", json::array({3})}}, "Indiquez une quantité."},
+      {{{"articleId", "sucre"}, {"compte", 3}}, "Inventaire introuvable ou déjà validé."},
+  };
+  const std::vector<Fiche> avant = store->fiches(cles::inventaires);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.corps.dump());
+    json corps = c.corps;
+    corps["inventaireId"] = inv["id"];
+    try {
+      appeler(routes.actions, "compterInventaire", corps);
+      ADD_FAILURE() << "accepté";
+    } catch (const ErreurMetier& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(store->fiches(cles::inventaires), avant);
+  }
+  EXPECT_EQ(lireInventaires(*store)[0].lignes[0].compte, 7);
+  // A count cannot start in a store that does not exist.
+  EXPECT_THROW(appeler(routes.actions, "commencerInventaire", {{"magasinId", "inconnu"}}),
+               ErreurMetier);
+  EXPECT_EQ(store->fiches(cles::inventaires), avant);
+}
+
+// The count shows values at cost (average cost, the value of each difference and their total)
+// only to a role that may see costs: the seller counts without receiving any of them.
+TEST_F(RoutesInventaireTest, LesValeursAuCoutNeVontQuAuxRolesQuiVoientLesMarges) {
+  ecrireSessions(*store, {{"p", kProprietaire}, {"v", kVendeur}, {"g", kGerant}});
+  const json inv =
+      appeler(routes.actions, "commencerInventaire", {{"magasinId", "principal"}}, "v");
+  appeler(routes.actions, "compterInventaire",
+          {{"inventaireId", inv["id"]}, {"articleId", "riz"}, {"compte", 8}}, "v");
+
+  struct Cas {
+    const char* utilisateur;
+    bool couts;
+  };
+  for (const Cas& c : {Cas{"p", true}, Cas{"v", false}, Cas{"g", true}}) {
+    SCOPED_TRACE(c.utilisateur);
+    const json ecran = appeler(routes.ecrans, "inventaire", json::object(), c.utilisateur);
+    const json& courant = ecran["inventaire"];
+    ASSERT_EQ(courant["lignes"].size(), 2u);
+    EXPECT_EQ(courant["comptes"], 1);
+    EXPECT_EQ(courant["lignes"][0]["ecart"], -2);
+    EXPECT_EQ(courant.contains("ecartTotal"), c.couts);
+    if (c.couts) {
+      EXPECT_EQ(courant["ecartTotal"], -200);
+      EXPECT_EQ(courant["lignes"][0]["valeurEcart"], -200);
+      EXPECT_EQ(courant["lignes"][0]["coutMoyen"], 100);
+    }
+    for (const json& ligne : courant["lignes"]) {
+      EXPECT_EQ(ligne.contains("coutMoyen"), c.couts) << ligne;
+      EXPECT_EQ(ligne.contains("valeurEcart"), c.couts) << ligne;
+    }
+    // Nor do the answers of the counting actions carry any cost.
+    const json compte =
+        appeler(routes.actions, "compterInventaire",
+                {{"inventaireId", inv["id"]}, {"articleId", "riz"}, {"compte", 8}}, c.utilisateur);
+    EXPECT_EQ(compte.dump().find("cout"), std::string::npos) << compte;
+  }
 }
 
 }  // namespace

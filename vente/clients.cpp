@@ -4,6 +4,7 @@
 #include <array>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -13,6 +14,7 @@
 #include "core/journal_activite.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
@@ -194,10 +196,29 @@ std::shared_ptr<const std::vector<CreancePerdue>> lireCreancesPerdues(const Stor
                                       [](const json& f) { return lireCreancePerdue(f); });
 }
 
+namespace {
+
+// What a save of the client file carries, checked before anything is written: the texts within
+// their lengths, a ceiling that is a number within the bounds. A ceiling below 0 is let through:
+// it is stored as 0, "no ceiling".
+void verifierFicheClient(const json& entree, const std::string& nom) {
+  verifierNom(nom);
+  verifierNom(texteDe(entree, "telephone"), "Le téléphone");
+  verifierNote(texteDe(entree, "adresse"), "L'adresse");
+  verifierNote(texteDe(entree, "note"));
+  if (const auto plafond = nombreSaisi(entree, "plafond")) {
+    verifierMontant(std::isnan(*plafond) ? *plafond : std::max(0.0, *plafond),
+                    "Le plafond de crédit");
+  }
+}
+
+}  // namespace
+
 Client enregistrerClient(Store& store, const Horloge& horloge, const json& fiche) {
   const json entree = fiche.is_object() ? fiche : json::object();
   const std::string nom = rogner(texteDe(entree, "nom"));
   if (nom.empty()) throw ErreurMetier("Le nom du client est obligatoire.");
+  verifierFicheClient(entree, nom);
   const std::string id = texteDe(entree, "id");
   const auto clients = lireClients(store);
   if (clientDuNom(*clients, nom, id) != nullptr) throw ErreurMetier("Un client porte déjà ce nom.");
@@ -232,6 +253,8 @@ Client enregistrerClient(Store& store, const Horloge& horloge, const json& fiche
 
 Encaissement enregistrerEncaissement(Store& store, const Horloge& horloge, Encaissement paiement) {
   if (paiement.montant <= 0) throw ErreurMetier("Le montant doit être supérieur à zéro.");
+  verifierMontant(static_cast<double>(paiement.montant), "Le montant");
+  verifierNote(paiement.note);
   const auto instant = lireDate(paiement.date);
   const std::int64_t ms = instant ? *instant : horloge.maintenantMs();
   if (!instant) paiement.date = isoUtc(ms);
@@ -251,8 +274,10 @@ CreancePerdue enregistrerCreancePerdue(Store& store, const Horloge& horloge,
   // Checked once rounded: 0.4 would otherwise store a loss of 0.
   const std::int64_t arrondi = arrondirMontant(montant);
   if (arrondi <= 0) throw ErreurMetier("Indiquez un montant.");
+  verifierMontant(static_cast<double>(arrondi), "Le montant");
   const std::string raison = rogner(motif);
   if (raison.empty()) throw ErreurMetier("Indiquez le motif.");
+  verifierNote(raison, "Le motif");
   deriverCredit(store);
   const std::int64_t maintenant = horloge.maintenantMs();
   CreancePerdue perte;

@@ -125,17 +125,20 @@ std::shared_ptr<const std::vector<Encaissement>> lireEncaissements(const Store& 
 std::shared_ptr<const std::vector<CreancePerdue>> lireCreancesPerdues(const Store& store);
 
 // Saves a client (an edit when fiche's id is stored) and returns it. Refusals in order:
-// "Le nom du client est obligatoire.", "Un client porte déjà ce nom." (names trimmed and
-// lower-cased). A new client gets an id, the next "CLI" code and creeLe now, at the front.
-// Logs "client_cree" / "client_modifie" with "code nom". ErreurStockage when refused.
+// "Le nom du client est obligatoire.", the bounds of core/bornes.hpp on what fiche carries (nom
+// and telephone a name's length, adresse and note a note's, plafond an amount; a plafond below 0
+// is stored as 0), "Un client porte déjà ce nom." (names trimmed and lower-cased). A new client
+// gets an id, the next "CLI" code and creeLe now, at the front. Logs "client_cree" /
+// "client_modifie" with "code nom". ErreurStockage when refused.
 Client enregistrerClient(Store& store, const Horloge& horloge, const nlohmann::json& fiche);
 // Stores a client payment at the front with a new id, its "ENC" number (year of its date) and
 // annule false; logs "encaissement" "ENC-… 5000 F". Refuses "Le montant doit être supérieur à
-// zéro." when montant <= 0.
+// zéro." when montant <= 0, then an amount beyond the bounds and a note beyond a note's length.
 Encaissement enregistrerEncaissement(Store& store, const Horloge& horloge, Encaissement paiement);
-// Writes off a debt: "Indiquez un montant." when montant <= 0, "Indiquez le motif." when the
-// trimmed motif is empty; else stores {id, "CPE" number of the current year, date now, clientId,
-// rounded montant, trimmed motif} at the front.
+// Writes off a debt: "Indiquez un montant." when montant <= 0, an amount beyond the bounds,
+// "Indiquez le motif." when the trimmed motif is empty, a motif beyond a note's length; else stores
+// {id, "CPE" number of the current year, date now, clientId, rounded montant, trimmed motif} at the
+// front.
 CreancePerdue enregistrerCreancePerdue(Store& store, const Horloge& horloge,
                                        std::string_view clientId, double montant,
                                        std::string_view motif);

@@ -556,5 +556,62 @@ TEST_F(ClientsTest, DetailPlusRecentsDAbordAvecLesVentesAnnulees) {
             "Client introuvable.");
 }
 
+// What no form of the client file could send is refused with its sentence, and nothing is
+// written: neither the client nor a line of the activity log.
+TEST_F(ClientsTest, UneFicheHorsBornesEstRefuseeSansRienEcrire) {
+  Routes routes;
+  enregistrerRoutesClients(routes);
+  const Client awa = client("Awa", 5000);
+  const std::string long201(201, 'x');
+  const std::string long2001(2001, 'x');
+  struct Cas {
+    json fiche;
+    const char* message;
+  };
+  const Cas cas[] = {
+      {{{"nom", long201}}, "Le nom ne peut dépasser 200 caractères."},
+      {{{"nom", "B"}, {"telephone", long201}}, "Le téléphone ne peut dépasser 200 caractères."},
+      {{{"nom", "B"}, {"adresse", long2001}}, "L'adresse ne peut dépasser 2000 caractères."},
+      {{{"nom", "B"}, {"note", long2001}}, "La note ne peut dépasser 2000 caractères."},
+      {{{"nom", "B"}, {"plafond", 1e12 + 1}},
+       "Le plafond de crédit ne peut dépasser 1 000 000 000 000."},
+      {{{"nom", "B"}, {"plafond", "illimité"}}, "Le plafond de crédit n'est pas un nombre."},
+      {{{"id", awa.id}, {"nom", "Awa"}, {"plafond", 9e18}},
+       "Le plafond de crédit ne peut dépasser 1 000 000 000 000."},
+      {{{"id", awa.id}, {"nom", "Awa"}, {"telephone", long201}},
+       "Le téléphone ne peut dépasser 200 caractères."},
+  };
+  const std::vector<Fiche> clients = store->fiches(cles::clients);
+  const std::vector<Fiche> entrees = store->fiches(cles::journal);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.fiche.dump().substr(0, 80));
+    EXPECT_EQ(refus([&] {
+                appeler(routes.actions, "enregistrerClient", {{"client", c.fiche}});
+              }),
+              c.message);
+    EXPECT_EQ(store->fiches(cles::clients), clients);
+    EXPECT_EQ(store->fiches(cles::journal), entrees);
+  }
+  // The bounds themselves are accepted, and a ceiling below 0 is still stored as none.
+  const Client b = enregistrerClient(
+      *store, horloge,
+      {{"nom", std::string(200, 'b')}, {"adresse", std::string(2000, 'a')}, {"plafond", 1e12}});
+  EXPECT_EQ(b.plafond, 1e12);
+  EXPECT_EQ(enregistrerClient(*store, horloge, {{"nom", "C"}, {"plafond", -1}}).plafond, 0);
+}
+
+// A write-off's reason is a note, and the amount written off is within the bounds.
+TEST_F(ClientsTest, UnePerteHorsBornesEstRefuseeSansRienEcrire) {
+  const Client a = client("Awa");
+  stockerVente("v1", a.id, midi(3, 1), 10000, 0);
+  const std::vector<Fiche> avant = store->fiches(cles::creancesPerdues);
+  EXPECT_EQ(refus([&] { passerEnPerte(*store, horloge, a.id, std::string(2001, 'm')); }),
+            "Le motif ne peut dépasser 2000 caractères.");
+  EXPECT_EQ(refus([&] { enregistrerCreancePerdue(*store, horloge, a.id, 2e12, "Parti"); }),
+            "Le montant ne peut dépasser 1 000 000 000 000.");
+  EXPECT_EQ(store->fiches(cles::creancesPerdues), avant);
+  EXPECT_EQ(du(a.id), 10000);
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "acces/connexion.hpp"
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -13,6 +15,7 @@
 #include "core/impression.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "stock/articles.hpp"
@@ -381,6 +384,38 @@ const Client* trouverClient(const std::vector<Client>& clients,
   return nullptr;
 }
 
+// The longest validity a quote may be given: ten years.
+constexpr std::int64_t kValiditeMaximale = 3650;
+
+// Every line the form sends, checked before anything is written: numbers within the bounds
+// (a quantity of 0 is an empty line, dropped later), a label within a name's length, and an
+// article that the catalogue holds. An article line takes the article's name as its label, as
+// the line editor gives it; its price stays the one typed, which the form lets the user change.
+std::vector<LigneVente> lignesVerifiees(const Store& store, const json& arguments) {
+  std::vector<LigneVente> lignes;
+  const auto liste = arguments.is_object() ? arguments.find("lignes") : arguments.end();
+  if (!arguments.is_object() || liste == arguments.end() || !liste->is_array()) return lignes;
+  std::shared_ptr<const std::vector<Article>> articles;
+  for (const json& saisie : *liste) {
+    if (!saisie.is_object()) continue;
+    if (const auto quantite = nombreSaisi(saisie, "quantite")) verifierQuantite(*quantite);
+    if (const auto prix = nombreSaisi(saisie, "prixUnitaire")) {
+      verifierMontant(*prix, "Le prix unitaire");
+    }
+    verifierNom(texteDe(saisie, "libelle"), "Le libellé");
+    LigneVente ligne = lireLigneVente(saisie);
+    if (ligne.articleId && !ligne.articleId->empty()) {
+      if (!articles) articles = lireArticles(store);
+      const auto article = std::find_if(articles->begin(), articles->end(),
+                                        [&](const Article& a) { return a.id == *ligne.articleId; });
+      if (article == articles->end()) throw ErreurMetier("Article introuvable.");
+      ligne.libelle = article->nom;
+    }
+    lignes.push_back(std::move(ligne));
+  }
+  return lignes;
+}
+
 std::vector<LigneVente> lignesDuCorps(const json& arguments) {
   std::vector<LigneVente> lignes;
   const auto liste = arguments.is_object() ? arguments.find("lignes") : arguments.end();
@@ -404,20 +439,39 @@ std::vector<LigneVente> lignesRetenues(const std::vector<LigneVente>& saisies) {
   return retenues;
 }
 
-Document documentDeLaSaisie(const json& arguments, const Horloge& horloge) {
+// Refuses lines whose amounts, summed as reals, exceed the bounds: below them the whole amounts
+// of totalVente cannot overflow.
+void verifierTotal(const std::vector<LigneVente>& lignes) {
+  double somme = 0;
+  for (const LigneVente& l : lignes) somme += std::max(0.0, l.quantite * l.prixUnitaire);
+  verifierMontant(somme, "Le total");
+}
+
+// The document the form describes, every member checked: a client and articles that exist,
+// amounts and quantities within the bounds, and a total that stays within them.
+Document documentDeLaSaisie(const Store& store, const json& arguments, const Horloge& horloge) {
   Document d;
   d.type = texteDe(arguments, "type");
   if (d.type != kTypeDevis && d.type != kTypeCommande) {
     throw ErreurMetier("Type de document inconnu.");
   }
   const std::string clientId = texteDe(arguments, "clientId");
-  if (!clientId.empty()) d.clientId = clientId;
-  d.lignes = lignesRetenues(lignesDuCorps(arguments));
-  d.remise = arrondirMontant(nombreDe(arguments, "remise"));
+  if (!clientId.empty()) {
+    if (!clientParId(store, clientId)) throw ErreurMetier("Client introuvable.");
+    d.clientId = clientId;
+  }
+  d.lignes = lignesRetenues(lignesVerifiees(store, arguments));
+  const double remise = nombreSaisi(arguments, "remise").value_or(0);
+  verifierMontant(remise, "La remise");
+  verifierTotal(d.lignes);
+  d.remise = arrondirMontant(remise);
   d.total = totalVente(d.lignes, static_cast<double>(d.remise));
   if (d.type == kTypeDevis) {
     const std::int64_t jours = arrondirMontant(nombreDe(arguments, "jours"));
     if (jours < 1) throw ErreurMetier("Indiquez une validité d'au moins un jour.");
+    if (jours > kValiditeMaximale) {
+      throw ErreurMetier("La validité ne peut dépasser 3 650 jours.");
+    }
     d.validite = dateEcheance(aujourdhui(horloge), jours);
   }
   return d;
@@ -448,14 +502,18 @@ json ecranDocuments(Contexte& ctx, const json& arguments) {
   // long client file and a large catalogue stay within one answer.
   json listeClients = json::array();
   for (const Client& c : *clients) listeClients.push_back({{"id", c.id}, {"nom", c.nom}});
+  // The documents' editor prices at sale prices; the purchase price is a cost, sent only to a
+  // role that may see costs.
+  const bool couts = droitsDeLaSession(ctx.store, ctx.utilisateurId).peut("voirMarges");
   json articles = json::array();
   for (const Article& a : articlesActifs(ctx.store)) {
-    articles.push_back({{"id", a.id},
-                        {"code", a.code},
-                        {"nom", a.nom},
-                        {"type", a.type},
-                        {"prixVente", a.prixVente},
-                        {"prixAchat", a.prixAchat}});
+    json article = {{"id", a.id},
+                    {"code", a.code},
+                    {"nom", a.nom},
+                    {"type", a.type},
+                    {"prixVente", a.prixVente}};
+    if (couts) article["prixAchat"] = a.prixAchat;
+    articles.push_back(std::move(article));
   }
   json ecran = {{"documents", std::move(liste)},
                 {"totaux",
@@ -469,8 +527,8 @@ json ecranDocuments(Contexte& ctx, const json& arguments) {
 }
 
 json actionEnregistrerDocument(Contexte& ctx, const json& arguments) {
-  return versJson(
-      enregistrerDocument(ctx.store, ctx.horloge, documentDeLaSaisie(arguments, ctx.horloge)));
+  return versJson(enregistrerDocument(ctx.store, ctx.horloge,
+                                      documentDeLaSaisie(ctx.store, arguments, ctx.horloge)));
 }
 
 // The sale an invoice makes: the document's lines and amounts as stored, paid now as typed (the
@@ -499,6 +557,9 @@ json actionFacturerDocument(Contexte& ctx, const json& arguments) {
   const Document document = trouverDocument(ctx.store, texteDe(arguments, "documentId"));
   verifierOuvert(document);
   const json montant = arguments.is_object() ? arguments.value("montant", json()) : json();
+  // An empty field pays the whole total; anything else must be an amount the field could hold.
+  if (const auto paye = nombreSaisi(arguments, "montant"))
+    verifierMontant(*paye, "Le montant payé");
   const Vente saisie = venteDuDocument(document, montant, ctx.horloge, traducteurDe(ctx.store));
   Vente vente;
   try {
@@ -558,19 +619,23 @@ json documentImprimerDocument(Contexte& ctx, const json& arguments) {
           {"kind", fiche.kind}};
 }
 
+// The editor asks while the user types, before any check: the sum stops at the largest whole
+// amount instead of overflowing.
 json calculMontantsLignes(Contexte&, const json& arguments) {
   json montants = json::array();
   std::int64_t somme = 0;
   for (const LigneVente& ligne : lignesDuCorps(arguments)) {
-    const std::int64_t montant = montantLigne(ligne);
+    const std::int64_t montant = montantLigne(ligne);  // never below 0
     montants.push_back(montant);
-    somme += montant;
+    somme = montant > INT64_MAX - somme ? INT64_MAX : somme + montant;
   }
   return {{"montants", std::move(montants)}, {"somme", somme}};
 }
 
+// A total the save would refuse is not given: the form then shows none.
 json calculTotalDocument(Contexte&, const json& arguments) {
   const auto lignes = lignesRetenues(lignesDuCorps(arguments));
+  verifierTotal(lignes);
   return {{"total", totalVente(lignes, static_cast<double>(
                                            arrondirMontant(nombreDe(arguments, "remise"))))}};
 }

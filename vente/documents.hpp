@@ -131,7 +131,13 @@ Document enregistrerDocument(Store& store, const Horloge& horloge, Document docu
 Document changerStatutDocument(Store& store, std::string_view id, std::string_view statut,
                                std::optional<std::string> venteNumero = std::nullopt);
 
-// The documents tab of "ventes-achats": its screen, actions and printouts.
+// The documents tab of "ventes-achats": its screen, actions and printouts. A save refuses, before
+// anything is written, a client or an article that does not exist ("Client introuvable.",
+// "Article introuvable."), quantities, prices, the discount and the sum of the lines beyond the
+// bounds of core/bornes.hpp, a label beyond a name's length and a validity beyond ten years; an
+// article line takes the article's name, its typed price kept. An invoice refuses a paid amount
+// beyond the bounds. The screen sends the articles' prixAchat only to a role that may
+// "voirMarges".
 void enregistrerRoutesDocuments(Routes& routes);
 
 }  // namespace kelvo

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "acces/roles.hpp"
+#include "acces/test_sessions.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -407,6 +409,137 @@ TEST_F(DocumentsTest, PermissionsDesRoutes) {
   }
   EXPECT_EQ(routes.ecrans.at("documents").module, "ventes-achats");
   EXPECT_EQ(routes.documents.at("imprimerDocument").module, "ventes-achats");
+}
+
+// The rows of the collections a document's save or invoice may write.
+std::vector<std::vector<Fiche>> rangs(const Store& store) {
+  return {store.fiches(cles::documents), store.fiches(cles::ventes),
+          store.fiches(cles::mouvements)};
+}
+
+// What no document form could send is refused with its sentence, and nothing is written.
+TEST_F(DocumentsTest, UnDocumentHorsBornesEstRefuseSansRienEcrire) {
+  devis50000(clientId);
+  json ligneRiz = ligne(riz.id, "Riz", 1, 25000);
+  const auto avec = [&](const char* membre, json valeur) {
+    json l = ligneRiz;
+    l[membre] = std::move(valeur);
+    return json::array({l});
+  };
+  struct Cas {
+    const char* nom;
+    json corps;  // over a quote of one line of rice for the client, valid 30 days
+    const char* message;
+  };
+  const Cas cas[] = {
+      {"client inconnu", {{"clientId", "inconnu"}}, "Client introuvable."},
+      {"article inconnu", {{"lignes", avec("articleId", "inconnu")}}, "Article introuvable."},
+      {"quantité négative",
+       {{"lignes", avec("quantite", -1)}},
+       "La quantité doit être un nombre positif ou nul."},
+      {"quantité trop grande",
+       {{"lignes", avec("quantite", 1e9 + 1)}},
+       "La quantité ne peut dépasser 1 000 000 000."},
+      {"quantité en texte",
+       {{"lignes", avec("quantite", "2")}},
+       "La quantité n'est pas un nombre."},
+      {"prix négatif",
+       {{"lignes", avec("prixUnitaire", -5)}},
+       "Le prix unitaire doit être un nombre positif ou nul."},
+      {"prix trop grand",
+       {{"lignes", avec("prixUnitaire", 1e12 + 1)}},
+       "Le prix unitaire ne peut dépasser 1 000 000 000 000."},
+      {"libellé trop long",
+       {{"lignes", json::array({ligne("", std::string(201, 'l').c_str(), 1, 100)})}},
+       "Le libellé ne peut dépasser 200 caractères."},
+      // Each line within the bounds, their sum beyond them.
+      {"total trop grand",
+       {{"lignes", json::array({ligne(riz.id, "Riz", 2, 1e12)})}},
+       "Le total ne peut dépasser 1 000 000 000 000."},
+      {"remise négative", {{"remise", -1}}, "La remise doit être un nombre positif ou nul."},
+      {"remise en texte", {{"remise", "tout"}}, "La remise n'est pas un nombre."},
+      {"validité trop longue", {{"jours", 3651}}, "La validité ne peut dépasser 3 650 jours."},
+  };
+  const auto avant = rangs(*store);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    json corps = {{"type", "devis"},
+                  {"clientId", clientId},
+                  {"lignes", json::array({ligneRiz})},
+                  {"remise", 0},
+                  {"jours", 30}};
+    corps.update(c.corps);
+    EXPECT_EQ(erreurDe([&] { appeler(routes.actions, "enregistrerDocument", corps); }), c.message);
+    EXPECT_EQ(rangs(*store), avant);
+  }
+  // At the bounds the document is accepted: a thousand billion, valid ten years.
+  const json grand = creer("devis", {ligne(riz.id, "Riz", 1, 1e12)}, clientId, 3650);
+  EXPECT_EQ(grand["total"], 1'000'000'000'000);
+  EXPECT_EQ(grand["validite"], "2036-01-08");
+}
+
+// An article line is the catalogue's article: its label is the article's name whatever the
+// page sends, while its price stays the one typed, which the form lets the user change.
+TEST_F(DocumentsTest, UneLigneDArticlePrendLeNomDuCatalogueEtGardeLePrixSaisi) {
+  const json doc = creer("commande", {ligne(riz.id, "Ciment", 2, 24000)}, clientId);
+  ASSERT_EQ(doc["lignes"].size(), 1u);
+  EXPECT_EQ(doc["lignes"][0]["libelle"], "Riz");
+  EXPECT_EQ(doc["lignes"][0]["prixUnitaire"], 24000);
+  EXPECT_EQ(doc["total"], 48000);
+}
+
+// The amount paid when invoicing is an amount the dialog's field could hold; a refusal leaves
+// the document open and writes no sale.
+TEST_F(DocumentsTest, UnMontantPayeHorsBornesEstRefuseSansRienEcrire) {
+  const json doc = devis50000(clientId);
+  struct Cas {
+    json montant;
+    const char* message;
+  };
+  const Cas cas[] = {
+      {-1, "Le montant payé doit être un nombre positif ou nul."},
+      {1e12 + 1, "Le montant payé ne peut dépasser 1 000 000 000 000."},
+      {"20000", "Le montant payé n'est pas un nombre."},
+  };
+  const auto avant = rangs(*store);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.montant.dump());
+    EXPECT_EQ(erreurDe([&] { facturer(doc, c.montant); }), c.message);
+    EXPECT_EQ(rangs(*store), avant);
+  }
+}
+
+// The line editor asks for amounts while the user types, before any check: beyond the bounds
+// the sum stops at the largest whole amount and the document's total is not given.
+TEST_F(DocumentsTest, LesCalculsDeLEditeurNeDebordentPas) {
+  const json lignes = {ligne("", "", 1e10, 1e10), ligne("", "", 1e10, 1e10)};
+  const json r = appeler(routes.calculs, "montantsLignes", {{"lignes", lignes}});
+  ASSERT_EQ(r["montants"].size(), 2u);
+  const __int128 somme =
+      __int128{r["montants"][0].get<std::int64_t>()} + r["montants"][1].get<std::int64_t>();
+  EXPECT_EQ(r["somme"], somme > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(somme));
+  EXPECT_EQ(
+      erreurDe([&] {
+        appeler(routes.calculs, "totalDocument",
+                {{"lignes", {ligne(riz.id, "Riz", 1e10, 1e10), ligne(riz.id, "Riz", 1e10, 1e10)}}});
+      }),
+      "Le total ne peut dépasser 1 000 000 000 000.");
+}
+
+// The form prices at sale prices: the purchase price, a cost, goes only to a role that may see
+// costs.
+TEST_F(DocumentsTest, LePrixDAchatNeVaQuAuxRolesQuiVoientLesMarges) {
+  ecrireSessions(*store, {{"p", kProprietaire}, {"v", kVendeur}});
+  for (const auto& [utilisateur, couts] : {std::pair{"p", true}, std::pair{"v", false}}) {
+    SCOPED_TRACE(utilisateur);
+    Contexte ctx{*store, horloge, utilisateur};
+    const json ecran = routes.ecrans.at("documents").traiter(ctx, json::object());
+    ASSERT_EQ(ecran["articles"].size(), 2u);
+    for (const json& a : ecran["articles"]) {
+      EXPECT_EQ(a.contains("prixAchat"), couts) << a;
+      EXPECT_TRUE(a.contains("prixVente")) << a;
+    }
+  }
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
 
   const inv = donnees?.inventaire ?? null;
   const total = inv?.pageLignes.nombreLignes ?? 0;
+  // The server sends the values at cost only to a role that may see costs.
+  const ecartTotal = inv?.ecartTotal;
 
   return (
     <div class="inventaire">
@@ -172,7 +174,7 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
                   <th>{t('Attendu')}</th>
                   <th>{t('Compté')}</th>
                   <th>{t('Écart')}</th>
-                  <th>{t('Écart en valeur')}</th>
+                  {ecartTotal !== undefined && <th>{t('Écart en valeur')}</th>}
                 </tr>
               </thead>
               <tbody>
@@ -199,14 +201,18 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
                     <td class={l.ecart !== null && l.ecart !== 0 ? 'n ecartNonNul' : 'n'} data-testid={`ecart-${l.code}`}>
                       {l.ecart === null ? '' : ecartSigne(l.ecart)}
                     </td>
-                    <td class="n">{l.ecart === null || l.ecart === 0 ? '' : formaterMontant(l.valeurEcart)}</td>
+                    {ecartTotal !== undefined && (
+                      <td class="n">{l.ecart === null || l.ecart === 0 ? '' : formaterMontant(l.valeurEcart)}</td>
+                    )}
                   </tr>
                 ))}
               </tbody>
             </table>
             <Pagination etat={inv.pageLignes} libelle={t('Lignes du comptage')} changer={setPage} />
             <p class="totalInventaire">
-              {`${t('Écart total en valeur')} : ${formaterMontant(inv.ecartTotal)}. ${t('Les articles non comptés ne sont pas modifiés.')}`}
+              {ecartTotal !== undefined
+                ? `${t('Écart total en valeur')} : ${formaterMontant(ecartTotal)}. ${t('Les articles non comptés ne sont pas modifiés.')}`
+                : t('Les articles non comptés ne sont pas modifiés.')}
             </p>
             {donnees?.peutValider ? (
               <button type="button" class="bouton principal" onClick={() => void valider(inv)}>

@@ -8,9 +8,10 @@ export interface LigneCompte {
   nom: string;
   code: string;
   unite: string;
-  coutMoyen: number;
   ecart: number | null;
-  valeurEcart: number | null;
+  /** the cost figures, sent only to a role that may see costs */
+  coutMoyen?: number;
+  valeurEcart?: number | null;
 }
 
 export interface InventaireEnCours {
@@ -23,9 +24,10 @@ export interface InventaireEnCours {
   lignes: LigneCompte[];
   /** where that page stands; nombreLignes counts every line of the count */
   pageLignes: EtatPage & { parPage: number; nombreLignes: number };
-  /** over every line: how many are counted, and the value of their differences */
+  /** over every line: how many are counted, and the value of their differences (only to a role
+   * that may see costs) */
   comptes: number;
-  ecartTotal: number;
+  ecartTotal?: number;
 }
 
 export interface InventaireValide {
