@@ -69,7 +69,9 @@ json actionEnregistrerStructure(Contexte& contexte, const json& arguments) {
 
 void enregistrerRoutesCoquille(Routes& routes) {
   routes.ecrans["coquille"] = Route{ecranCoquille, "", "", true};
-  routes.actions["enregistrerStructure"] = Route{actionEnregistrerStructure, "", ""};
+  // The profile is printed on every receipt and invoice: only the roles that open the settings
+  // may change it.
+  routes.actions["enregistrerStructure"] = Route{actionEnregistrerStructure, "parametres", ""};
 }
 
 }  // namespace kelvo

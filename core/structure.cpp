@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/store.hpp"
@@ -75,6 +76,10 @@ nlohmann::json enregistrerStructure(Store& store, const nlohmann::json& saisie) 
   if (profil["nom"].get_ref<const std::string&>().empty()) {
     throw ErreurMetier("Le nom de l'entreprise est obligatoire.");
   }
+  verifierNom(profil["nom"].get_ref<const std::string&>(), "Le nom de l'entreprise");
+  verifierNom(profil["region"].get_ref<const std::string&>(), "La région");
+  verifierNom(profil["commune"].get_ref<const std::string&>(), "La commune");
+  verifierNom(profil["responsable"].get_ref<const std::string&>(), "Le responsable");
   const auto& type = profil["type"].get_ref<const std::string&>();
   if (std::find(kFormesJuridiques.begin(), kFormesJuridiques.end(), type) ==
       kFormesJuridiques.end()) {

@@ -105,6 +105,9 @@ TEST_F(StructureTest, RefusalsLeaveTheSavedProfile) {
       {{{"type", "SARL"}}, "Le nom de l'entreprise est obligatoire."},
       {{{"nom", "B"}, {"type", "sarl"}}, "Forme juridique inconnue."},
       {{{"nom", "B"}, {"type", "SA"}}, "Forme juridique inconnue."},
+      {{{"nom", std::string(201, 'n')}}, "Le nom de l'entreprise ne peut dépasser 200 caractères."},
+      {{{"nom", "B"}, {"commune", std::string(5'000'000, 'c')}},
+       "La commune ne peut dépasser 200 caractères."},
   };
   for (const auto& c : cas) {
     try {

@@ -218,8 +218,11 @@ TEST_F(AutorisationHttpTest, LeVendeurEtLeGerantSontArretesParLeServeur) {
   EXPECT_EQ(agir(v, "annulerVente", json::object()),
             (std::pair<int, json>{403, {{"erreur", kActionInterdite}}}));
   EXPECT_EQ(agir(v, "reglerVerrouillage", {{"minutes", 1}}).first, 403);
+  EXPECT_EQ(agir(v, "enregistrerStructure", {{"structure", {{"nom", "Pirate"}}}}),
+            (std::pair<int, json>{403, {{"erreur", kModuleInterdit}}}));
   EXPECT_EQ(appels_, avant);
   EXPECT_FALSE(store_->texte(cles::verrouillageMinutes));
+  EXPECT_FALSE(store_->texte(cles::structure));
 
   const std::string g = ouvrirSession();
   ASSERT_EQ(seConnecter(g, gerant, "9753").first, 200);
