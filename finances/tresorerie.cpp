@@ -224,6 +224,46 @@ std::optional<Operation> operationParId(const Store& store, std::string_view id)
   return lireOperation(objet);
 }
 
+namespace {
+
+void deriverOperation(const Fiche& fiche, LignesDerivees& lignes) {
+  const json objet = json::parse(fiche.json, nullptr, false);
+  if (!objet.is_object()) return;
+  const Operation o = lireOperation(objet);
+  const auto serie = serieDuNumero(o.numero);
+  lignes.ajouter({o.id, o.numero, serie ? ValeurSql(serie->serie) : ValeurSql(nullptr),
+                  serie ? serie->entier : std::int64_t{0}});
+}
+
+TableDerivee construireTableOperations() {
+  TableDerivee t;
+  t.nom = kTableOperations;
+  t.cle = std::string(cles::operations);
+  t.colonnes = {"id TEXT", "numero TEXT", "serie TEXT", "numeroEntier INTEGER"};
+  t.schema =
+      "CREATE INDEX IF NOT EXISTS operations_index_par_serie "
+      "ON operations_index(serie, numeroEntier);";
+  t.deriver = deriverOperation;
+  return t;
+}
+
+}  // namespace
+
+const TableDerivee& tableOperations() {
+  static const TableDerivee table = construireTableOperations();
+  return table;
+}
+
+void deriverOperations(const Store& store) { store.deriver(tableOperations()); }
+
+std::string numeroDOperation(const Store& store, int annee) {
+  deriverOperations(store);
+  // The stem prochainNumero gives the first number of that year.
+  std::string souche = prochainNumero(std::vector<std::string>{}, "OPE", annee);
+  souche.resize(souche.size() - 6);
+  return numeroSuivant(store, kTableOperations, souche);
+}
+
 std::unordered_map<std::string, std::string> comptesSyscohada(const std::vector<Compte>& comptes) {
   std::unordered_map<std::string, std::string> syscohada;
   std::unordered_map<std::string_view, int> rangs;
@@ -300,12 +340,9 @@ Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation o
   const auto instant = lireDate(operation.date);
   const std::int64_t ms = instant ? *instant : horloge.maintenantMs();
   if (!instant) operation.date = isoUtc(ms);
-  std::vector<std::string> numeros;
-  const auto existantes = lireOperations(store);
-  numeros.reserve(existantes->size());
-  for (const Operation& o : *existantes) numeros.push_back(o.numero);
   operation.id = nouvelId();
-  operation.numero = prochainNumero(numeros, "OPE", anneeLocale(ms));
+  // Numbered from the derived table, which the write below keeps in its own transaction.
+  operation.numero = numeroDOperation(store, anneeLocale(ms));
   operation.annulee = false;
   operation.motifAnnulation.clear();
   enregistrerEnTete(store, cles::operations, {versJson(operation)});
@@ -315,13 +352,12 @@ Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation o
 Operation annulerOperation(Store& store, std::string_view id, std::string_view motif) {
   const std::string raison = rogner(motif);
   if (raison.empty()) throw ErreurMetier("Indiquez le motif de l'annulation.");
-  const auto operations = lireOperations(store);
-  const auto it = std::find_if(operations->begin(), operations->end(),
-                               [&](const Operation& o) { return o.id == id && !o.annulee; });
-  if (id.empty() || it == operations->end()) {
-    throw ErreurMetier("Opération introuvable ou déjà annulée.");
-  }
-  Operation annulee = *it;
+  const std::optional<Operation> trouvee = operationParId(store, id);
+  if (!trouvee || trouvee->annulee) throw ErreurMetier("Opération introuvable ou déjà annulée.");
+  // Followed from before the write, the numbers' table takes it in its own transaction instead
+  // of being built again from every operation at the next number.
+  deriverOperations(store);
+  Operation annulee = *trouvee;
   annulee.annulee = true;
   annulee.motifAnnulation = raison;
   enregistrerFiche(store, cles::operations, versJson(annulee));

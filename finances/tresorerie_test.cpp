@@ -9,6 +9,7 @@
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
+#include "core/identifiants.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
@@ -377,6 +378,40 @@ TEST_F(TresorerieTest, AnnulationGardeLeNumero) {
   EXPECT_EQ((*stockees)[0].numero, "OPE-2025-000001");
   EXPECT_TRUE((*stockees)[0].annulee);
   EXPECT_EQ(saisir("depense", 100).numero, "OPE-2025-000002");
+}
+
+// The next number is read from the numbers' table: it follows every write, cancellations and
+// records written by hand included, and a rebuild, or a file written without the table, gives
+// the same numbers as the rule over every record.
+TEST_F(TresorerieTest, LaNumerotationSuitAnnulationsEtReconstructions) {
+  std::vector<Operation> faites;
+  for (int i = 0; i < 3; ++i) faites.push_back(saisir("depense", 100 + i));
+  annulerOperation(*store, faites[2].id, "Erreur");
+  annulerOperation(*store, faites[0].id, "Erreur");
+  EXPECT_EQ(saisir("depense", 10).numero, "OPE-2025-000004");
+
+  enregistrerEnTete(*store, cles::operations,
+                    {{{"id", "importee"}, {"numero", "OPE-2025-000041"}, {"annulee", true}},
+                     {{"id", "autre"}, {"numero", "OPE-2025-9x"}},
+                     {{"id", "ancienne"}, {"numero", "OPE-2024-000700"}}});
+  EXPECT_EQ(saisir("depense", 10).numero, "OPE-2025-000042");
+  store->reconstruireDerivees();
+  EXPECT_EQ(saisir("depense", 10).numero, "OPE-2025-000043");
+  EXPECT_EQ(saisir("depense", 10, "2024-06-01T10:00:00.000Z").numero, "OPE-2024-000701");
+  EXPECT_TRUE(store->ecartsDerivee(kTableOperations).empty());
+
+  // Another program adds an operation without keeping the table: the table is behind the
+  // records, and the next number is taken after it is built again.
+  store = Store::ouvrir(dossier / "kelvo.sqlite");
+  enregistrerEnTete(*store, cles::operations,
+                    {{{"id", "ailleurs"}, {"numero", "OPE-2025-000090"}}});
+  store = Store::ouvrir(dossier / "kelvo.sqlite");
+  EXPECT_EQ(saisir("depense", 10).numero, "OPE-2025-000091");
+
+  std::vector<std::string> numeros;
+  for (const Operation& o : *lireOperations(*store)) numeros.push_back(o.numero);
+  EXPECT_EQ(numeroDOperation(*store, 2025), prochainNumero(numeros, "OPE", 2025));
+  EXPECT_TRUE(store->ecartsDerivee(kTableOperations).empty());
 }
 
 TEST_F(TresorerieTest, DonneesDuStoreEtObligationsEtServices) {
