@@ -27,21 +27,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kMembres[] = {"id",       "type",   "numero", "date",
-                                    "clientId", "lignes", "remise", "total",
-                                    "validite", "note",   "statut", "venteNumero"};
-
-bool membreConnu(const std::string& cle) {
-  return std::any_of(std::begin(kMembres), std::end(kMembres),
-                     [&](const char* m) { return cle == m; });
-}
-
-std::optional<std::string> texteOuRien(const json& fiche, const char* membre) {
-  const auto it = fiche.find(membre);
-  if (it == fiche.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
 std::string ligneEnTete(const nlohmann::json& entreprise) {
   std::string lieu;
   for (const char* membre : {"commune", "region"}) {
@@ -92,49 +77,9 @@ std::string tableLignes(const FicheDocument& fiche, const Traducteur& t) {
 
 }  // namespace
 
-Document lireDocument(const json& fiche) {
-  Document d;
-  if (!fiche.is_object()) return d;
-  d.id = texteDe(fiche, "id");
-  d.type = texteDe(fiche, "type");
-  d.numero = texteDe(fiche, "numero");
-  d.date = texteDe(fiche, "date");
-  d.clientId = texteOuRien(fiche, "clientId");
-  if (const auto lignes = fiche.find("lignes"); lignes != fiche.end() && lignes->is_array()) {
-    for (const json& ligne : *lignes) {
-      if (ligne.is_object()) d.lignes.push_back(lireLigneVente(ligne));
-    }
-  }
-  d.remise = arrondirMontant(nombreDe(fiche, "remise"));
-  d.total = arrondirMontant(nombreDe(fiche, "total"));
-  d.validite = texteOuRien(fiche, "validite");
-  d.note = texteDe(fiche, "note");
-  d.statut = texteDe(fiche, "statut", std::string(kStatutOuvert));
-  d.venteNumero = texteDe(fiche, "venteNumero");
-  for (auto it = fiche.begin(); it != fiche.end(); ++it) {
-    if (!membreConnu(it.key())) d.autres[it.key()] = it.value();
-  }
-  return d;
-}
+Document lireDocument(const json& fiche) { return lireMembres<Document>(fiche); }
 
-json versJson(const Document& d) {
-  json objet = d.autres.is_object() ? d.autres : json::object();
-  objet["id"] = d.id;
-  objet["type"] = d.type;
-  objet["numero"] = d.numero;
-  objet["date"] = d.date;
-  objet["clientId"] = d.clientId ? json(*d.clientId) : json(nullptr);
-  json lignes = json::array();
-  for (const LigneVente& ligne : d.lignes) lignes.push_back(versJson(ligne));
-  objet["lignes"] = std::move(lignes);
-  objet["remise"] = d.remise;
-  objet["total"] = d.total;
-  objet["validite"] = d.validite ? json(*d.validite) : json(nullptr);
-  objet["note"] = d.note;
-  objet["statut"] = d.statut;
-  if (!d.venteNumero.empty()) objet["venteNumero"] = d.venteNumero;
-  return objet;
-}
+json versJson(const Document& d) { return ecrireMembres(d); }
 
 std::shared_ptr<const std::vector<Document>> lireDocuments(const Store& store) {
   return store.vueTypee<std::vector<Document>>(cles::documents, [](const Store& s) {

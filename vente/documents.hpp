@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/membres.hpp"
 #include "core/store.hpp"
 #include "vente/ventes.hpp"
 
@@ -32,6 +33,8 @@ inline constexpr std::string_view kStatutOuvert = "ouvert";
 inline constexpr std::string_view kStatutConverti = "converti";
 inline constexpr std::string_view kStatutAnnule = "annulé";
 
+// The record lists its members once (core/membres.hpp): its reader, writer and known members
+// come from that table.
 struct Document {
   std::string id;
   std::string type;  // "devis" or "commande"
@@ -44,10 +47,31 @@ struct Document {
   std::optional<std::string> validite;  // YYYY-MM-DD for a quote, nullopt for an order
   std::string note;
   std::string statut = std::string(kStatutOuvert);
-  std::string venteNumero;  // only once invoiced
-  nlohmann::json autres;
+  std::string venteNumero;  // only once invoiced (then written)
+  nlohmann::json autres;    // members this program does not know; null when none
+
+  static constexpr auto membres() {
+    return std::tuple{membre("id", &Document::id),
+                      membre("type", &Document::type),
+                      membre("numero", &Document::numero),
+                      membre("date", &Document::date),
+                      membre("clientId", &Document::clientId),
+                      membre("lignes", &Document::lignes),
+                      membre("remise", &Document::remise),
+                      membre("total", &Document::total),
+                      membre("validite", &Document::validite),
+                      membre("note", &Document::note),
+                      membre("statut", &Document::statut),
+                      membre("venteNumero", &Document::venteNumero).siEcrit([](const Document& d) {
+                        return !d.venteNumero.empty();
+                      }),
+                      inconnus(&Document::autres)};
+  }
 };
 
+// Tolerant reading (a member of the wrong type reads as its default, lines that are not objects
+// are skipped, amounts rounded to whole FCFA) and the stored form (venteNumero only when set;
+// unknown members kept).
 Document lireDocument(const nlohmann::json& fiche);
 nlohmann::json versJson(const Document& document);
 std::shared_ptr<const std::vector<Document>> lireDocuments(const Store& store);
