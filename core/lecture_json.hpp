@@ -69,9 +69,13 @@ inline bool imbricationExcessive(std::string_view texte, int maximum = kImbricat
   return false;
 }
 
-// The text parsed, or a discarded value when it is not JSON or nests too deep.
+// The text parsed, or a discarded value when it is not JSON or nests too deep. A NUL byte is
+// never part of a JSON text, but nlohmann takes it for the end of the text and would accept
+// `{"a":1}` followed by a NUL and anything at all: such a text is refused.
 inline nlohmann::json lireJsonBorne(std::string_view texte) {
-  if (imbricationExcessive(texte)) return nlohmann::json(nlohmann::json::value_t::discarded);
+  if (imbricationExcessive(texte) || texte.find('\0') != std::string_view::npos) {
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
   return nlohmann::json::parse(texte, nullptr, false);
 }
 
