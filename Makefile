@@ -1,7 +1,7 @@
 # Two entry points on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the program
 #   make test  installs what is missing, builds, runs every suite
-.PHONY: setup web build run test test-cpp test-asan test-types test-web test-e2e test-fenetre bench format tidy
+.PHONY: setup web build run test test-cpp test-asan test-types test-web test-e2e test-fenetre test-fuzz bench format tidy
 
 JOBS ?= $(shell nproc)
 
@@ -20,7 +20,7 @@ run: build
 	./build/kelvo-dubri
 
 test: build
-	$(MAKE) -k --no-print-directory test-cpp test-types test-web test-e2e test-fenetre test-asan
+	$(MAKE) -k --no-print-directory test-cpp test-types test-web test-e2e test-fenetre test-asan test-fuzz
 
 test-cpp:
 	ctest --preset release -j $(JOBS)
@@ -42,6 +42,11 @@ test-e2e:
 
 test-fenetre:
 	./scripts/fumee-fenetre.sh
+
+# The readers of requests and backup files under libFuzzer (clang, ASan, UBSan) in build/fuzz:
+# every seed of outils/fuzz/corpus/, then FUZZ_RUNS inputs per target from a fixed seed.
+test-fuzz:
+	JOBS=$(JOBS) ./outils/fuzz/lancer.sh build/fuzz
 
 bench: build
 	./build/release/outils/bancs_store
