@@ -479,13 +479,18 @@ TEST_F(DocumentsTest, UnDocumentHorsBornesEstRefuseSansRienEcrire) {
 }
 
 // An article line is the catalogue's article: its label is the article's name whatever the
-// page sends, while its price stays the one typed, which the form lets the user change.
+// page sends, while its price stays the one typed, which the form lets the user change; the
+// invoice keeps it, the catalogue's price is not read again.
 TEST_F(DocumentsTest, UneLigneDArticlePrendLeNomDuCatalogueEtGardeLePrixSaisi) {
   const json doc = creer("commande", {ligne(riz.id, "Ciment", 2, 24000)}, clientId);
   ASSERT_EQ(doc["lignes"].size(), 1u);
   EXPECT_EQ(doc["lignes"][0]["libelle"], "Riz");
   EXPECT_EQ(doc["lignes"][0]["prixUnitaire"], 24000);
   EXPECT_EQ(doc["total"], 48000);
+  const json vente = facturer(doc, nullptr)["vente"];
+  EXPECT_EQ(vente["total"], 48000);
+  EXPECT_EQ(vente["paye"], 48000);
+  EXPECT_EQ(vente["lignes"][0]["prixUnitaire"], 24000);
 }
 
 // The amount paid when invoicing is an amount the dialog's field could hold; a refusal leaves
