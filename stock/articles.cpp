@@ -140,10 +140,12 @@ void verifierFicheArticle(const json& fiche) {
   }
   if (const auto prix = nombreSaisi(fiche, "prixVente")) verifierMontant(*prix, "Le prix de vente");
   if (const auto prix = nombreSaisi(fiche, "prixAchat")) verifierMontant(*prix, "Le prix d'achat");
-  if (const auto seuil = nombreSaisi(fiche, "stockMin"))
+  if (const auto seuil = nombreSaisi(fiche, "stockMin")) {
     verifierQuantite(*seuil, "Le stock minimum");
-  if (const auto seuil = nombreSaisi(fiche, "stockMax"))
+  }
+  if (const auto seuil = nombreSaisi(fiche, "stockMax")) {
     verifierQuantite(*seuil, "Le stock maximum");
+  }
 }
 
 // The form's price as stored: rounded, 0 when the field was left empty; anything else stays as
