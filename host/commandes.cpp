@@ -35,9 +35,9 @@ CommandesHote commandesDeLHote(const ReglagesCommandes& reglages) {
   ajouterCommandesFichiers(commandes, reglages);
   ajouterCommandesSauvegardes(commandes, reglages);
   ajouterCommandesCoffre(commandes, reglages);
-  commandes["platform_name"] = [](const nlohmann::json&) {
-    return nlohmann::json(nomDePlateforme());
-  };
+  // The platform's name says nothing of the business: any signed-in caller may read it.
+  commandes["platform_name"] = {
+      [](const nlohmann::json&) { return nlohmann::json(nomDePlateforme()); }, "", ""};
   return commandes;
 }
 

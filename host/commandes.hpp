@@ -17,7 +17,8 @@ std::string nomDePlateforme();
 
 // Every command of the Host by name: platform_name (no arguments; the platform text), the
 // file commands (commandes_fichiers.hpp), the backup folder (commandes_sauvegardes.hpp) and
-// the vault (commandes_coffre.hpp), all reading what they need from `reglages`.
+// the vault (commandes_coffre.hpp), all reading what they need from `reglages`, each with the
+// module and action its caller needs.
 CommandesHote commandesDeLHote(const ReglagesCommandes& reglages = {});
 
 }  // namespace kelvo

@@ -65,20 +65,29 @@ void supprimerFichierCoffre(const ReglagesCommandes& reglages, const std::string
 }
 
 void ajouterCommandesCoffre(CommandesHote& commandes, const ReglagesCommandes& reglages) {
-  commandes["save_vault_file"] = [reglages](const nlohmann::json& a) {
-    const auto& nom = texteArgument(a, "save_vault_file", "nom");
-    const auto& base64 = texteArgument(a, "save_vault_file", "base64");
-    enregistrerFichierCoffre(reglages, nom, base64);
-    return nlohmann::json(nullptr);
-  };
-  commandes["open_vault_file"] = [reglages](const nlohmann::json& a) {
-    ouvrirFichierCoffre(reglages, texteArgument(a, "open_vault_file", "nom"));
-    return nlohmann::json(nullptr);
-  };
-  commandes["delete_vault_file"] = [reglages](const nlohmann::json& a) {
-    supprimerFichierCoffre(reglages, texteArgument(a, "delete_vault_file", "nom"));
-    return nlohmann::json(nullptr);
-  };
+  // The vault belongs to the legal-documents screen, as do the routes that keep its files
+  // without the host: whoever may not open that screen reaches none of the three. Deleting
+  // needs no more than the screen: replacing a record's file deletes the previous one.
+  commandes["save_vault_file"] = {[reglages](const nlohmann::json& a) {
+                                    const auto& nom = texteArgument(a, "save_vault_file", "nom");
+                                    const auto& base64 =
+                                        texteArgument(a, "save_vault_file", "base64");
+                                    enregistrerFichierCoffre(reglages, nom, base64);
+                                    return nlohmann::json(nullptr);
+                                  },
+                                  kModuleDuCoffre, ""};
+  commandes["open_vault_file"] = {[reglages](const nlohmann::json& a) {
+                                    ouvrirFichierCoffre(reglages,
+                                                        texteArgument(a, "open_vault_file", "nom"));
+                                    return nlohmann::json(nullptr);
+                                  },
+                                  kModuleDuCoffre, ""};
+  commandes["delete_vault_file"] = {[reglages](const nlohmann::json& a) {
+                                      supprimerFichierCoffre(
+                                          reglages, texteArgument(a, "delete_vault_file", "nom"));
+                                      return nlohmann::json(nullptr);
+                                    },
+                                    kModuleDuCoffre, ""};
 }
 
 }  // namespace kelvo

@@ -23,7 +23,10 @@ void ouvrirFichierCoffre(const ReglagesCommandes& reglages, const std::string& n
 // an absent document counts as removed.
 void supprimerFichierCoffre(const ReglagesCommandes& reglages, const std::string& nom);
 
-// Adds the three commands above under their names.
+// The module of the screen that keeps the vault ("Juridique & documents").
+inline constexpr const char* kModuleDuCoffre = "juridique";
+
+// Adds the three commands above under their names, for callers who may open kModuleDuCoffre.
 void ajouterCommandesCoffre(CommandesHote& commandes, const ReglagesCommandes& reglages);
 
 }  // namespace kelvo

@@ -25,6 +25,7 @@ constexpr std::size_t kPageMinimale = 15;
 constexpr std::size_t kDocumentMaximal = 2'000'000;
 constexpr std::size_t kRapportMaximal = 4'000'000;
 constexpr std::string_view kDebutDePage = "<!doctype html>";
+constexpr const char* kModuleDesRapports = "rapports";
 
 std::string tigeDe(const std::string& nom, std::string_view extension) {
   return nom.substr(0, nom.size() - extension.size() - 1);
@@ -65,6 +66,20 @@ void ecrireEtOuvrirPage(const ReglagesCommandes& reglages, const std::string& ht
 // The opener on `cible`, not waited for; whatever becomes of it is of no concern here.
 void ouvrirSansAttendre(const ReglagesCommandes& reglages, const std::string& cible) {
   demarrerOuvreur(programmeOuvreur(reglages.environnement), cible, reglages.laisserFinir);
+}
+
+using EcritureDeTexte = std::string (*)(const ReglagesCommandes&, const std::string& filename,
+                                        const std::string& content);
+
+// A command that writes the text `content` under the name `filename` and answers the path.
+CommandeHote commandeDeTexteNomme(const ReglagesCommandes& reglages, const char* nom,
+                                  EcritureDeTexte ecrire, std::string module) {
+  return {[reglages, nom, ecrire](const nlohmann::json& a) {
+            const auto& filename = texteArgument(a, nom, "filename");
+            const auto& content = texteArgument(a, nom, "content");
+            return nlohmann::json(ecrire(reglages, filename, content));
+          },
+          std::move(module), ""};
 }
 
 }  // namespace
@@ -147,33 +162,46 @@ void ouvrirDocumentRapport(const ReglagesCommandes& reglages, const std::string&
 }
 
 void ajouterCommandesFichiers(CommandesHote& commandes, const ReglagesCommandes& reglages) {
-  commandes["save_report_csv"] = [reglages](const nlohmann::json& a) {
-    const auto& filename = texteArgument(a, "save_report_csv", "filename");
-    const auto& content = texteArgument(a, "save_report_csv", "content");
-    return nlohmann::json(enregistrerRapportCsv(reglages, filename, content));
-  };
-  commandes["save_report_pdf"] = [reglages](const nlohmann::json& a) {
-    const auto& filename = texteArgument(a, "save_report_pdf", "filename");
-    const auto& contenu = texteArgument(a, "save_report_pdf", "contentB64");
-    const PdfSaveResult resultat = enregistrerRapportPdf(reglages, filename, contenu);
-    return nlohmann::json{{"path", resultat.path}, {"opened", resultat.opened}};
-  };
-  commandes["save_relais_lot"] = [reglages](const nlohmann::json& a) {
-    const auto& filename = texteArgument(a, "save_relais_lot", "filename");
-    const auto& content = texteArgument(a, "save_relais_lot", "content");
-    return nlohmann::json(enregistrerFichierLotRelais(reglages, filename, content));
-  };
-  commandes["open_commercial_document"] = [reglages](const nlohmann::json& a) {
-    const auto& html = texteArgument(a, "open_commercial_document", "html");
-    const auto& reference = texteArgument(a, "open_commercial_document", "reference");
-    const auto& kind = texteArgument(a, "open_commercial_document", "kind");
-    ouvrirDocumentCommercial(reglages, html, reference, kind);
-    return nlohmann::json(nullptr);
-  };
-  commandes["open_report_document"] = [reglages](const nlohmann::json& a) {
-    ouvrirDocumentRapport(reglages, texteArgument(a, "open_report_document", "html"));
-    return nlohmann::json(nullptr);
-  };
+  // Who may use each command: the module of the screens that use it.
+  //   save_report_csv           ""          the sales register (ventes-achats), the books
+  //                                         (comptabilite), finances and the reports export
+  //                                         CSV files: every role opens one of them
+  //   open_commercial_document  ""          receipts (caisse), invoices and quotes
+  //                                         (ventes-achats), clients, suppliers, the catalogue,
+  //                                         the statements (syscohada), the user guide
+  //                                         (apprendre): every role prints some
+  //   save_relais_lot           "messages"  the SMS relay lots; the phone export sits in the
+  //                                         settings, which only a role that opens the
+  //                                         messages may open
+  //   save_report_pdf           "rapports"  no screen uses them yet: they write reports
+  //   open_report_document      "rapports"
+  commandes["save_report_csv"] =
+      commandeDeTexteNomme(reglages, "save_report_csv", enregistrerRapportCsv, "");
+  commandes["save_report_pdf"] = {
+      [reglages](const nlohmann::json& a) {
+        const auto& filename = texteArgument(a, "save_report_pdf", "filename");
+        const auto& contenu = texteArgument(a, "save_report_pdf", "contentB64");
+        const PdfSaveResult resultat = enregistrerRapportPdf(reglages, filename, contenu);
+        return nlohmann::json{{"path", resultat.path}, {"opened", resultat.opened}};
+      },
+      kModuleDesRapports, ""};
+  commandes["save_relais_lot"] =
+      commandeDeTexteNomme(reglages, "save_relais_lot", enregistrerFichierLotRelais, "messages");
+  commandes["open_commercial_document"] = {
+      [reglages](const nlohmann::json& a) {
+        const auto& html = texteArgument(a, "open_commercial_document", "html");
+        const auto& reference = texteArgument(a, "open_commercial_document", "reference");
+        const auto& kind = texteArgument(a, "open_commercial_document", "kind");
+        ouvrirDocumentCommercial(reglages, html, reference, kind);
+        return nlohmann::json(nullptr);
+      },
+      "", ""};
+  commandes["open_report_document"] = {
+      [reglages](const nlohmann::json& a) {
+        ouvrirDocumentRapport(reglages, texteArgument(a, "open_report_document", "html"));
+        return nlohmann::json(nullptr);
+      },
+      kModuleDesRapports, ""};
 }
 
 }  // namespace kelvo

@@ -83,13 +83,23 @@ SauvegardeResultat enregistrerFichierSauvegarde(const ReglagesCommandes& reglage
       !contenu.starts_with(kDebutDeSauvegarde)) {
     throw ErreurMetier("Contenu de sauvegarde invalide");
   }
+  return ecrireFichierSauvegarde(reglages, horodatage, motif, [&contenu](int fichier) {
+    if (const int erreur = ecrireTout(fichier, contenu); erreur != 0) {
+      throw ErreurMetier(std::strerror(erreur));
+    }
+  });
+}
+
+SauvegardeResultat ecrireFichierSauvegarde(const ReglagesCommandes& reglages,
+                                           const std::string& horodatage, const std::string& motif,
+                                           const std::function<void(int)>& ecrire) {
   if (!horodatageDeSauvegardeValide(horodatage)) throw ErreurMetier("Horodatage invalide");
   const std::string_view prefixe = prefixeDeSauvegarde(motif);
   if (prefixe.empty()) throw ErreurMetier("Type de sauvegarde inconnu");
   const auto chemin = creerDossierDesSauvegardes(reglages);
   const auto dossier = DossierOuvert::ouvrir(chemin, kErreurDossier);
   const std::string nom = std::string(prefixe) + "-" + horodatage + ".json";
-  ecrireParRenommage(dossier, nom + ".tmp", nom, contenu,
+  ecrireParRenommage(dossier, nom + ".tmp", nom, ecrire,
                      {"Ecriture de la sauvegarde", "Enregistrement de la sauvegarde"});
   if (motif == "auto") garderLesDernieresAuto(dossier);
   return {texteDeChemin((chemin / nom).string()), texteDeChemin(chemin.string())};
@@ -106,16 +116,21 @@ std::string ouvrirDossierDesSauvegardes(const ReglagesCommandes& reglages) {
 }
 
 void ajouterCommandesSauvegardes(CommandesHote& commandes, const ReglagesCommandes& reglages) {
-  commandes["save_backup"] = [reglages](const nlohmann::json& a) {
-    const auto& contenu = texteArgument(a, "save_backup", "contenu");
-    const auto& horodatage = texteArgument(a, "save_backup", "horodatage");
-    const auto& motif = texteArgument(a, "save_backup", "motif");
-    const auto resultat = enregistrerFichierSauvegarde(reglages, contenu, horodatage, motif);
-    return nlohmann::json{{"path", resultat.path}, {"dossier", resultat.dossier}};
-  };
-  commandes["open_backup_folder"] = [reglages](const nlohmann::json&) {
-    return nlohmann::json(ouvrirDossierDesSauvegardes(reglages));
-  };
+  // Only the settings' protection section writes a backup through the page or shows the
+  // folder; the daily automatic backup is written by the program itself, for any role.
+  commandes["save_backup"] = {
+      [reglages](const nlohmann::json& a) {
+        const auto& contenu = texteArgument(a, "save_backup", "contenu");
+        const auto& horodatage = texteArgument(a, "save_backup", "horodatage");
+        const auto& motif = texteArgument(a, "save_backup", "motif");
+        const auto resultat = enregistrerFichierSauvegarde(reglages, contenu, horodatage, motif);
+        return nlohmann::json{{"path", resultat.path}, {"dossier", resultat.dossier}};
+      },
+      kModuleDesSauvegardes, ""};
+  commandes["open_backup_folder"] = {[reglages](const nlohmann::json&) {
+                                       return nlohmann::json(ouvrirDossierDesSauvegardes(reglages));
+                                     },
+                                     kModuleDesSauvegardes, ""};
 }
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 // built by the interface) and keeps at most 14 automatic ones; open_backup_folder shows the
 // folder. Checks run in order before any folder or file is made; refusals are ErreurMetier
 // carrying the French text the screen shows.
+#include <functional>
 #include <string>
 
 #include "host/reglages_commandes.hpp"
@@ -26,11 +27,21 @@ SauvegardeResultat enregistrerFichierSauvegarde(const ReglagesCommandes& reglage
                                                 const std::string& horodatage,
                                                 const std::string& motif);
 
+// As enregistrerFichierSauvegarde, the content written by `ecrire` into the new file's descriptor
+// (the program's own backups, streamed from the Store); only the name is checked.
+SauvegardeResultat ecrireFichierSauvegarde(const ReglagesCommandes& reglages,
+                                           const std::string& horodatage, const std::string& motif,
+                                           const std::function<void(int)>& ecrire);
+
 // open_backup_folder: creates the backup folder, starts the opener on it without waiting and
 // answers its path.
 std::string ouvrirDossierDesSauvegardes(const ReglagesCommandes& reglages);
 
-// Adds the two commands above under their names.
+// The module of the settings screen, whose protection section makes and restores backups.
+inline constexpr const char* kModuleDesSauvegardes = "parametres";
+
+// Adds the two commands above under their names, for callers who may open
+// kModuleDesSauvegardes.
 void ajouterCommandesSauvegardes(CommandesHote& commandes, const ReglagesCommandes& reglages);
 
 }  // namespace kelvo

@@ -1,8 +1,10 @@
 #include "serveur/serveur.hpp"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,15 +13,12 @@
 #include <mutex>
 #include <thread>
 
-#include <sys/socket.h>
-
-#include <cerrno>
-
 #include "acces/connexion.hpp"
 #include "core/erreurs.hpp"
-#include "core/lecture_json.hpp"
 #include "core/horloge.hpp"
+#include "core/lecture_json.hpp"
 #include "ressources/ressources.hpp"
+#include "serveur/connexions.hpp"
 #include "serveur/securite.hpp"
 #include "serveur/sessions.hpp"
 
@@ -36,8 +35,6 @@ using httplib::Response;
 constexpr std::size_t kTailleMaximale = std::size_t{256} * 1024 * 1024;
 constexpr std::size_t kTailleFichier = std::size_t{32} * 1024 * 1024;
 constexpr std::size_t kTailleOrdinaire = std::size_t{2} * 1024 * 1024;
-// A browser keeps about six connections per host; the window and a browser may both be open.
-constexpr std::size_t kFilsDeService = 16;
 constexpr const char* kNomCookie = "kelvo_session";
 
 constexpr const char* kAdresseRefusee = "Adresse refusée.";
@@ -98,8 +95,13 @@ void refuser(Response& reponse, int statut, const std::string& message) {
   repondreJson(reponse, statut, {{"erreur", message}});
 }
 
+Refus inconnue(std::string_view nom) {
+  return Refus{404, "Fonction inconnue : " + std::string(nom) + "."};
+}
+
 void refuserInconnue(Response& reponse, std::string_view nom) {
-  refuser(reponse, 404, "Fonction inconnue : " + std::string(nom) + ".");
+  const Refus refus = inconnue(nom);
+  refuser(reponse, refus.statut, refus.message);
 }
 
 // Raised under the application lock when the permission check refuses a route.
@@ -191,7 +193,8 @@ struct ServeurLocal::Etat {
         horloge(horlogeDecalee(h, decalage)),
         routes(std::move(r)),
         commandes(std::move(c)),
-        options(std::move(o)) {
+        options(std::move(o)),
+        http(options.limites) {
     if (options.horlogeReglable) ajouterAvancerHorloge();
   }
 
@@ -205,7 +208,13 @@ struct ServeurLocal::Etat {
   void ouvrirSession(const Request& requete, Response& reponse);
   void traiterApi(const Request& requete, Response& reponse, const std::string& cookie);
   void traiterHote(const Request& requete, Response& reponse, const std::string& cookie);
+  // Why the host command the request names is refused, from its headers alone: the window's
+  // origin and token, the command's name, then the caller's sign-in and role; nullopt allows.
+  std::optional<Refus> refusHote(const Request& requete, const std::string& cookie);
   const Route* trouverRoute(const Request& requete, std::string& nom) const;
+  // The caller, under the application lock: the session's user, whose session ends for good
+  // when the user is suspended, even if reactivated later.
+  Contexte contexteDeLaSession(const std::string& cookie);
 
   Store& store;
   std::shared_ptr<std::atomic<std::int64_t>> decalage =
@@ -223,15 +232,12 @@ struct ServeurLocal::Etat {
   std::atomic<bool> premiereRequeteVue{false};
   std::atomic<bool> ecouteTerminee{false};
   int port = 0;
-  httplib::Server http;
+  ServeurHttp http;
   std::thread fil;
 };
 
 void ServeurLocal::Etat::configurer() {
-  http.new_task_queue = [] { return new httplib::ThreadPool(kFilsDeService); };
   http.set_payload_max_length(kTailleMaximale);
-  // Stopping waits for idle kept-alive connections to time out; quitting must not hang on them.
-  http.set_keep_alive_timeout(1);
   const auto traiterTout = [this](const Request& requete, Response& reponse) {
     traiter(requete, reponse);
   };
@@ -242,6 +248,7 @@ void ServeurLocal::Etat::configurer() {
     if (!refusAvantLeCorps(requete, reponse)) return httplib::Server::HandlerResponse::Unhandled;
     // The unread body must not be taken for the next request.
     reponse.set_header("Connection", "close");
+    ServeurHttp::fermerApresLaReponse();
     return httplib::Server::HandlerResponse::Handled;
   });
   // Only one program may listen on a port: with SO_REUSEPORT a second one would share the
@@ -291,11 +298,18 @@ bool ServeurLocal::Etat::refusAvantLeCorps(const Request& requete, Response& rep
     refuser(reponse, 403, kAdresseRefusee);
     return true;
   }
-  const bool protegee = requete.path.starts_with("/api/") || requete.path.starts_with("/hote/");
-  if (protegee) {
-    const auto cookie = valeurDuCookie(requete.get_header_value("Cookie"), kNomCookie);
+  const bool versHote = requete.path.starts_with("/hote/");
+  const auto cookie = valeurDuCookie(requete.get_header_value("Cookie"), kNomCookie);
+  if (requete.path.starts_with("/api/") || versHote) {
     if (!cookie || !sessions.trouver(*cookie)) {
       refuser(reponse, 401, kSessionInconnue);
+      return true;
+    }
+  }
+  // A host command the caller may not use is refused before its file is even received.
+  if (versHote) {
+    if (auto refus = refusHote(requete, *cookie)) {
+      refuser(reponse, refus->statut, refus->message);
       return true;
     }
   }
@@ -313,9 +327,7 @@ bool ServeurLocal::Etat::refusAvantLeCorps(const Request& requete, Response& rep
     const Route* route = requete.path.starts_with("/api/") ? trouverRoute(requete, nom) : nullptr;
     if (route == nullptr) return false;
     std::lock_guard verrou(application);
-    const auto cookie = valeurDuCookie(requete.get_header_value("Cookie"), kNomCookie);
-    Contexte contexte{store, horloge, sessions.trouver(*cookie).value_or(EtatSession{}).utilisateurId};
-    lireSession(contexte);
+    const Contexte contexte = contexteDeLaSession(*cookie);
     if (auto refus = autorisation(contexte, *route)) {
       refuser(reponse, refus->statut, refus->message);
       return true;
@@ -326,8 +338,9 @@ bool ServeurLocal::Etat::refusAvantLeCorps(const Request& requete, Response& rep
   errno = 0;
   const unsigned long long longueur = std::strtoull(annoncee.c_str(), &fin, 10);
   if (annoncee.empty() || *fin != '\0' || errno == ERANGE || longueur > admise) {
-    refuser(reponse, 413,
-            "La requête est trop volumineuse : " + megaOctets(admise) + " Mio au plus sont acceptés.");
+    refuser(
+        reponse, 413,
+        "La requête est trop volumineuse : " + megaOctets(admise) + " Mio au plus sont acceptés.");
     return true;
   }
   return false;
@@ -415,13 +428,7 @@ void ServeurLocal::Etat::traiterApi(const Request& requete, Response& reponse,
   if (!arguments) return;
   repondreAuCalcul(requete, reponse, [&] {
     std::lock_guard verrou(application);
-    const std::string avant = sessions.trouver(cookie).value_or(EtatSession{}).utilisateurId;
-    Contexte contexte{store, horloge, avant};
-    // A suspended user's session ends for good, even if the user is reactivated later.
-    lireSession(contexte);
-    if (contexte.utilisateurId != avant) {
-      sessions.mettreAJour(cookie, EtatSession{contexte.utilisateurId});
-    }
+    Contexte contexte = contexteDeLaSession(cookie);
     if (auto refus = autorisation(contexte, *route)) throw AccesRefuse{std::move(*refus)};
     json resultat = route->traiter(contexte, *arguments);
     sessions.mettreAJour(cookie, EtatSession{contexte.utilisateurId});
@@ -430,31 +437,50 @@ void ServeurLocal::Etat::traiterApi(const Request& requete, Response& reponse,
   });
 }
 
+Contexte ServeurLocal::Etat::contexteDeLaSession(const std::string& cookie) {
+  const std::string avant = sessions.trouver(cookie).value_or(EtatSession{}).utilisateurId;
+  Contexte contexte{store, horloge, avant};
+  lireSession(contexte);
+  if (contexte.utilisateurId != avant) {
+    sessions.mettreAJour(cookie, EtatSession{contexte.utilisateurId});
+  }
+  return contexte;
+}
+
+std::optional<Refus> ServeurLocal::Etat::refusHote(const Request& requete,
+                                                   const std::string& cookie) {
+  const std::string nom = requete.path.substr(6);  // after "/hote/"
+  if (requete.method != "POST") return inconnue(nom);
+  if (!(origineAcceptee(requete.get_header_value("Origin"), port) &&
+        typeJson(requete.get_header_value("Content-Type")))) {
+    return Refus{403, kOrigineRefusee};
+  }
+  if (!egalEnTempsConstant(requete.get_header_value("X-Kelvo-Hote"), jetonHote)) {
+    return Refus{403, kReserveeFenetre};
+  }
+  const auto commande = commandes.find(nom);
+  if (commande == commandes.end()) return inconnue(nom);
+  // Files, backups and the vault are the business's data: a command is used with the rights
+  // of the screens that use it, and nobody signed out reaches one.
+  std::lock_guard verrou(application);
+  const Contexte contexte = contexteDeLaSession(cookie);
+  return autorisation(contexte,
+                      Route{nullptr, commande->second.module, commande->second.permission});
+}
+
 void ServeurLocal::Etat::traiterHote(const Request& requete, Response& reponse,
                                      const std::string& cookie) {
-  if (requete.method != "POST") return refuserInconnue(reponse, requete.path.substr(6));
-  if (!egalEnTempsConstant(requete.get_header_value("X-Kelvo-Hote"), jetonHote)) {
-    return refuser(reponse, 403, kReserveeFenetre);
+  // Checked again once the body is in: the caller may have been locked out meanwhile.
+  if (auto refus = refusHote(requete, cookie)) {
+    return refuser(reponse, refus->statut, refus->message);
   }
-  const std::string nom = requete.path.substr(6);  // after "/hote/"
-  const auto commande = commandes.find(nom);
-  if (commande == commandes.end()) return refuserInconnue(reponse, nom);
   const auto arguments = argumentsDuCorps(requete, reponse);
   if (!arguments) return;
+  const CommandeHote& commande = commandes.find(requete.path.substr(6))->second;
+  // Host commands touch only files and keep no state, and some wait for the desktop's
+  // opener: running them outside the lock keeps the rest of the interface responsive.
   repondreAuCalcul(requete, reponse, [&] {
-    {
-      std::lock_guard verrou(application);
-      // Files, backups and the vault are the business's data: nobody signed out reaches them.
-      Contexte contexte{store, horloge,
-                        sessions.trouver(cookie).value_or(EtatSession{}).utilisateurId};
-      lireSession(contexte);
-      if (droitsDeLaSession(store, contexte.utilisateurId).connexionManquante()) {
-        throw AccesRefuse{Refus{401, kConnexionRequise}};
-      }
-    }
-    // Host commands touch only files and keep no state, and some wait for the desktop's
-    // opener: running them outside the lock keeps the rest of the interface responsive.
-    return json{{"resultat", commande->second(*arguments)}};
+    return json{{"resultat", commande.traiter(*arguments)}};
   });
 }
 
@@ -475,8 +501,7 @@ void ServeurLocal::demarrer() {
   Etat& etat = *etat_;
   if (etat.fil.joinable()) return;
   const int voulu = etat.options.port;
-  etat.port = voulu == 0 ? etat.http.bind_to_any_port("127.0.0.1")
-                         : (etat.http.bind_to_port("127.0.0.1", voulu) ? voulu : -1);
+  etat.port = etat.http.lier(voulu);
   if (etat.port <= 0) {
     throw ErreurMetier("Le serveur local de PELTO VUSK n'a pas pu ouvrir le port " +
                        std::to_string(voulu) +

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -91,11 +93,11 @@ Routes routesDeTest() {
 
 CommandesHote commandesDeTest() {
   CommandesHote commandes;
-  commandes["platform_name"] = [](const json&) -> json { return "linux / test"; };
-  commandes["echo"] = [](const json& arguments) -> json { return arguments; };
-  commandes["refuser"] = [](const json&) -> json {
-    throw ErreurMetier("Le fichier n'a pas pu être écrit.");
-  };
+  commandes["platform_name"] = {[](const json&) -> json { return "linux / test"; }, "", ""};
+  commandes["echo"] = {[](const json& arguments) -> json { return arguments; }, "", ""};
+  commandes["refuser"] = {
+      [](const json&) -> json { throw ErreurMetier("Le fichier n'a pas pu être écrit."); }, "", ""};
+  commandes["reserve"] = {[](const json&) -> json { return "fait"; }, "finances", ""};
   return commandes;
 }
 
@@ -114,9 +116,11 @@ class ServeurTest : public ::testing::Test {
     fs::remove_all(dossier_);
   }
 
-  void demarrer(Autorisation autorisation = nullptr, bool horlogeReglable = false) {
-    serveur_ = std::make_unique<ServeurLocal>(*store_, horloge_, routesDeTest(), commandesDeTest(),
-                                              OptionsServeur{0, kJetonHote, horlogeReglable});
+  void demarrer(Autorisation autorisation = nullptr, bool horlogeReglable = false,
+                LimitesConnexions limites = {}) {
+    serveur_ =
+        std::make_unique<ServeurLocal>(*store_, horloge_, routesDeTest(), commandesDeTest(),
+                                       OptionsServeur{0, kJetonHote, horlogeReglable, limites});
     if (autorisation) serveur_->definirAutorisation(std::move(autorisation));
     serveur_->demarrer();
   }
@@ -512,25 +516,60 @@ TEST_F(ServeurTest, UnCorpsTropGrosEstRefuse) {
   EXPECT_EQ(lireCompteur(*store_), 2);
 }
 
+// One raw connection to the server, for the clients no library plays: slow ones, many ones.
+class Prise {
+ public:
+  explicit Prise(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_port = htons(static_cast<std::uint16_t>(port));
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connectee_ = connect(fd_, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
+  }
+  ~Prise() { close(fd_); }
+  Prise(const Prise&) = delete;
+  Prise& operator=(const Prise&) = delete;
+
+  bool envoyer(std::string_view texte) {
+    return connectee_ && send(fd_, texte.data(), texte.size(), MSG_NOSIGNAL) ==
+                             static_cast<ssize_t>(texte.size());
+  }
+
+  // Waits at most `attente` for the server to end the connection: true once it has. What the
+  // server sent meanwhile is added to recu().
+  bool fermeeDans(std::chrono::milliseconds attente) {
+    const auto fin = std::chrono::steady_clock::now() + attente;
+    for (;;) {
+      const auto reste =
+          std::chrono::ceil<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+      pollfd lecture{fd_, POLLIN, 0};
+      if (reste.count() <= 0 || poll(&lecture, 1, static_cast<int>(reste.count())) <= 0) {
+        return false;
+      }
+      char tampon[4096];
+      const ssize_t n = recv(fd_, tampon, sizeof tampon, 0);
+      if (n <= 0) return true;
+      recu_.append(tampon, static_cast<std::size_t>(n));
+    }
+  }
+
+  // From another thread: ends a wait in fermeeDans.
+  void interrompre() { shutdown(fd_, SHUT_RDWR); }
+
+  const std::string& recu() const { return recu_; }
+
+ private:
+  int fd_;
+  bool connectee_ = false;
+  std::string recu_;
+};
+
 // Sends raw bytes on a new connection and gives what the server answers before it closes the
 // connection or 10 s pass.
 std::string echanger(int port, const std::string& envoi) {
-  const int prise = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in adresse{};
-  adresse.sin_family = AF_INET;
-  adresse.sin_port = htons(static_cast<std::uint16_t>(port));
-  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  timeval attente{10, 0};
-  setsockopt(prise, SOL_SOCKET, SO_RCVTIMEO, &attente, sizeof attente);
-  std::string recu;
-  if (connect(prise, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 &&
-      send(prise, envoi.data(), envoi.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(envoi.size())) {
-    char tampon[4096];
-    ssize_t n;
-    while ((n = recv(prise, tampon, sizeof tampon, 0)) > 0) recu.append(tampon, static_cast<std::size_t>(n));
-  }
-  close(prise);
-  return recu;
+  Prise prise(port);
+  if (prise.envoyer(envoi)) prise.fermeeDans(std::chrono::seconds(10));
+  return prise.recu();
 }
 
 TEST_F(ServeurTest, UnCorpsAnnonceTropGrosOuSansSessionEstRefuseSansEtreLu) {
@@ -544,8 +583,9 @@ TEST_F(ServeurTest, UnCorpsAnnonceTropGrosOuSansSessionEstRefuseSansEtreLu) {
     const char* statut;
     const char* message;
   };
-  const std::string coffre = "POST /api/actions/enregistrerFichierCoffre HTTP/1.1\r\nHost: 127.0.0.1:" +
-                             port() + "\r\nCookie: kelvo_session=" + cookie + "\r\n";
+  const std::string coffre =
+      "POST /api/actions/enregistrerFichierCoffre HTTP/1.1\r\nHost: 127.0.0.1:" + port() +
+      "\r\nCookie: kelvo_session=" + cookie + "\r\n";
   EXPECT_NE(echanger(serveur_->port(), coffre + "Content-Length: 40000000\r\n\r\n{")
                 .find("32 Mio au plus"),
             std::string::npos);
@@ -573,8 +613,8 @@ TEST_F(ServeurTest, UnCorpsTropImbriqueEstRefuseSansFaireTomberLeProgramme) {
   demarrer();
   const auto entetes = enTetes(ouvrirSession());
   for (std::size_t profondeur : {65u, 10'000u, 100'000u}) {
-    const std::string corps = "{\"client\":" + std::string(profondeur, '[') +
-                              std::string(profondeur, ']') + "}";
+    const std::string corps =
+        "{\"client\":" + std::string(profondeur, '[') + std::string(profondeur, ']') + "}";
     auto reponse = poster("/api/actions/incrementer", corps, entetes);
     ASSERT_TRUE(reponse) << profondeur;
     EXPECT_EQ(reponse->status, 400) << profondeur;
@@ -641,6 +681,156 @@ TEST_F(ServeurTest, LAdresseDeConnexionNommeLeServeurSurLaBoucleLocale) {
   serveur_->arreter();
   serveur_->arreter();
   EXPECT_FALSE(client().Get("/"));
+}
+
+TEST_F(ServeurTest, UneCommandeHoteReserveeAUnModuleEstRefuseeAvantSonCorps) {
+  ASSERT_TRUE(store_->ecrireTexte(
+      cles::utilisateurs,
+      R"([{"id":"p","role":"Propriétaire","statut":"Actif","pinSel":"a","pinEmpreinte":"b"},
+          {"id":"v","role":"Vendeur","statut":"Actif"},
+          {"id":"c","role":"Comptable","statut":"Actif"}])"));
+  demarrer();
+  const std::string vendeur = ouvrirSession();
+  httplib::Headers fenetre = enTetes(vendeur);
+  fenetre.emplace("X-Kelvo-Hote", kJetonHote);
+  ASSERT_EQ(poster("/api/actions/seConnecter", R"({"id":"v"})", fenetre)->status, 200);
+  auto refusee = poster("/hote/reserve", "{}", fenetre);
+  ASSERT_TRUE(refusee);
+  EXPECT_EQ(refusee->status, 403);
+  EXPECT_EQ(erreur(refusee), kModuleInterdit);
+  // 30 MB announced, a few bytes sent: the refusal comes without waiting for the rest.
+  const std::string reponse =
+      echanger(serveur_->port(), "POST /hote/reserve HTTP/1.1\r\nHost: 127.0.0.1:" + port() +
+                                     "\r\nCookie: kelvo_session=" + vendeur + "\r\nOrigin: " +
+                                     serveur_->origine() + "\r\nX-Kelvo-Hote: " + kJetonHote +
+                                     "\r\nContent-Type: application/json"
+                                     "\r\nContent-Length: 30000000\r\n\r\n{\"x\":");
+  EXPECT_TRUE(reponse.starts_with("HTTP/1.1 403")) << reponse.substr(0, 80);
+  EXPECT_NE(reponse.find("ne donne pas accès à ce module"), std::string::npos);
+
+  httplib::Headers comptable = enTetes(ouvrirSession());
+  comptable.emplace("X-Kelvo-Hote", kJetonHote);
+  ASSERT_EQ(poster("/api/actions/seConnecter", R"({"id":"c"})", comptable)->status, 200);
+  EXPECT_EQ(corps(poster("/hote/reserve", "{}", comptable)), json({{"resultat", "fait"}}));
+}
+
+TEST_F(ServeurTest, DesClientsLentsNeRetiennentPasLesRequetesDesAutres) {
+  LimitesConnexions limites;
+  // The slow clients stay connected for the whole test, whatever the machine's speed.
+  limites.delaiEntetes = std::chrono::minutes(10);
+  demarrer(nullptr, false, limites);
+  const auto entetes = enTetes(ouvrirSession());
+  // More than there are threads to answer, each holding a request it never finishes.
+  constexpr int kLents = 20;
+  std::vector<std::unique_ptr<Prise>> prises;
+  for (int i = 0; i < kLents; ++i) {
+    prises.push_back(std::make_unique<Prise>(serveur_->port()));
+    ASSERT_TRUE(prises.back()->envoyer("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port() + "\r\n"));
+  }
+  std::atomic<bool> fini{false};
+  std::atomic<int> termines{0};
+  std::vector<std::thread> lents;
+  for (auto& prise : prises) {
+    lents.emplace_back([&fini, &termines, p = prise.get()] {
+      // One header line every 3 s, a hundred of them, unless the server or the test ends it.
+      for (int ligne = 0; ligne < 100 && !fini; ++ligne) {
+        if (p->fermeeDans(std::chrono::seconds(3)) || fini) break;
+        if (!p->envoyer("X-Lent-" + std::to_string(ligne) + ": 1\r\n")) break;
+      }
+      ++termines;
+    });
+  }
+  const auto lecture = client().Get("/api/ecrans/lire", entetes);
+  const auto ecriture = poster("/api/actions/incrementer", "{}", entetes);
+  const int terminesAvant = termines;
+  fini = true;
+  for (auto& prise : prises) prise->interrompre();
+  for (auto& fil : lents) fil.join();
+  ASSERT_TRUE(lecture);
+  EXPECT_EQ(lecture->status, 200);
+  ASSERT_TRUE(ecriture);
+  EXPECT_EQ(corps(ecriture), json({{"valeur", 1}}));
+  EXPECT_EQ(terminesAvant, 0) << "the answers came only once slow clients had gone";
+}
+
+TEST_F(ServeurTest, UnClientQuiTraineEstCoupeAuBoutDuDelai) {
+  LimitesConnexions limites;
+  limites.delaiInactivite = std::chrono::seconds(1);
+  limites.delaiEntetes = std::chrono::seconds(1);
+  limites.delaiRequete = std::chrono::seconds(2);
+  demarrer(nullptr, false, limites);
+  const std::string cookie = ouvrirSession();
+  struct Cas {
+    const char* nom;
+    std::string debut;
+    std::string suite;  // sent every 200 ms
+  };
+  const Cas cas[] = {
+      {"silencieux", "", ""},
+      {"en-têtes au compte-gouttes", "GET / HTTP/1.1\r\n", "X-Lent: 1\r\n"},
+      {"corps au compte-gouttes",
+       "POST /api/actions/incrementer HTTP/1.1\r\nHost: 127.0.0.1:" + port() +
+           "\r\nCookie: kelvo_session=" + cookie + "\r\nOrigin: " + serveur_->origine() +
+           "\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"x\":\"",
+       "a"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Prise lente(serveur_->port());
+    ASSERT_TRUE(lente.envoyer(c.debut));
+    // A hundred steps would last twenty seconds: the server ends the connection first.
+    bool coupee = false;
+    for (int pas = 0; pas < 100 && !coupee; ++pas) {
+      coupee = lente.fermeeDans(std::chrono::milliseconds(200));
+      if (!coupee && !c.suite.empty()) lente.envoyer(c.suite);
+    }
+    EXPECT_TRUE(coupee);
+    EXPECT_FALSE(lente.recu().starts_with("HTTP/1.1 200")) << lente.recu().substr(0, 80);
+  }
+  EXPECT_EQ(lireCompteur(*store_), 0);
+  EXPECT_EQ(corps(poster("/api/actions/incrementer", "{}", enTetes(cookie))),
+            json({{"valeur", 1}}));
+}
+
+TEST_F(ServeurTest, AuDelaDuPlafondUneConnexionEstRefuseeAussitot) {
+  LimitesConnexions limites;
+  limites.connexionsMaximales = 4;
+  limites.delaiInactivite = std::chrono::minutes(10);
+  demarrer(nullptr, false, limites);
+  std::vector<std::unique_ptr<Prise>> ouvertes;
+  for (std::size_t i = 0; i < limites.connexionsMaximales; ++i) {
+    ouvertes.push_back(std::make_unique<Prise>(serveur_->port()));
+  }
+  const std::string refus = echanger(serveur_->port(), "");
+  EXPECT_TRUE(refus.starts_with("HTTP/1.1 503")) << refus.substr(0, 80);
+  EXPECT_NE(refus.find("Trop de connexions sont ouvertes avec PELTO VUSK"), std::string::npos);
+  // The connections already open are served, and a place they leave is taken again.
+  const std::string requete =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port() + "\r\nConnection: close\r\n\r\n";
+  ASSERT_TRUE(ouvertes.front()->envoyer(requete));
+  EXPECT_TRUE(ouvertes.front()->fermeeDans(std::chrono::seconds(10)));
+  EXPECT_TRUE(ouvertes.front()->recu().starts_with("HTTP/1.1 200"));
+  EXPECT_TRUE(echanger(serveur_->port(), requete).starts_with("HTTP/1.1 200"));
+}
+
+TEST_F(ServeurTest, LArretNAttendPasLesClientsLents) {
+  LimitesConnexions limites;
+  limites.delaiInactivite = limites.delaiEntetes = limites.delaiRequete = std::chrono::minutes(10);
+  demarrer(nullptr, false, limites);
+  const std::string cookie = ouvrirSession();
+  Prise silencieuse(serveur_->port());
+  Prise entetes(serveur_->port());
+  ASSERT_TRUE(entetes.envoyer("GET / HTTP/1.1\r\n"));
+  Prise corps(serveur_->port());
+  ASSERT_TRUE(corps.envoyer("POST /api/actions/incrementer HTTP/1.1\r\nHost: 127.0.0.1:" + port() +
+                            "\r\nCookie: kelvo_session=" + cookie +
+                            "\r\nOrigin: " + serveur_->origine() +
+                            "\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{"));
+  serveur_->arreter();
+  for (Prise* prise : {&silencieuse, &entetes, &corps}) {
+    EXPECT_TRUE(prise->fermeeDans(std::chrono::seconds(10)));
+  }
+  EXPECT_EQ(lireCompteur(*store_), 0);
 }
 
 }  // namespace
