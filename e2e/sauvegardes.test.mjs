@@ -265,20 +265,12 @@ test('desktop bridge: daily automatic backup at start, manual backups and the sa
   const fichiers = () => (existsSync(dossierSauvegardes) ? readdirSync(dossierSauvegardes).sort() : []);
   const autos = () => fichiers().filter((f) => /^sauvegarde-auto-\d{4}-\d{2}-\d{2}\.json$/.test(f));
 
-  // Follows the daily check of the next start: answers whether it was due, once its file is
-  // written and recorded.
-  const suivreDemarrage = (page) => {
-    const verification = page.waitForResponse((r) => r.url().endsWith('/api/documents/sauvegardeAutomatique'));
-    const note = page.waitForResponse(
-      (r) => r.url().endsWith('/api/actions/noterSauvegarde') && r.request().postDataJSON()?.motif === 'auto',
-    );
-    note.catch(() => undefined);
-    return verification.then(async (r) => {
-      const { aFaire } = await r.json();
-      if (aFaire) await note;
-      return aFaire;
-    });
-  };
+  // Follows the daily check of the next start: answers whether the program made the backup;
+  // it answers once its file is written and recorded.
+  const suivreDemarrage = (page) =>
+    page
+      .waitForResponse((r) => r.url().endsWith('/api/actions/sauvegardeAutomatique'))
+      .then(async (r) => (await r.json()).faite);
   const demarrage = async (page) => {
     const suivi = suivreDemarrage(page);
     await page.reload();
@@ -395,13 +387,13 @@ test('desktop bridge: with a PIN set, the daily backup waits for the sign-in, th
   const contexte = await navig.newContext({ viewport: { width: 1440, height: 900 }, locale: 'fr-FR' });
   await contexte.addInitScript({ content: sourcePont.replace('__JETON_HOTE__', JSON.stringify(jetonHote)) });
   const page = await contexte.newPage();
-  const refusee = page.waitForResponse((r) => r.url().endsWith('/api/documents/sauvegardeAutomatique'));
+  const refusee = page.waitForResponse((r) => r.url().endsWith('/api/actions/sauvegardeAutomatique'));
   await page.goto(app.url);
   assert.equal((await refusee).status(), 401);
   assert.equal(existsSync(dossierSauvegardes), false);
 
   const faite = page.waitForResponse(
-    (r) => r.url().endsWith('/api/actions/noterSauvegarde') && r.request().postDataJSON()?.motif === 'auto',
+    async (r) => r.url().endsWith('/api/actions/sauvegardeAutomatique') && r.status() === 200 && (await r.json()).faite,
     { timeout: 30000 },
   );
   await page.getByTestId('connexion-awa').click();

@@ -21,7 +21,15 @@ namespace {
 
 constexpr int kCreationExclusive = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
-// Writes everything, resuming after partial writes and interruptions; 0 or the error.
+
+// Removes the entry so that a new file can take its name; a missing entry is fine.
+int retirer(const DossierOuvert& dossier, const std::string& nom) {
+  if (unlinkat(dossier.descripteur(), nom.c_str(), 0) == 0 || errno == ENOENT) return 0;
+  return errno;
+}
+
+}  // namespace
+
 int ecrireTout(int descripteur, std::string_view contenu) {
   while (!contenu.empty()) {
     const ssize_t ecrit = write(descripteur, contenu.data(), contenu.size());
@@ -33,14 +41,6 @@ int ecrireTout(int descripteur, std::string_view contenu) {
   }
   return 0;
 }
-
-// Removes the entry so that a new file can take its name; a missing entry is fine.
-int retirer(const DossierOuvert& dossier, const std::string& nom) {
-  if (unlinkat(dossier.descripteur(), nom.c_str(), 0) == 0 || errno == ENOENT) return 0;
-  return errno;
-}
-
-}  // namespace
 
 DossierOuvert::DossierOuvert(int descripteur, std::filesystem::path chemin)
     : descripteur_(descripteur), chemin_(std::move(chemin)) {}
@@ -93,6 +93,17 @@ void remplacerEtEcrire(const DossierOuvert& dossier, const std::string& nom,
 void ecrireParRenommage(const DossierOuvert& dossier, const std::string& temporaire,
                         const std::string& final, std::string_view contenu,
                         const MessagesRemplacement& messages) {
+  ecrireParRenommage(
+      dossier, temporaire, final,
+      [contenu](int fichier) {
+        if (const int erreur = ecrireTout(fichier, contenu); erreur != 0) echecSysteme(erreur);
+      },
+      messages);
+}
+
+void ecrireParRenommage(const DossierOuvert& dossier, const std::string& temporaire,
+                        const std::string& final, const std::function<void(int)>& ecrire,
+                        const MessagesRemplacement& messages) {
   if (const int erreur = retirer(dossier, temporaire); erreur != 0) {
     echec(messages.ecriture, erreur);
   }
@@ -102,9 +113,14 @@ void ecrireParRenommage(const DossierOuvert& dossier, const std::string& tempora
     if (descripteur >= 0) close(descripteur);
     unlinkat(dossier.descripteur(), temporaire.c_str(), 0);
   };
-  if (const int erreur = ecrireTout(fichier, contenu); erreur != 0) {
+  try {
+    ecrire(fichier);
+  } catch (const ErreurMetier& e) {
     abandonner(fichier);
-    echec(messages.ecriture, erreur);
+    throw ErreurMetier(messages.ecriture + " : " + e.what());
+  } catch (...) {
+    abandonner(fichier);
+    throw;
   }
   if (fsync(fichier) != 0) {
     const int erreur = errno;

@@ -3,10 +3,15 @@
 // folder's descriptor and symbolic links at the name are never followed, so a name can only
 // ever touch the entry of that name in that folder, whatever was planted there.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kelvo {
+
+// Writes everything to the descriptor, resuming after partial writes and interruptions; answers
+// 0 or the system's error number.
+int ecrireTout(int descripteur, std::string_view contenu);
 
 // An open folder, closed when destroyed.
 class DossierOuvert {
@@ -66,6 +71,12 @@ struct MessagesRemplacement {
 // before the rename the temporary file is removed.
 void ecrireParRenommage(const DossierOuvert& dossier, const std::string& temporaire,
                         const std::string& final, std::string_view contenu,
+                        const MessagesRemplacement& messages);
+
+// As above, with the content written by `ecrire` into the descriptor of the temporary file (at
+// its start, in order); an ErreurMetier it raises becomes ecriture + " : " + its sentence.
+void ecrireParRenommage(const DossierOuvert& dossier, const std::string& temporaire,
+                        const std::string& final, const std::function<void(int)>& ecrire,
                         const MessagesRemplacement& messages);
 
 }  // namespace kelvo

@@ -8,6 +8,7 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "protection/sauvegarde.hpp"
+#include "protection/sauvegarde_flux.hpp"
 
 namespace kelvo {
 
@@ -131,14 +132,6 @@ json documentSauvegarde(Contexte& contexte, const json& arguments) {
                                           motDePasse.value_or("")));
 }
 
-json documentSauvegardeAutomatique(Contexte& contexte, const json&) {
-  auto fichier = sauvegardeAutomatiqueDue(contexte.store, contexte.horloge);
-  if (!fichier) return {{"aFaire", false}};
-  json reponse = fichierEnJson(*fichier);
-  reponse["aFaire"] = true;
-  return reponse;
-}
-
 json actionNoterSauvegarde(Contexte& contexte, const json& arguments) {
   noterSauvegarde(contexte.store, texteArgument(arguments, "motif"),
                   texteArgument(arguments, "creeLe"));
@@ -217,16 +210,10 @@ void choisirSauvegardeAuto(Store& store, bool active) {
   enregistrer(store, cles::sauvegardeAutoActive, active ? "oui" : "non");
 }
 
-std::optional<FichierSauvegarde> sauvegardeAutomatiqueDue(const Store& store,
-                                                          const Horloge& horloge) {
-  const HorlogeArretee instant(horloge);
-  if (!sauvegardeAutoActive(store)) return std::nullopt;
-  if (texteDeSuivi(store, cles::sauvegardeDerniereAuto) == aujourdhui(instant.horloge)) {
-    return std::nullopt;
-  }
-  const ValeurJson sauvegarde = construireSauvegarde(store, instant.horloge);
-  if (std::stoll(sauvegarde.membre("enregistrements")->texte) <= 0) return std::nullopt;
-  return fichierDe(sauvegarde, "auto", "", instant.ms);
+bool sauvegardeAutomatiqueDue(const Store& store, const Horloge& horloge) {
+  if (!sauvegardeAutoActive(store)) return false;
+  if (texteDeSuivi(store, cles::sauvegardeDerniereAuto) == aujourdhui(horloge)) return false;
+  return enregistrementsASauvegarder(store) > 0;
 }
 
 void noterSauvegarde(Store& store, std::string_view motif, std::string_view creeLe) {
@@ -261,8 +248,6 @@ EtatSauvegardes etatSauvegardes(const Store& store) {
 void enregistrerRoutesSauvegarde(Routes& routes) {
   routes.ecrans["sauvegardes"] = Route{ecranSauvegardes, "parametres", ""};
   routes.documents["sauvegarde"] = Route{documentSauvegarde, "parametres", ""};
-  // Made at start for whoever signs in, whatever the role's modules.
-  routes.documents["sauvegardeAutomatique"] = Route{documentSauvegardeAutomatique, "", ""};
   routes.actions["noterSauvegarde"] = Route{actionNoterSauvegarde, "", ""};
   routes.actions["choisirSauvegardeAuto"] = Route{actionChoisirSauvegardeAuto, "parametres", ""};
   routes.calculs["lireSauvegarde"] = Route{calculLireSauvegarde, "parametres", ""};

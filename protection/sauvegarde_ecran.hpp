@@ -54,10 +54,9 @@ FichierSauvegarde preparerSauvegarde(const Store& store, const Horloge& horloge,
 bool sauvegardeAutoActive(const Store& store);
 // Writes "oui" or "non"; raises ErreurStockage when the Store refuses.
 void choisirSauvegardeAuto(Store& store, bool active);
-// The file of the daily automatic backup when one is due: switched on, none made today (local
-// date) and at least one record; nullopt otherwise.
-std::optional<FichierSauvegarde> sauvegardeAutomatiqueDue(const Store& store,
-                                                          const Horloge& horloge);
+// Whether the daily automatic backup is due: switched on, none made today (local date) and at
+// least one record. Nothing is read but the bookkeeping and the counts.
+bool sauvegardeAutomatiqueDue(const Store& store, const Horloge& horloge);
 // Records a backup written: "kelvo-dubri-sauvegarde-derniere" = creeLe and, for "auto",
 // "kelvo-dubri-sauvegarde-derniere-auto" = creeLe's local date. A refused write is ignored.
 // Raises ErreurMetier for an unknown reason or a creeLe that is not an instant.

@@ -139,17 +139,10 @@ TEST_F(SauvegardeEcranTest, AutomaticBackupIsDueOncePerLocalDayWithDataAndSwitch
     if (c.donnees) ecrire(cles::ventes, *c.donnees);
     if (c.derniereAuto) ecrire(cles::sauvegardeDerniereAuto, *c.derniereAuto);
     if (c.active) ecrire(cles::sauvegardeAutoActive, *c.active);
-    const auto fichier = sauvegardeAutomatiqueDue(*store, horloge);
-    EXPECT_EQ(fichier.has_value(), c.due) << c.nom;
-    const json reponse = appeler(routes.documents, "sauvegardeAutomatique");
-    EXPECT_EQ(reponse["aFaire"], c.due) << c.nom;
-    if (fichier) {
-      EXPECT_EQ(fichier->motif, "auto");
-      EXPECT_EQ(fichier->horodatage, "2024-06-01");
-      EXPECT_EQ(reponse["contenu"], fichier->contenu);
-      EXPECT_EQ(reponse["horodatage"], "2024-06-01");
-    }
+    EXPECT_EQ(sauvegardeAutomatiqueDue(*store, horloge), c.due) << c.nom;
   }
+  // The page is never handed the data of an automatic backup.
+  EXPECT_FALSE(routes.documents.contains("sauvegardeAutomatique"));
 }
 
 TEST_F(SauvegardeEcranTest, SuccessIsRecordedAutoAlsoWithItsLocalDate) {

@@ -2,29 +2,19 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { reponseJson, serveurSimule } from '../essais/outils';
 import { ATTENTE_CONNEXION_MS, demarrerSauvegardeAuto } from './sauvegarde-auto';
 
-const fichier = {
-  aFaire: true,
-  motif: 'auto',
-  contenu: '{"format":"rondex-sauvegarde"}',
-  horodatage: '2024-05-31',
-  nomFichier: 'sauvegarde-dubri-2024-05-31.json',
-  creeLe: '2024-05-31T14:25:01.123Z',
-  enregistrements: 4,
-};
-
 afterEach(() => {
   delete window.__KELVO_HOTE__;
   vi.unstubAllGlobals();
 });
 
 describe('demarrerSauvegardeAuto', () => {
-  it('while the sign-in screen waits, tries again until somebody has signed in, then writes the file', async () => {
+  it('while the sign-in screen waits, tries again until somebody has signed in, then has the file written', async () => {
     let connecte = false;
     const adresses: string[] = [];
     serveurSimule((adresse) => {
       adresses.push(adresse);
       if (!connecte) return reponseJson(401, { erreur: 'Connectez-vous avec votre code PIN pour continuer.' });
-      if (adresse === '/api/documents/sauvegardeAutomatique') return reponseJson(200, fichier);
+      if (adresse === '/api/actions/sauvegardeAutomatique') return reponseJson(200, { faite: true });
       return reponseJson(200, {});
     });
     const invoke = vi.fn(async () => ({ path: 'p', dossier: 'd' }));
@@ -38,17 +28,15 @@ describe('demarrerSauvegardeAuto', () => {
     await expect(demarrerSauvegardeAuto(attendre)).resolves.toBe(true);
     expect(attentes).toEqual([ATTENTE_CONNEXION_MS, ATTENTE_CONNEXION_MS]);
     expect(adresses).toEqual([
-      '/api/documents/sauvegardeAutomatique',
-      '/api/documents/sauvegardeAutomatique',
-      '/api/documents/sauvegardeAutomatique',
-      '/api/actions/noterSauvegarde',
+      '/api/actions/sauvegardeAutomatique',
+      '/api/actions/sauvegardeAutomatique',
+      '/api/actions/sauvegardeAutomatique',
     ]);
-    expect(invoke).toHaveBeenCalledTimes(1);
-    expect(invoke).toHaveBeenCalledWith('save_backup', { contenu: fichier.contenu, horodatage: '2024-05-31', motif: 'auto' });
+    expect(invoke).not.toHaveBeenCalled();
   });
 
   it.each([
-    ['not due', () => reponseJson(200, { aFaire: false })],
+    ['not due', () => reponseJson(200, { faite: false })],
     ['refused for another reason', () => reponseJson(403, { erreur: 'Interdit.' })],
   ])('stops at once when %s', async (_cas, reponse) => {
     serveurSimule(() => reponse());

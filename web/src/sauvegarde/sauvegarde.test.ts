@@ -134,50 +134,30 @@ describe('enregistrerSauvegarde', () => {
 });
 
 describe('sauvegardeAutomatique', () => {
-  const auto = { ...fichier, motif: 'auto', horodatage: '2024-05-31' };
-
   it('does nothing at all without the host', async () => {
-    const appels = serveur({ '/api/documents/sauvegardeAutomatique': () => reponseJson(200, { aFaire: true, ...auto }) });
+    const appels = serveur({ '/api/actions/sauvegardeAutomatique': () => reponseJson(200, { faite: true }) });
     await expect(sauvegardeAutomatique()).resolves.toBe(false);
     expect(appels).toEqual([]);
     expect(telechargements).toEqual([]);
   });
 
-  it('writes the daily file when the program says it is due, and records it', async () => {
-    const appels = serveur({
-      '/api/documents/sauvegardeAutomatique': () => reponseJson(200, { aFaire: true, ...auto }),
-      '/api/actions/noterSauvegarde': () => reponseJson(200, {}),
-    });
+  it('asks the program, which writes and records the daily file itself: no data reaches the page', async () => {
+    const appels = serveur({ '/api/actions/sauvegardeAutomatique': () => reponseJson(200, { faite: true }) });
     const commandes = hote({ save_backup: () => ({ path: 'p', dossier: 'd' }) });
     await expect(sauvegardeAutomatique()).resolves.toBe(true);
-    expect(commandes.map((c) => c.args)).toEqual([{ contenu: auto.contenu, horodatage: '2024-05-31', motif: 'auto' }]);
-    expect(appels[1]).toEqual({ adresse: '/api/actions/noterSauvegarde', corps: { motif: 'auto', creeLe: auto.creeLe } });
-  });
-
-  it.each([
-    ['not due', () => reponseJson(200, { aFaire: false }), 'rien'],
-    ['refused while nobody is signed in', () => reponseJson(401, { erreur: 'Connectez-vous.' }), 'connexion'],
-    ['refused otherwise', () => reponseJson(500, { erreur: 'Erreur interne.' }), 'rien'],
-  ])('answers false silently when %s', async (_cas, reponse, issue) => {
-    serveur({ '/api/documents/sauvegardeAutomatique': reponse });
-    const commandes = hote({ save_backup: () => ({ path: 'p', dossier: 'd' }) });
-    await expect(tenterSauvegardeAutomatique()).resolves.toBe(issue);
-    await expect(sauvegardeAutomatique()).resolves.toBe(false);
+    expect(appels).toEqual([{ adresse: '/api/actions/sauvegardeAutomatique', corps: {} }]);
     expect(commandes).toEqual([]);
   });
 
-  it('answers false when the host cannot write the file, and records nothing', async () => {
-    const appels = serveur({
-      '/api/documents/sauvegardeAutomatique': () => reponseJson(200, { aFaire: true, ...auto }),
-      '/api/actions/noterSauvegarde': () => reponseJson(200, {}),
-    });
-    hote({
-      save_backup: () => {
-        throw new Error('Ecriture de la sauvegarde : No space left on device');
-      },
-    });
+  it.each([
+    ['not due', () => reponseJson(200, { faite: false }), 'rien'],
+    ['refused while nobody is signed in', () => reponseJson(401, { erreur: 'Connectez-vous.' }), 'connexion'],
+    ['refused otherwise', () => reponseJson(500, { erreur: 'Ecriture de la sauvegarde : No space left on device' }), 'rien'],
+  ])('answers false silently when %s', async (_cas, reponse, issue) => {
+    serveur({ '/api/actions/sauvegardeAutomatique': reponse });
+    hote({});
+    await expect(tenterSauvegardeAutomatique()).resolves.toBe(issue);
     await expect(sauvegardeAutomatique()).resolves.toBe(false);
-    expect(appels.map((a) => a.adresse)).toEqual(['/api/documents/sauvegardeAutomatique']);
   });
 });
 

@@ -126,17 +126,16 @@ export async function enregistrerSauvegarde(motif: MotifSauvegarde, motDePasse =
 /** How a try at the daily backup ended; 'connexion' when the server waits for a sign-in. */
 export type IssueSauvegardeAuto = 'faite' | 'rien' | 'connexion';
 
-/** The daily automatic backup, when it is due; never rejects. */
+/**
+ * The daily automatic backup, when it is due; never rejects. The desktop program writes it into
+ * the backup folder itself and records it: none of the data passes through the page.
+ */
 export async function tenterSauvegardeAutomatique(): Promise<IssueSauvegardeAuto> {
   try {
-    // Automatic files go to the backup folder, which only the desktop window reaches.
+    // Automatic files go to the backup folder, which only the desktop program reaches.
     if (!hostPresent()) return 'rien';
-    const reponse = await demanderDocument<{ aFaire: boolean } & Partial<FichierSauvegarde>>('sauvegardeAutomatique', {});
-    if (!reponse.aFaire) return 'rien';
-    const fichier = reponse as FichierSauvegarde;
-    await ecrireFichier(fichier);
-    await noterReussite(fichier);
-    return 'faite';
+    const reponse = await executerAction<{ faite: boolean }>('sauvegardeAutomatique', {});
+    return reponse.faite ? 'faite' : 'rien';
   } catch (e) {
     return e instanceof ErreurApi && e.statut === 401 ? 'connexion' : 'rien';
   }
