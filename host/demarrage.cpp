@@ -18,6 +18,7 @@
 #include "host/options_lancement.hpp"
 #include "host/ouvreur.hpp"
 #include "host/pont_hote.hpp"
+#include "host/sauvegarde_automatique.hpp"
 #include "host/verrou_instance.hpp"
 #include "serveur/preparation.hpp"
 #include "serveur/routes.hpp"
@@ -108,12 +109,24 @@ Issue demarrer(const OptionsLancement& options, int& argc, char**& argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const auto canal = CanalInstance::ouvrir(dossier);
   const auto store = Store::ouvrir(dossier / "kelvo-dubri.sqlite");
+#if KELVO_FENETRE
+  if (avecFenetre) {
+    FenetrePreparation progression;
+    preparerTablesDeriveesAvecSuivi(
+        *store, [&](const std::string& ligne, double part) { progression.montrer(ligne, part); });
+  } else {
+    preparerTablesDeriveesAvecSuivi(*store);
+  }
+#else
   preparerTablesDeriveesAvecSuivi(*store);
+#endif
   const Horloge horloge = horlogeDeLEnvironnement();
   Application application;
   enregistrerFacilites(application, dossier);
   OptionsServeur reglages{options.port, environnement("KELVO_JETON_HOTE").value_or("")};
-  ServeurLocal serveur(*store, horloge, routesDeLApplication(), application.commandes,
+  Routes routes = routesDeLApplication();
+  enregistrerRouteSauvegardeAutomatique(routes, {.dossierDonnees = dossier});
+  ServeurLocal serveur(*store, horloge, std::move(routes), application.commandes,
                        std::move(reglages));
   serveur.demarrer();
 #if KELVO_FENETRE

@@ -158,6 +158,33 @@ gboolean lireCanal(gint, GIOCondition, gpointer donnees) {
 
 }  // namespace
 
+FenetrePreparation::~FenetrePreparation() {
+  if (fenetre_ != nullptr) gtk_widget_destroy(fenetre_);
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+void FenetrePreparation::montrer(const std::string& ligne, double part) {
+  if (fenetre_ == nullptr) {
+    fenetre_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(fenetre_), std::string(kFenetre.titre).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(fenetre_), 480, -1);
+    gtk_window_set_position(GTK_WINDOW(fenetre_), GTK_WIN_POS_CENTER);
+    gtk_window_set_deletable(GTK_WINDOW(fenetre_), FALSE);
+    GtkWidget* boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_container_set_border_width(GTK_CONTAINER(boite), 24);
+    etiquette_ = gtk_label_new(nullptr);
+    gtk_label_set_xalign(GTK_LABEL(etiquette_), 0);
+    barre_ = gtk_progress_bar_new();
+    gtk_box_pack_start(GTK_BOX(boite), etiquette_, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(boite), barre_, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(fenetre_), boite);
+    gtk_widget_show_all(fenetre_);
+  }
+  gtk_label_set_text(GTK_LABEL(etiquette_), ligne.c_str());
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(barre_), part);
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
 bool initialiserFenetrage(int& argc, char**& argv) {
   if (!variableDefinie("DISPLAY") && !variableDefinie("WAYLAND_DISPLAY")) return false;
   return gtk_init_check(&argc, &argv);

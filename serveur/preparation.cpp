@@ -32,20 +32,25 @@ void preparerTablesDerivees(const Store& store, const ProgressionPreparation& pr
   }
 }
 
-void preparerTablesDeriveesAvecSuivi(const Store& store) {
+void preparerTablesDeriveesAvecSuivi(const Store& store, const SuiviPreparation& aussi) {
   std::string derniere;
   std::size_t dixiemes = 0;
+  const auto signaler = [&](const std::string& ligne, double part) {
+    std::fprintf(stderr, "%s\n", ligne.c_str());
+    if (aussi) aussi(ligne, part);
+  };
   preparerTablesDerivees(store, [&](std::string_view table, std::size_t fait, std::size_t total) {
     if (table != derniere) {
       derniere = std::string(table);
       dixiemes = 0;
-      std::fprintf(stderr, "Préparation des données de PELTO VUSK (%s)…\n", derniere.c_str());
+      signaler("Préparation des données de PELTO VUSK (" + derniere + ")…", 0);
     }
     const std::size_t atteints = total == 0 ? 10 : fait * 10 / total;
     if (atteints > dixiemes) {
       dixiemes = atteints;
-      std::fprintf(stderr, "Préparation des données de PELTO VUSK (%s) : %zu %%\n",
-                   derniere.c_str(), dixiemes * 10);
+      signaler("Préparation des données de PELTO VUSK (" + derniere + ") : " +
+                   std::to_string(dixiemes * 10) + " %",
+               static_cast<double>(dixiemes) / 10);
     }
   });
 }

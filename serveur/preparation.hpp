@@ -4,6 +4,7 @@
 // generator costs its one rebuild here, with progress, rather than inside a request.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kelvo {
@@ -19,7 +20,9 @@ using ProgressionPreparation =
 // of another version or behind their records. Raises ErreurStockage when one cannot be written.
 void preparerTablesDerivees(const Store& store, const ProgressionPreparation& progression = {});
 
-// The same, reporting on stderr one line per tenth of each table rebuilt, in French.
-void preparerTablesDeriveesAvecSuivi(const Store& store);
+// The same, reporting on stderr one line per tenth of each table rebuilt, in French; each line
+// is also handed to `aussi` (the window's progress), with the part of the table done (0 to 1).
+using SuiviPreparation = std::function<void(const std::string& ligne, double part)>;
+void preparerTablesDeriveesAvecSuivi(const Store& store, const SuiviPreparation& aussi = {});
 
 }  // namespace kelvo
