@@ -10,6 +10,7 @@
 #include "acces/connexion.hpp"
 #include "acces/reglages.hpp"
 #include "acces/roles.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
@@ -254,6 +255,11 @@ Enregistrement enregistrerUtilisateur(Store& store, const Horloge& horloge,
   if (nom.empty() || prenom.empty() || identifiant.empty()) {
     throw ErreurMetier("Nom, prénom et identifiant sont obligatoires.");
   }
+  verifierNom(nom);
+  verifierNom(prenom, "Le prénom");
+  verifierNom(identifiant, "L'identifiant");
+  verifierNom(saisie.fonction, "La fonction");
+  verifierNom(saisie.structure, "La structure");
   Utilisateur* existant = trouver(liste, saisie.id);
   const std::string cle = minusculesFr(identifiant);
   for (const Utilisateur& autre : liste) {

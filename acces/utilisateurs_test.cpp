@@ -570,5 +570,50 @@ TEST_F(RoutesUtilisateursTest, ReglagesDuGerantEtDuVerrouillage) {
   EXPECT_EQ(action("reglerGerantVoitSalaires", {{"valeur", false}})["gerantVoitSalaires"], false);
 }
 
+// Names longer than the form lets anyone type, sent by hand to the save action, for a new user
+// and for an edit: each refused with its sentence before anything is written, the list and the
+// recovery code as they were. A name at the bound, counted in characters, not bytes, is taken.
+TEST_F(RoutesUtilisateursTest, LesNomsTropLongsSontRefusesSansRienEcrire) {
+  poser(json::array({fiche("p1", "Awa", "awa", "Propriétaire")}));
+  const std::string long201(201, 'a');
+  struct Cas {
+    const char* membre;
+    std::string valeur;
+    const char* message;
+  };
+  const std::vector<Cas> cas = {
+      {"nom", long201, "Le nom ne peut dépasser 200 caractères."},
+      {"prenom", " " + long201 + " ", "Le prénom ne peut dépasser 200 caractères."},
+      {"identifiant", long201, "L'identifiant ne peut dépasser 200 caractères."},
+      {"fonction", long201, "La fonction ne peut dépasser 200 caractères."},
+      {"structure", long201, "La structure ne peut dépasser 200 caractères."},
+  };
+  for (const char* id : {"", "p1"}) {
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::string(c.membre) + " " + id);
+      json utilisateur = {
+          {"id", id},       {"nom", "Issa"},   {"prenom", "Awa"},       {"identifiant", "awa2"},
+          {"fonction", ""}, {"structure", ""}, {"role", "Propriétaire"}};
+      utilisateur[c.membre] = c.valeur;
+      const std::string avant = texteStocke();
+      try {
+        action("enregistrerUtilisateur",
+               {{"utilisateur", utilisateur}, {"pin", "1234"}, {"confirmation", "1234"}});
+        ADD_FAILURE() << "accepté";
+      } catch (const ErreurMetier& e) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+      EXPECT_EQ(texteStocke(), avant);
+      EXPECT_FALSE(store->texte(cles::codeSecours));
+    }
+  }
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "é";
+  action("enregistrerUtilisateur",
+         {{"utilisateur",
+           {{"nom", accents}, {"prenom", "Ali"}, {"identifiant", "ali"}, {"role", "Vendeur"}}}});
+  EXPECT_EQ(lireUtilisateurs(*store).front().nom, accents);
+}
+
 }  // namespace
 }  // namespace kelvo

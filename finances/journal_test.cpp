@@ -326,6 +326,9 @@ TEST_F(JournalTest, ComptesDesOperations) {
     const char* nom;
     Operation op;
     std::vector<std::string> attendu;
+    // An account that is no longer in the file cannot be given to a new operation: such a
+    // record comes as another program stored it.
+    bool commeStockee = false;
   };
   auto avec = [this](const char* type, std::int64_t montant, auto modifier) {
     Operation op = operation(type, montant);
@@ -361,19 +364,28 @@ TEST_F(JournalTest, ComptesDesOperations) {
        {"TR 162 11000/0", "TR 571 0/11000"}},
       {"compte disparu",
        avec("depense", 800, [](Operation& o) { o.compteId = "disparu"; }),
-       {"TR 658 800/0", "TR 571 0/800"}},
+       {"TR 658 800/0", "TR 571 0/800"},
+       true},
       {"transfert vers un compte disparu",
        avec("transfert", 800,
             [](Operation& o) {
               o.versCompteId = "disparu";
               o.compteId = "mobile";
             }),
-       {"TR 571 800/0", "TR 552 0/800"}},
+       {"TR 571 800/0", "TR 552 0/800"},
+       true},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     enregistrer(*store, cles::operations, json::array());
-    ajouterOperation(c.op);
+    if (c.commeStockee) {
+      Operation stockee = c.op;
+      stockee.id = "op-stockee";
+      stockee.numero = "OPE-2026-000001";
+      enregistrer(*store, cles::operations, json::array({versJson(stockee)}));
+    } else {
+      ajouterOperation(c.op);
+    }
     const auto lignes = journal();
     EXPECT_EQ(resume(lignes), c.attendu);
     for (const LigneJournal& l : lignes) EXPECT_EQ(l.libelle, c.op.type);

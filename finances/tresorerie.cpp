@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -330,6 +331,28 @@ Compte enregistrerCompte(Store& store, const json& fiche) {
   return compte;
 }
 
+namespace {
+
+// What no screen can send, refused before anything is written: amounts beyond the bounds, an
+// account that does not exist, a label longer than a name.
+void verifierOperation(const Store& store, const Operation& o) {
+  verifierMontant(static_cast<double>(o.montant), "Le montant");
+  for (const std::optional<double>& part :
+       {o.capital, o.interets, o.brut, o.avanceDeduite, o.retenuesSociales, o.chargesPatronales}) {
+    if (part) verifierMontant(*part, "Le montant");
+  }
+  const std::vector<Compte> comptes = lireComptes(store);
+  const auto existe = [&](const std::string& id) {
+    return std::any_of(comptes.begin(), comptes.end(), [&](const Compte& c) { return c.id == id; });
+  };
+  if (!existe(o.compteId) || (!o.versCompteId.empty() && !existe(o.versCompteId))) {
+    throw ErreurMetier("Compte introuvable.");
+  }
+  verifierNom(o.libelle, "Le libellé");
+}
+
+}  // namespace
+
 Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation operation) {
   if (operation.montant <= 0) throw ErreurMetier("Indiquez un montant.");
   if (operation.compteId.empty()) throw ErreurMetier("Choisissez le compte.");
@@ -337,6 +360,8 @@ Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation o
       (operation.versCompteId.empty() || operation.versCompteId == operation.compteId)) {
     throw ErreurMetier("Choisissez deux comptes différents.");
   }
+  verifierOperation(store, operation);
+  bornerSens(operation);
   const auto instant = lireDate(operation.date);
   const std::int64_t ms = instant ? *instant : horloge.maintenantMs();
   if (!instant) operation.date = isoUtc(ms);
@@ -352,6 +377,7 @@ Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation o
 Operation annulerOperation(Store& store, std::string_view id, std::string_view motif) {
   const std::string raison = rogner(motif);
   if (raison.empty()) throw ErreurMetier("Indiquez le motif de l'annulation.");
+  verifierNote(raison, "Le motif");
   const std::optional<Operation> trouvee = operationParId(store, id);
   if (!trouvee || trouvee->annulee) throw ErreurMetier("Opération introuvable ou déjà annulée.");
   // Followed from before the write, the numbers' table takes it in its own transaction instead

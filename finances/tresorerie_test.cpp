@@ -342,6 +342,58 @@ TEST_F(TresorerieTest, RefusDesOperationsDansLOrdre) {
   EXPECT_TRUE(store->fiches(cles::operations).empty());
 }
 
+// What the finances screen could never send, refused with its sentence before anything is
+// written: the operations and the accounts as they were.
+TEST_F(TresorerieTest, LesOperationsHorsDesBornesSontRefuseesSansRienEcrire) {
+  const Operation gardee = saisir("depense", 500);
+  const std::string libelleLong(201, 'l');
+  struct Cas {
+    json fiche;
+    const char* message;
+  };
+  const auto depense = [](json autres) {
+    json fiche = {{"type", "depense"}, {"compteId", "caisse"}, {"montant", 1000}};
+    fiche.update(autres);
+    return fiche;
+  };
+  const std::vector<Cas> cas{
+      {depense({{"montant", 1e12 + 1}}), "Le montant ne peut dépasser 1 000 000 000 000."},
+      {depense({{"montant", 1e300}}), "Le montant ne peut dépasser 1 000 000 000 000."},
+      {depense({{"compteId", "inconnu"}}), "Compte introuvable."},
+      {{{"type", "transfert"},
+        {"compteId", "caisse"},
+        {"versCompteId", "ailleurs"},
+        {"montant", 5}},
+       "Compte introuvable."},
+      {depense({{"versCompteId", "ailleurs"}}), "Compte introuvable."},
+      {depense({{"libelle", libelleLong}}), "Le libellé ne peut dépasser 200 caractères."},
+      {depense({{"type", "salaire"}, {"brut", -1}}),
+       "Le montant doit être un nombre positif ou nul."},
+      {depense({{"type", "echeance-pret"}, {"interets", 5e12}}),
+       "Le montant ne peut dépasser 1 000 000 000 000."},
+  };
+  const auto operationsAvant = store->texte(cles::operations);
+  const auto comptesAvant = store->texte(cles::comptes);
+  for (const Cas& c : cas) {
+    EXPECT_EQ(refus([&] { enregistrerOperation(*store, horloge, lireOperation(c.fiche)); }),
+              c.message)
+        << c.fiche.dump();
+  }
+  EXPECT_EQ(refus([&] { annulerOperation(*store, gardee.id, std::string(2001, 'm')); }),
+            "Le motif ne peut dépasser 2000 caractères.");
+  EXPECT_EQ(store->texte(cles::operations), operationsAvant);
+  EXPECT_EQ(store->texte(cles::comptes), comptesAvant);
+
+  // At the bounds, and a sign given as any number, stored as plus or minus one.
+  Operation ecart = lireOperation(depense({{"type", "ecart-caisse"}, {"montant", 1e12}}));
+  ecart.libelle = std::string(200, 'l');
+  ecart.sens = -0.25;
+  const Operation stockee = enregistrerOperation(*store, horloge, ecart);
+  EXPECT_EQ(stockee.sens, -1);
+  EXPECT_EQ(lireOperations(*store)->front().montant, 1'000'000'000'000);
+  EXPECT_EQ(json::parse(store->fiches(cles::operations).front().json)["sens"], -1);
+}
+
 TEST_F(TresorerieTest, OperationArrondieNumeroteeEnTete) {
   const Operation o = saisir("depense", 1234.6, "2025-03-09T11:00:00.000Z");
   EXPECT_EQ(o.montant, 1235);

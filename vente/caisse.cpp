@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/formats.hpp"
@@ -177,8 +178,8 @@ json enJson(const CalculPanier& calcul) {
           {"reste", calcul.repartition.reste}};
 }
 
-json calculPanier(Contexte&, const json& arguments) {
-  return enJson(calculerPanier(lirePanierCaisse(arguments)));
+json calculPanier(Contexte& ctx, const json& arguments) {
+  return enJson(calculerPanier(panierAuCatalogue(ctx.store, lirePanierCaisse(arguments))));
 }
 
 json calculScanner(Contexte& ctx, const json& arguments) {
@@ -273,22 +274,38 @@ CalculPanier calculerPanier(const PanierCaisse& panier) {
   return c;
 }
 
-CalculPanier verifierVenteCaisse(const Store& store, const PanierCaisse& panier) {
-  if (!modeConnu(panier.mode)) throw ErreurMetier("Mode de paiement inconnu.");
-  const CalculPanier calcul = calculerPanier(panier);
-  if (panier.lignes.empty() || calcul.total == 0)
-    throw ErreurMetier("Ajoutez au moins un article.");
-  verifierCredit(store, panier, calcul.repartition.reste);
-  return calcul;
+PanierCaisse panierAuCatalogue(const Store& store, PanierCaisse panier) {
+  SaisieVente lues;
+  lues.lignes = panier.lignes;
+  const std::vector<Article> articles = articlesDeLaVente(store, lues);
+  for (LigneVente& l : panier.lignes) {
+    if (!l.articleId) continue;
+    const auto article = std::find_if(articles.begin(), articles.end(),
+                                      [&](const Article& a) { return a.id == *l.articleId; });
+    if (article == articles.end()) throw ErreurMetier("Article introuvable.");
+    l.prixUnitaire = static_cast<double>(article->prixVente);
+  }
+  return panier;
 }
 
-Vente validerVenteCaisse(Store& store, const Horloge& horloge, std::string_view utilisateurId,
-                         const PanierCaisse& panier) {
-  const std::int64_t maintenant = horloge.maintenantMs();
-  const CalculPanier calcul = verifierVenteCaisse(store, panier);
+namespace {
 
+// The store a register sale asks for, when it asks for one: an active store, or the main store
+// while none is stored. The screen offers no other.
+void verifierMagasinDemande(const Store& store, std::string_view demande) {
+  if (demande.empty()) return;
+  const std::vector<Magasin> magasins = lireMagasins(store);
+  const bool offert =
+      magasins.empty() ? demande == kMagasinPrincipal
+                       : std::any_of(magasins.begin(), magasins.end(),
+                                     [&](const Magasin& m) { return m.actif && m.id == demande; });
+  if (!offert) throw ErreurMetier("Magasin introuvable.");
+}
+
+// The sale a register cart makes, but for what only the write knows (date, due date, seller,
+// the default store).
+SaisieVente venteDuPanier(const PanierCaisse& panier, const CalculPanier& calcul) {
   SaisieVente v;
-  v.date = isoUtc(maintenant);
   v.clientId = panier.clientId;
   v.lignes = panier.lignes;
   v.remise = panier.remise;
@@ -300,11 +317,58 @@ Vente validerVenteCaisse(Store& store, const Horloge& horloge, std::string_view 
     // Something paid on a credit sale was paid in cash at the counter.
     v.mode = panier.mode == kModeCredit ? kModeEspeces : panier.mode;
   }
-  if (calcul.repartition.reste > 0) {
+  v.origine = kOrigineCaisse;
+  if (!panier.magasinId.empty()) v.magasinId = panier.magasinId;
+  return v;
+}
+
+// What verifierVenteCaisse checks, with the cart as priced from the catalogue and its sale.
+struct VenteVerifiee {
+  PanierCaisse panier;
+  CalculPanier calcul;
+  SaisieVente vente;
+};
+
+VenteVerifiee verifierPanier(const Store& store, const PanierCaisse& saisi) {
+  if (!modeConnu(saisi.mode)) throw ErreurMetier("Mode de paiement inconnu.");
+  VenteVerifiee v;
+  v.panier = panierAuCatalogue(store, saisi);
+  v.calcul = calculerPanier(v.panier);
+  if (v.panier.lignes.empty() || v.calcul.total == 0) {
+    throw ErreurMetier("Ajoutez au moins un article.");
+  }
+  for (const LigneVente& l : v.panier.lignes) {
+    if (!l.articleId && arrondirMontant(l.prixUnitaire) <= 0) {
+      throw ErreurMetier("Le montant d'une ligne sans article doit être supérieur à zéro.");
+    }
+  }
+  if (v.panier.recu && *v.panier.recu > 0) verifierMontant(*v.panier.recu, "Le montant reçu");
+  verifierMagasinDemande(store, v.panier.magasinId);
+  v.vente = venteDuPanier(v.panier, v.calcul);
+  // The bounds, the client's existence and the rest of what the write refuses, before the
+  // credit: a remainder is named only once its figures are sound, and a client that does not
+  // exist can never pass the ceiling by having none.
+  verifierSaisieVente(store, v.vente);
+  verifierCredit(store, v.panier, v.calcul.repartition.reste);
+  return v;
+}
+
+}  // namespace
+
+CalculPanier verifierVenteCaisse(const Store& store, const PanierCaisse& panier) {
+  return verifierPanier(store, panier).calcul;
+}
+
+Vente validerVenteCaisse(Store& store, const Horloge& horloge, std::string_view utilisateurId,
+                         const PanierCaisse& panier) {
+  const std::int64_t maintenant = horloge.maintenantMs();
+  VenteVerifiee verifiee = verifierPanier(store, panier);
+  SaisieVente& v = verifiee.vente;
+  v.date = isoUtc(maintenant);
+  if (verifiee.calcul.repartition.reste > 0) {
     v.echeance = dateEcheance(jourLocal(maintenant), kJoursEcheanceVente);
   }
   v.vendeur = vendeurCourant(store, utilisateurId);
-  v.origine = kOrigineCaisse;
   v.magasinId = magasinDeCaisse(store, panier.magasinId);
   return enregistrerVente(store, horloge, std::move(v));
 }

@@ -43,15 +43,23 @@ struct CalculPanier {
 // total otherwise; then repartirPaiement.
 CalculPanier calculerPanier(const PanierCaisse& panier);
 
-// The checks of a register sale, in order, without storing anything; returns its figures.
-// Refusals (ErreurMetier): "Mode de paiement inconnu." for a mode outside the four; "Ajoutez au
-// moins un article." (no line or total 0); "Il reste {1} à payer : choisissez le client qui doit
-// cette somme." (remainder without client, {1} as money); "Ce crédit dépasse le plafond accordé à
-// ce client ({1})." (depassePlafond with the client's debt computed now, {1} = its ceiling as
-// money).
+// The cart with each article line at the catalogue's price of now (prixVente): a price the page
+// sends is never used, the cart offers no way to change one. "Article introuvable." when a line
+// names an article the catalogue does not hold.
+PanierCaisse panierAuCatalogue(const Store& store, PanierCaisse panier);
+
+// The checks of a register sale, in order, without storing anything; returns its figures, the
+// cart priced by panierAuCatalogue. Refusals (ErreurMetier): "Mode de paiement inconnu." for a
+// mode outside the four; those of panierAuCatalogue; "Ajoutez au moins un article." (no line or
+// total 0); "Le montant d'une ligne sans article doit être supérieur à zéro." (a free line whose
+// rounded price is 0 or less); a received amount above kMontantMaximum; "Magasin introuvable."
+// for a requested store that is not an active one; those of verifierSaisieVente on the sale it
+// would store; "Il reste {1} à payer : choisissez le client qui doit cette somme." (remainder
+// without client, {1} as money); "Ce crédit dépasse le plafond accordé à ce client ({1})."
+// (depassePlafond with the client's debt computed now, {1} = its ceiling as money).
 CalculPanier verifierVenteCaisse(const Store& store, const PanierCaisse& panier);
-// verifierVenteCaisse, then stores the sale through enregistrerVente:
-// paye of the split, mode "Crédit" when nothing is paid and "Espèces"
+// verifierVenteCaisse, then stores the sale through enregistrerVente: the priced lines, paye of
+// the split, mode "Crédit" when nothing is paid and "Espèces"
 // for a partly paid "Crédit", due date 7 days after today when something remains, the seller of
 // the session (vendeurCourant), origine "caisse", empty note, date now, the resolved store.
 Vente validerVenteCaisse(Store& store, const Horloge& horloge, std::string_view utilisateurId,

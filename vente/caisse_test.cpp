@@ -182,6 +182,114 @@ TEST_F(CaisseTest, RefusDeLaValidationDansLOrdre) {
   EXPECT_TRUE(lireVentes(*store)->empty());
 }
 
+// Bodies no register screen can send: each refused with its sentence by the check before the
+// confirmation and by the validation alike, and nothing is written (the sales, the movements,
+// the activity log and the clients as they were).
+TEST_F(CaisseTest, LesCorpsQueLEcranNeProduitPasSontRefusesSansRienEcrire) {
+  const Article riz = article("Riz", "article");
+  const Article lingot = enregistrerArticle(
+      *store, horloge, {{"nom", "Lingot"}, {"prixVente", 1'000'000'000'000}, {"actif", true}});
+  const Client awa = client("Awa", 0);
+  const auto ligneArticle = [](const Article& a, double quantite) {
+    return json{{"articleId", a.id},
+                {"libelle", a.nom},
+                {"quantite", quantite},
+                {"prixUnitaire", a.prixVente},
+                {"remise", 0}};
+  };
+  json libelleLong = ligneLibre(1000);
+  libelleLong["libelle"] = std::string(201, 'x');
+  struct Cas {
+    const char* nom;
+    json corps;
+    std::string message;
+  };
+  const std::vector<Cas> cas = {
+      {"article inconnu",
+       panier(json::array({{{"articleId", "inconnu"}, {"libelle", "Riz"}, {"prixUnitaire", 5}}}),
+              "Espèces", nullptr),
+       "Article introuvable."},
+      {"ligne libre à zéro à côté d'une autre",
+       panier(json::array({ligneLibre(1000), ligneLibre(0)}), "Espèces", nullptr),
+       "Le montant d'une ligne sans article doit être supérieur à zéro."},
+      {"ligne libre négative",
+       panier(json::array({ligneLibre(1000), ligneLibre(-500)}), "Espèces", nullptr),
+       "Le montant d'une ligne sans article doit être supérieur à zéro."},
+      {"ligne libre arrondie à zéro",
+       panier(json::array({ligneLibre(1000), ligneLibre(0.4)}), "Espèces", nullptr),
+       "Le montant d'une ligne sans article doit être supérieur à zéro."},
+      {"ligne libre seule à zéro", panier(json::array({ligneLibre(0)}), "Espèces", nullptr),
+       "Ajoutez au moins un article."},
+      {"prix libre au-delà de la borne",
+       panier(json::array({ligneLibre(2e12)}), "Espèces", nullptr),
+       "Le prix unitaire ne peut dépasser 1 000 000 000 000."},
+      {"quantité au-delà de la borne",
+       panier(json::array({ligneArticle(riz, 2e9)}), "Espèces", nullptr),
+       "La quantité ne peut dépasser 1 000 000 000."},
+      {"total au-delà de 64 bits",
+       panier(json::array({ligneArticle(lingot, 1e9), ligneArticle(lingot, 1e9)}), "Espèces",
+              nullptr),
+       "Le total ne peut dépasser 1 000 000 000 000."},
+      {"total au-delà de la borne",
+       panier(json::array({ligneArticle(lingot, 1), ligneLibre(1)}), "Espèces", nullptr),
+       "Le total ne peut dépasser 1 000 000 000 000."},
+      {"libellé trop long", panier(json::array({libelleLong}), "Espèces", nullptr),
+       "Le libellé ne peut dépasser 200 caractères."},
+      {"remise au-delà des lignes",
+       panier(json::array({ligneLibre(1000)}), "Espèces", nullptr, nullptr, 2e12),
+       "Ajoutez au moins un article."},
+      {"montant reçu au-delà de la borne", panier(json::array({ligneLibre(1000)}), "Espèces", 2e12),
+       "Le montant reçu ne peut dépasser 1 000 000 000 000."},
+      {"client inconnu au comptant",
+       panier(json::array({ligneLibre(1000)}), "Espèces", nullptr, "inconnu"),
+       "Client introuvable."},
+      // Without the client's record no ceiling could be checked.
+      {"crédit à un client inconnu",
+       panier(json::array({ligneLibre(1000)}), "Crédit", nullptr, "inconnu"),
+       "Client introuvable."},
+      {"magasin inconnu",
+       [] {
+         json corps = panier(json::array({ligneLibre(1000)}), "Espèces", nullptr);
+         corps["magasinId"] = "nulle-part";
+         return corps;
+       }(),
+       "Magasin introuvable."},
+  };
+  const auto ventes = store->texte(cles::ventes);
+  const auto mouvements = store->texte(cles::mouvements);
+  const auto journal = store->texte(cles::journal);
+  const auto clients = store->texte(cles::clients);
+  for (const Cas& c : cas) {
+    EXPECT_EQ(refus(c.corps), c.message) << c.nom;
+    EXPECT_EQ(store->texte(cles::ventes), ventes) << c.nom;
+    EXPECT_EQ(store->texte(cles::mouvements), mouvements) << c.nom;
+    EXPECT_EQ(store->texte(cles::journal), journal) << c.nom;
+    EXPECT_EQ(store->texte(cles::clients), clients) << c.nom;
+  }
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(1000)}), "Crédit", nullptr, awa.id)), "");
+}
+
+// An article line is sold at the catalogue's price of the moment of the sale, whatever price
+// the page sends, and the figures the screen shows are the same.
+TEST_F(CaisseTest, LePrixDUnArticleVientDuCatalogue) {
+  const Article riz = article("Riz", "article");
+  const json corps = panier(json::array({{{"articleId", riz.id},
+                                          {"libelle", "Riz"},
+                                          {"quantite", 2},
+                                          {"prixUnitaire", 1},
+                                          {"remise", 0}},
+                                         ligneLibre(500)}),
+                            "Espèces", nullptr);
+  EXPECT_EQ(appeler(routes.calculs, "panier", corps)["montants"], json({2000, 500}));
+  EXPECT_EQ(appeler(routes.calculs, "verifierVente", {{"vente", corps}})["total"], 2500);
+  enregistrerArticle(*store, horloge, {{"id", riz.id}, {"prixVente", 1250}});
+  const json v = vendre(corps);
+  EXPECT_EQ(v["lignes"][0]["prixUnitaire"], 1250);
+  EXPECT_EQ(v["lignes"][1]["prixUnitaire"], 500);
+  EXPECT_EQ(v["total"], 3000);
+  EXPECT_EQ(v["paye"], 3000);
+}
+
 TEST_F(CaisseTest, LaVenteStockeeSelonLeModeChoisi) {
   const Client awa = client("Awa", 0);
   const json libre = json::array({ligneLibre(7500)});

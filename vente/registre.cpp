@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/csv.hpp"
 #include "core/dates.hpp"
@@ -291,6 +292,7 @@ Vente annulerVente(Store& store, const Horloge& horloge, std::string_view venteI
   if (trouvee->annulee) return *trouvee;
   const std::string raison = rogner(motif);
   if (raison.empty()) throw ErreurMetier("Indiquez le motif de l'annulation.");
+  verifierNote(raison, "Le motif");
 
   Vente annulee = *trouvee;
   annulee.annulee = true;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -19,7 +21,9 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "stock/articles.hpp"
+#include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
+#include "vente/clients.hpp"
 
 namespace kelvo {
 
@@ -472,16 +476,31 @@ const TableDerivee& tableVentes() {
 
 void deriverVentes(const Store& store) { store.deriver(tableVentes()); }
 
+namespace {
+
+// max(0, a − b) without leaving 64 bits: the largest integer when it would exceed them.
+std::int64_t differencePositive(std::int64_t a, std::int64_t b) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  if (b < 0 && a > kMax + b) return kMax;
+  if (b > 0 && a < b) return 0;
+  return std::max<std::int64_t>(0, a - b);
+}
+
+}  // namespace
+
 std::int64_t montantLigne(const LigneVente& ligne) {
-  const std::int64_t montant =
-      arrondirMontant(ligne.quantite * ligne.prixUnitaire) - arrondirMontant(ligne.remise);
-  return std::max<std::int64_t>(0, montant);
+  return differencePositive(arrondirMontant(ligne.quantite * ligne.prixUnitaire),
+                            arrondirMontant(ligne.remise));
 }
 
 std::int64_t totalVente(const std::vector<LigneVente>& lignes, double remise) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   std::int64_t somme = 0;
-  for (const LigneVente& l : lignes) somme += montantLigne(l);
-  return std::max<std::int64_t>(0, somme - arrondirMontant(remise));
+  for (const LigneVente& l : lignes) {
+    const std::int64_t montant = montantLigne(l);  // never below 0
+    somme = montant > kMax - somme ? kMax : somme + montant;
+  }
+  return differencePositive(somme, arrondirMontant(remise));
 }
 
 Repartition repartirPaiement(std::int64_t total, double recu) {
@@ -529,13 +548,69 @@ std::vector<Article> articlesDeLaVente(const Store& store, const Vente& vente) {
   return articles;
 }
 
+namespace {
+
+bool modeDePaiement(std::string_view mode) {
+  return std::find(kModesPaiement.begin(), kModesPaiement.end(), mode) != kModesPaiement.end();
+}
+
+// The store a sale names: one of the stored stores, or the main one while none is stored.
+bool magasinConnu(const Store& store, std::string_view id) {
+  const std::vector<Magasin> magasins = lireMagasins(store);
+  if (magasins.empty()) return id == kMagasinPrincipal;
+  return std::any_of(magasins.begin(), magasins.end(),
+                     [&](const Magasin& m) { return m.id == id; });
+}
+
+// The checks of verifierSaisieVente, the articles of the lines already read.
+void verifierContenu(const Store& store, const Vente& v, const std::vector<Article>& articles) {
+  for (const LigneVente& l : v.lignes) {
+    verifierNom(l.libelle, "Le libellé");
+    verifierQuantite(l.quantite);
+    if (!(l.quantite > 0)) throw ErreurMetier("La quantité doit être supérieure à zéro.");
+    verifierMontant(l.prixUnitaire, "Le prix unitaire");
+    verifierMontant(l.remise, "La remise");
+    if (l.articleId && std::none_of(articles.begin(), articles.end(),
+                                    [&](const Article& a) { return a.id == *l.articleId; })) {
+      throw ErreurMetier("Article introuvable.");
+    }
+  }
+  verifierMontant(v.remise, "La remise");
+  verifierMontant(static_cast<double>(v.total), "Le total");
+  if (v.total != totalVente(v.lignes, v.remise)) {
+    throw ErreurMetier("Le total de la vente ne correspond pas à ses lignes.");
+  }
+  if (v.paye < 0 || v.paye > v.total) {
+    throw ErreurMetier("Le montant payé doit être compris entre zéro et le total de la vente.");
+  }
+  if (!modeDePaiement(v.mode)) throw ErreurMetier("Mode de paiement inconnu.");
+  verifierNote(v.note);
+  // A sale naming a client no one can find would escape the client's balance and ceiling.
+  if (v.clientId && !clientParId(store, *v.clientId)) throw ErreurMetier("Client introuvable.");
+  if (v.magasinId && !magasinConnu(store, *v.magasinId)) {
+    throw ErreurMetier("Magasin introuvable.");
+  }
+}
+
+}  // namespace
+
+void verifierSaisieVente(const Store& store, const SaisieVente& saisie) {
+  verifierContenu(store, saisie, articlesDeLaVente(store, saisie));
+}
+
 Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie) {
   if (saisie.lignes.empty()) throw ErreurMetier("La vente ne contient aucune ligne.");
   if (saisie.clientId && saisie.clientId->empty()) saisie.clientId.reset();
+  if (saisie.magasinId && saisie.magasinId->empty()) saisie.magasinId.reset();
+  for (LigneVente& l : saisie.lignes) {
+    if (l.articleId && l.articleId->empty()) l.articleId.reset();
+  }
   if (saisie.total <= 0) throw ErreurMetier("Le montant de la vente doit être supérieur à zéro.");
   if (saisie.paye < saisie.total && !saisie.clientId) {
     throw ErreurMetier("Une vente à crédit doit être rattachée à un client.");
   }
+  const std::vector<Article> articles = articlesDeLaVente(store, saisie);
+  verifierContenu(store, saisie, articles);
   Vente vente = std::move(saisie);
   vente.id = nouvelId();
   vente.numero = numeroDeVente(store, vente.origine, vente.date);
@@ -545,8 +620,7 @@ Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie)
   const json fiche = versJson(vente);
   enregistrerEnTete(store, cles::ventes, {fiche});
   try {
-    enregistrerMouvements(store, horloge,
-                          mouvementsDeVente(store, fiche, articlesDeLaVente(store, vente), +1));
+    enregistrerMouvements(store, horloge, mouvementsDeVente(store, fiche, articles, +1));
   } catch (const ErreurStockage&) {
     // The sale stays stored without its stock exits: the error names it, so that the screen
     // does not offer to record it a second time.

@@ -128,9 +128,11 @@ std::shared_ptr<const ListeVentes> lireVentes(const Store& store);
 // lireVentes reads them; nullopt when one is a record lireVentes would drop.
 std::optional<std::vector<Vente>> ventesDuChangement(const Changement& changement);
 
-// round(quantite × prixUnitaire) − round(remise), never below 0.
+// round(quantite × prixUnitaire) − round(remise), never below 0 nor above the largest 64-bit
+// integer, whatever the numbers (a product beyond 64 bits gives that largest integer).
 std::int64_t montantLigne(const LigneVente& ligne);
-// Sum of montantLigne minus round(remise), never below 0.
+// Sum of montantLigne minus round(remise), never below 0; a sum beyond 64 bits stays at the
+// largest integer instead of overflowing, so that the bound check can refuse it.
 std::int64_t totalVente(const std::vector<LigneVente>& lignes, double remise);
 
 struct Repartition {
@@ -221,11 +223,20 @@ using SaisieVente = Vente;
 // cancellation need no other).
 std::vector<Article> articlesDeLaVente(const Store& store, const Vente& vente);
 
+// What no screen can produce, refused (ErreurMetier) before anything is written, in order: for
+// each line a label longer than a name, a quantity that is not a number above 0 and at most
+// kQuantiteMaximum, a unit price or discount outside [0, kMontantMaximum], an article the
+// catalogue does not hold; then the sale's discount likewise, a total above kMontantMaximum or
+// other than totalVente of its lines and discount, a paid amount outside [0, total], a payment
+// mode outside the four, a note longer than a note, a client or a store that does not exist.
+void verifierSaisieVente(const Store& store, const SaisieVente& saisie);
+
 // Validates and stores a sale, then its stock exits, then the activity-log entry; returns the
 // stored record. Refusals in order (ErreurMetier): "La vente ne contient aucune ligne.",
 // "Le montant de la vente doit être supérieur à zéro.", "Une vente à crédit doit être rattachée
-// à un client.". A refused write of the sales raises ErreurStockage and writes nothing; a refused
-// write of the movements leaves the sale stored and raises ErreurStockage.
+// à un client.", then those of verifierSaisieVente (an empty clientId, magasinId or articleId is
+// none). A refused write of the sales raises ErreurStockage and writes nothing; a refused write
+// of the movements leaves the sale stored and raises ErreurStockage.
 Vente enregistrerVente(Store& store, const Horloge& horloge, SaisieVente saisie);
 
 // Who sells: the signed-in user's "prenom nom", else the company's responsable.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -45,6 +46,7 @@ struct CasTotal {
 
 TEST(TotalVente, ArronditChaqueLigneEtLaRemise) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr std::int64_t kPlusGrand = std::numeric_limits<std::int64_t>::max();
   const std::vector<CasTotal> cas = {
       {"2 × 1 249,8 compte 2 500, remise 0,4 arrondie à 0",
        {ligne(2, 1249.8), ligne(1, 1500)},
@@ -62,6 +64,15 @@ TEST(TotalVente, ArronditChaqueLigneEtLaRemise) {
       {"quantité décimale", {ligne(0.333, 1000)}, 0, {333}, 333},
       {"prix non numérique compte 0", {ligne(2, nan), ligne(1, 10)}, nan, {0, 10}, 10},
       {"aucune ligne", {}, 0, {}, 0},
+      // Beyond 64 bits the amounts stay at the largest integer instead of wrapping around.
+      {"produit au-delà de 64 bits",
+       {ligne(1e9, 1e12), ligne(1e9, 1e12), ligne(1, 5)},
+       0,
+       {kPlusGrand, kPlusGrand, 5},
+       kPlusGrand},
+      {"remise de ligne très négative", {ligne(1, 100, -1e30)}, 0, {kPlusGrand}, kPlusGrand},
+      {"remise de vente très négative", {ligne(1, 100)}, -1e30, {100}, kPlusGrand},
+      {"remise au-delà de 64 bits", {ligne(1e9, 1e12)}, 1e30, {kPlusGrand}, 0},
   };
   for (const CasTotal& c : cas) {
     std::vector<std::int64_t> montants;
@@ -377,12 +388,109 @@ TEST_F(EnregistrerVenteTest, RefusDansLOrdre) {
   EXPECT_TRUE(journal().empty());
 }
 
+// What no screen can produce, each refused with its sentence before anything is written: the
+// sales, the movements and the activity log as they were. Lines beyond 64 bits are summed
+// without wrapping around, so that the total can be compared with them.
+TEST_F(EnregistrerVenteTest, LesSaisiesQueNulEcranNeProduitSontRefusees) {
+  const Article riz = article("Riz", "article", 5);
+  const Client awa = enregistrerClient(*store, horloge, {{"nom", "Awa"}});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Cas {
+    const char* nom;
+    std::function<void(SaisieVente&)> changer;
+    const char* message;
+  };
+  const auto uneLigne = [](LigneVente l) {
+    return [l](SaisieVente& s) {
+      s.lignes = {l};
+      s.total = totalVente(s.lignes, s.remise);
+      s.paye = s.total;
+    };
+  };
+  const std::vector<Cas> cas = {
+      {"quantité nulle", uneLigne(ligne(0, 1000)),
+       "Le montant de la vente doit être supérieur à zéro."},
+      {"quantité nulle à côté d'une autre ligne",
+       [&](SaisieVente& s) { s.lignes.push_back(ligne(0, 500)); },
+       "La quantité doit être supérieure à zéro."},
+      {"quantité négative", [&](SaisieVente& s) { s.lignes.push_back(ligne(-2, 500)); },
+       "La quantité doit être un nombre positif ou nul."},
+      {"quantité non numérique", [&](SaisieVente& s) { s.lignes.push_back(ligne(nan, 500)); },
+       "La quantité n'est pas un nombre."},
+      {"quantité au-delà de la borne", uneLigne(ligne(1e9 + 1, 1)),
+       "La quantité ne peut dépasser 1 000 000 000."},
+      {"prix négatif", [&](SaisieVente& s) { s.lignes.push_back(ligne(1, -500)); },
+       "Le prix unitaire doit être un nombre positif ou nul."},
+      {"prix au-delà de la borne", uneLigne(ligne(1, 2e12)),
+       "Le prix unitaire ne peut dépasser 1 000 000 000 000."},
+      {"remise de ligne négative", uneLigne(ligne(1, 1000, -1)),
+       "La remise doit être un nombre positif ou nul."},
+      {"libellé trop long", [&](SaisieVente& s) { s.lignes[0].libelle = std::string(201, 'x'); },
+       "Le libellé ne peut dépasser 200 caractères."},
+      {"article inconnu", uneLigne(ligne(1, 1000, 0, "inconnu")), "Article introuvable."},
+      {"remise de la vente au-delà de la borne", [&](SaisieVente& s) { s.remise = 2e12; },
+       "La remise ne peut dépasser 1 000 000 000 000."},
+      {"total au-delà de la borne", uneLigne(ligne(2, 1e12)),
+       "Le total ne peut dépasser 1 000 000 000 000."},
+      {"lignes au-delà de 64 bits pour un petit total",
+       [&](SaisieVente& s) {
+         s.lignes = {ligne(1e9, 1e12), ligne(1e9, 1e12), ligne(1, 1000)};
+       },
+       "Le total de la vente ne correspond pas à ses lignes."},
+      {"total qui ne suit pas les lignes", [&](SaisieVente& s) { s.total = 900, s.paye = 900; },
+       "Le total de la vente ne correspond pas à ses lignes."},
+      {"payé au-delà du total", [&](SaisieVente& s) { s.paye = 1500; },
+       "Le montant payé doit être compris entre zéro et le total de la vente."},
+      {"payé négatif",
+       [&](SaisieVente& s) {
+         s.paye = -10;
+         s.clientId = awa.id;
+       },
+       "Le montant payé doit être compris entre zéro et le total de la vente."},
+      {"mode inconnu", [&](SaisieVente& s) { s.mode = "Chèque"; }, "Mode de paiement inconnu."},
+      {"note trop longue", [&](SaisieVente& s) { s.note = std::string(2001, 'n'); },
+       "La note ne peut dépasser 2000 caractères."},
+      {"client inconnu au comptant", [&](SaisieVente& s) { s.clientId = "inconnu"; },
+       "Client introuvable."},
+      {"crédit à un client inconnu",
+       [&](SaisieVente& s) {
+         s.clientId = "inconnu";
+         s.paye = 0;
+       },
+       "Client introuvable."},
+      {"magasin inconnu", [&](SaisieVente& s) { s.magasinId = "nulle-part"; },
+       "Magasin introuvable."},
+  };
+  const auto ventes = store->texte(cles::ventes);
+  const auto mouvements = store->texte(cles::mouvements);
+  const json avant = journal();
+  for (const Cas& c : cas) {
+    SaisieVente s = saisie({ligne(1, 1000, 0, riz.id)}, 1000, 1000);
+    c.changer(s);
+    try {
+      enregistrerVente(*store, horloge, s);
+      ADD_FAILURE() << "accepted: " << c.nom;
+    } catch (const ErreurMetier& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.nom;
+    }
+    EXPECT_EQ(store->texte(cles::ventes), ventes) << c.nom;
+    EXPECT_EQ(store->texte(cles::mouvements), mouvements) << c.nom;
+    EXPECT_EQ(journal(), avant) << c.nom;
+  }
+  // At the bounds: a total of exactly 10^12, a note of 2000 characters, the main store.
+  SaisieVente s = saisie({ligne(1e9, 1000, 0, riz.id)}, 1'000'000'000'000, 1'000'000'000'000);
+  s.note = std::string(2000, 'n');
+  s.magasinId = "principal";
+  EXPECT_EQ(enregistrerVente(*store, horloge, s).total, 1'000'000'000'000);
+}
+
 TEST_F(EnregistrerVenteTest, StockeEnTeteAvecNumeroSortiesEtJournal) {
   const Article riz = article("Riz", "article", 2);
   const Article coupe = article("Coupe", "service", 0);
+  const Client client = enregistrerClient(*store, horloge, {{"nom", "Awa"}});
   const Vente premiere = enregistrerVente(*store, horloge, saisie({ligne(1, 1000)}, 1000, 1000));
   SaisieVente s = saisie({ligne(3, 1000, 0, riz.id), ligne(1, 500, 0, coupe.id), ligne(1, 2000)},
-                         5500, 500, "client-1");
+                         5500, 500, client.id);
   s.magasinId = "principal";
   s.echeance = "2025-03-21";
   s.annulee = true;
@@ -431,8 +539,10 @@ TEST_F(EnregistrerVenteTest, UneVenteRefuseeParLeStockageNeLaisseRien) {
   const Article riz = article("Riz", "article", 5);
   const auto mouvementsAvant = lireMouvements(*store)->size();
   const auto journalAvant = journal().size();
-  SaisieVente s = saisie({ligne(1, 1000, 0, riz.id)}, 1000, 1000);
-  s.note = std::string(400'000, 'n');
+  // A sale larger than the space left: many lines, each label within its bound.
+  std::vector<LigneVente> lignes(2000, ligne(1, 1000, 0, riz.id));
+  for (LigneVente& l : lignes) l.libelle = std::string(200, 'n');
+  SaisieVente s = saisie(lignes, 2'000'000, 2'000'000);
   EXPECT_THROW(enregistrerVente(*store, horloge, s), ErreurStockage);
   EXPECT_TRUE(lireVentes(*store)->empty());
   EXPECT_EQ(lireMouvements(*store)->size(), mouvementsAvant);
