@@ -117,7 +117,8 @@ struct Enregistrement {
 };
 
 // Saves a user after the checks, in this order, each raising ErreurMetier with its sentence:
-// names and login required; login unique in French lower case; a typed PIN valid, confirmed,
+// names and login required; nom, prenom, identifiant, fonction and structure each within a
+// name's length (core/bornes.hpp); login unique in French lower case; a typed PIN valid, confirmed,
 // and given to a non-owner only once an active owner has a PIN; a known role; the last active
 // owner keeps the role. A new user goes to the front ("Actif", createdAt now); an edited one
 // keeps id, statut and createdAt. The first owner PIN also makes the recovery code.

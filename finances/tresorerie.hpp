@@ -204,11 +204,16 @@ std::string compteDuMode(const std::vector<Compte>& comptes, std::string_view mo
 Compte enregistrerCompte(Store& store, const nlohmann::json& fiche);
 // Stores an operation at the front: "Indiquez un montant." unless montant > 0, "Choisissez le
 // compte." without compteId, "Choisissez deux comptes différents." for a transfer without a
-// distinct versCompteId; then montant rounded, a new id, its OPE number (local year of its date),
-// annulee false; every other member kept. Raises ErreurStockage when refused.
+// distinct versCompteId; then the refusals of verifierMontant for montant and for any of capital,
+// interets, brut, avanceDeduite, retenuesSociales and chargesPatronales that is set, "Compte
+// introuvable." when compteId or a versCompteId names no account of lireComptes, and a libelle
+// longer than a name; then a new id, its OPE number (numeroDOperation, local year of its date),
+// annulee false, sens clamped as lireOperation clamps it; every other member kept. Raises
+// ErreurStockage when refused.
 Operation enregistrerOperation(Store& store, const Horloge& horloge, Operation operation);
-// "Indiquez le motif de l'annulation." for an empty reason, "Opération introuvable ou déjà
-// annulée." when no active operation has that id; else marks it cancelled in place.
+// "Indiquez le motif de l'annulation." for an empty reason, a reason longer than a note,
+// "Opération introuvable ou déjà annulée." when the operation of that id is missing or
+// cancelled; else marks it cancelled in place.
 Operation annulerOperation(Store& store, std::string_view id, std::string_view motif);
 
 // Everything the money figures read, shared views of the stored collections.

@@ -59,9 +59,10 @@ PageRegistre pageRegistre(const Store& store, std::string_view debut, std::strin
 
 // Cancels a sale and returns it: "Vente introuvable." for an unknown id; an already cancelled
 // sale comes back unchanged (nothing written); "Indiquez le motif de l'annulation." for an empty
-// reason; else the sale is replaced in place (annulee, annuleeLe now, trimmed motif), its stock
-// comes back (annulation-vente movements at the current average cost) and "vente_annulee" is
-// logged. A refused write of the movements leaves the sale cancelled and raises ErreurStockage.
+// reason, a reason longer than a note; else the sale is replaced in place (annulee, annuleeLe now,
+// trimmed motif), its stock comes back (annulation-vente movements at the current average cost) and
+// "vente_annulee" is logged. A refused write of the movements leaves the sale cancelled and raises
+// ErreurStockage.
 Vente annulerVente(Store& store, const Horloge& horloge, std::string_view venteId,
                    std::string_view motif);
 

@@ -146,11 +146,13 @@ TEST_F(RegistreTest, AnnulerRefuseUneVenteInconnueOuSansMotif) {
   ajouter(vente("a", maintenant, 5000, 5000));
   struct Cas {
     const char* id;
-    const char* motif;
+    std::string motif;
     const char* message;
   };
-  const Cas cas[] = {{"zz", "erreur", "Vente introuvable."},
-                     {"a", "  \t ", "Indiquez le motif de l'annulation."}};
+  const Cas cas[] = {
+      {"zz", "erreur", "Vente introuvable."},
+      {"a", "  \t ", "Indiquez le motif de l'annulation."},
+      {"a", " " + std::string(2001, 'm') + " ", "Le motif ne peut dépasser 2000 caractères."}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.message);
     try {
