@@ -19,6 +19,7 @@
 #include "core/lecture_json.hpp"
 #include "ressources/ressources.hpp"
 #include "serveur/connexions.hpp"
+#include "serveur/lecture_requete.hpp"
 #include "serveur/securite.hpp"
 #include "serveur/sessions.hpp"
 
@@ -41,14 +42,10 @@ constexpr const char* kAdresseRefusee = "Adresse refusée.";
 constexpr const char* kOrigineRefusee = "Requête refusée : origine non autorisée.";
 constexpr const char* kSessionInconnue =
     "Session inconnue : ouvrez PELTO VUSK depuis l'adresse donnée au démarrage.";
-constexpr const char* kCorpsIllisible =
-    "La requête est illisible : le corps n'est pas un objet JSON valide.";
 constexpr const char* kRequeteIllisible = "La requête est illisible.";
 constexpr const char* kReserveeFenetre = "Commande réservée à la fenêtre PELTO VUSK.";
 constexpr const char* kTropVolumineuse =
     "La requête est trop volumineuse : 256 Mio au plus sont acceptés.";
-constexpr const char* kTropImbriquee =
-    "La requête est illisible : elle imbrique plus de 64 niveaux de listes ou d'objets.";
 constexpr const char* kLongueurRequise =
     "La requête est refusée : sa longueur doit être annoncée (Content-Length).";
 constexpr const char* kErreurInterne =
@@ -139,16 +136,9 @@ void repondreAuCalcul(const Request& requete, Response& reponse,
 // The named arguments of a write: its body, which must be a JSON object nested at most
 // kImbricationMaximale deep. Refuses the request (and gives nullopt) otherwise.
 std::optional<json> argumentsDuCorps(const Request& requete, Response& reponse) {
-  if (imbricationExcessive(requete.body)) {
-    refuser(reponse, 400, kTropImbriquee);
-    return std::nullopt;
-  }
-  json arguments = json::parse(requete.body, nullptr, false);
-  if (arguments.is_discarded() || !arguments.is_object()) {
-    refuser(reponse, 400, kCorpsIllisible);
-    return std::nullopt;
-  }
-  return arguments;
+  CorpsLu lu = lireCorpsDeRequete(requete.body);
+  if (lu.refus != nullptr) refuser(reponse, 400, lu.refus);
+  return std::move(lu.arguments);
 }
 
 // The largest body a request may carry, known from its path alone: backups go through two
@@ -165,15 +155,6 @@ std::size_t tailleAdmise(std::string_view chemin) {
 }
 
 std::string megaOctets(std::size_t taille) { return std::to_string(taille / (1024 * 1024)); }
-
-// The named arguments of a screen: its query parameters, as strings (the first of repeated ones).
-json argumentsDeLAdresse(const Request& requete) {
-  json arguments = json::object();
-  for (const auto& [nom, valeur] : requete.params) {
-    if (!arguments.contains(nom)) arguments[nom] = valeur;
-  }
-  return arguments;
-}
 
 // The server's clock: the given one, moved forward by what the tests asked.
 Horloge horlogeDecalee(const Horloge& base, std::shared_ptr<std::atomic<std::int64_t>> decalage) {
@@ -424,7 +405,7 @@ void ServeurLocal::Etat::traiterApi(const Request& requete, Response& reponse,
   const Route* route = trouverRoute(requete, nom);
   if (route == nullptr) return refuserInconnue(reponse, nom);
   const auto arguments = requete.method == "POST" ? argumentsDuCorps(requete, reponse)
-                                                  : std::optional(argumentsDeLAdresse(requete));
+                                                  : std::optional(lireParametresDeRequete(requete.params));
   if (!arguments) return;
   repondreAuCalcul(requete, reponse, [&] {
     std::lock_guard verrou(application);

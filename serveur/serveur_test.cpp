@@ -286,8 +286,11 @@ TEST_F(ServeurTest, UneEcritureDOrigineEtrangereOuNonJsonEstRefusee) {
 TEST_F(ServeurTest, UnCorpsQuiNEstPasUnObjetJsonEstIllisible) {
   demarrer();
   const auto entetes = enTetes(ouvrirSession());
-  for (const char* corpsEnvoye :
-       {"", "{", "[]", "42", "\"texte\"", "null", "{\"a\":1} x", "{\"a\":\"\xff\"}"}) {
+  using namespace std::string_literals;
+  // A NUL byte ends the text for the JSON library, which would take what comes before it.
+  for (const std::string& corpsEnvoye :
+       {""s, "{"s, "[]"s, "42"s, "\"texte\""s, "null"s, "{\"a\":1} x"s, "{\"a\":\"\xff\"}"s,
+        "{\"a\":1}\0{\"b\":2}"s, "{\"a\":1}\0"s}) {
     for (const char* chemin : {"/api/actions/incrementer", "/api/calculs/doubler"}) {
       auto reponse = poster(chemin, corpsEnvoye, entetes);
       ASSERT_TRUE(reponse);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/lecture_json.hpp"
+#include "serveur/lecture_requete.hpp"
 #include "serveur/securite.hpp"
 
 namespace kelvo {
@@ -44,9 +45,14 @@ int profondeurDe(const json& racine) {
   return profondeur;
 }
 
-// A write's body, read by the bounded reader: the depth check, then nlohmann's parse.
+// A write's body, read as the server reads it: the depth check, then the bounded parse.
 void lireCorps(const std::string& corps) {
+  const CorpsLu lu = lireCorpsDeRequete(corps);
   const json borne = lireJsonBorne(corps);
+  exiger(lu.arguments.has_value() == (!borne.is_discarded() && borne.is_object()),
+         "the server takes exactly the objects the bounded reader reads");
+  exiger(lu.arguments.has_value() != (lu.refus != nullptr), "a body is taken or refused");
+  if (lu.arguments) exiger(*lu.arguments == borne, "the server reads what the bounded reader reads");
   const json libre = json::parse(corps, nullptr, false);
   if (libre.is_discarded()) {
     exiger(borne.is_discarded(), "a text nlohmann refuses is refused by the bounded reader");
@@ -91,10 +97,7 @@ void lireCorps(const std::string& corps) {
 void lireAdresse(const std::string& requete) {
   httplib::Params parametres;
   httplib::detail::parse_query_text(requete, parametres);
-  json arguments = json::object();
-  for (const auto& [nom, valeur] : parametres) {
-    if (!arguments.contains(nom)) arguments[nom] = valeur;
-  }
+  const json arguments = lireParametresDeRequete(parametres);
   for (const auto& [nom, valeur] : arguments.items()) {
     exiger(valeur.is_string(), "every argument of an address is a text");
     (void)texteDe(arguments, nom.c_str());
