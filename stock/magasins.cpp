@@ -6,14 +6,16 @@
 #include <unordered_map>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
+#include "core/pagination.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
-#include "core/pagination.hpp"
 #include "stock/stock_tenu.hpp"
 
 namespace kelvo {
@@ -26,11 +28,14 @@ namespace {
 constexpr std::int64_t kArticlesParPage = 100;
 constexpr std::int64_t kDerniersMouvements = 80;
 
-// A number argument from the interface; anything else is not a number (NaN).
-double nombreArgument(const json& arguments, const char* cle) {
-  auto it = arguments.find(cle);
-  if (it == arguments.end() || !it->is_number()) return std::nan("");
-  return it->get<double>();
+// The quantity of a movement dialog: its absolute value, as the dialog takes what is typed; NaN
+// when none is sent, which the writers refuse as no quantity. One that is not a number, or
+// beyond the bounds, is refused here.
+double quantiteSaisie(const json& arguments) {
+  const std::optional<double> quantite = nombreSaisi(arguments, "quantite");
+  if (!quantite) return std::nan("");
+  verifierQuantite(std::fabs(*quantite));
+  return std::fabs(*quantite);
 }
 
 Magasin magasinPrincipal() {
@@ -53,7 +58,9 @@ const Magasin* trouverMagasin(const std::vector<Magasin>& magasins, std::string_
 Article articleStocke(const Store& store, std::string_view articleId) {
   const auto articles = lireArticles(store);
   for (const Article& a : *articles) {
-    if (a.id == articleId && a.estStocke()) return a;
+    if (a.id != articleId) continue;
+    if (!a.estStocke()) throw ErreurMetier("Un service n'a pas de stock : " + a.nom + ".");
+    return a;
   }
   throw ErreurMetier("Article introuvable.");
 }
@@ -179,17 +186,21 @@ json actionMouvementStock(Contexte& ctx, const json& arguments) {
   const std::string sens = texteDe(arguments, "sens");
   const std::string articleId = texteDe(arguments, "articleId");
   const std::string magasinId = texteDe(arguments, "magasinId");
-  const double quantite = std::fabs(nombreArgument(arguments, "quantite"));
   const std::string note = texteDe(arguments, "note");
   if (sens != "entree" && sens != "sortie") throw ErreurMetier("Mouvement inconnu.");
   const Article article = articleStocke(ctx.store, articleId);
   verifierMagasin(ctx.store, magasinId);
+  const double quantite = quantiteSaisie(arguments);
+  verifierNote(note);
   if (sens == "entree") {
-    double cout = nombreArgument(arguments, "cout");
-    if (!std::isfinite(cout)) cout = static_cast<double>(article.prixAchat);
-    if (cout < 0) throw ErreurMetier("Le coût ne peut pas être négatif.");
+    // An empty field is the article's usual purchase price, which the dialog shows.
+    const double coutUnitaire =
+        nombreSaisi(arguments, "cout").value_or(static_cast<double>(article.prixAchat));
+    if (coutUnitaire < 0) throw ErreurMetier("Le coût ne peut pas être négatif.");
+    verifierMontant(coutUnitaire, "Le coût unitaire");
     return versJson(mouvementManuel(ctx.store, ctx.horloge, articleId, magasinId, quantite,
-                                    "initial", cout, note.empty() ? "Entrée de stock" : note));
+                                    "initial", coutUnitaire,
+                                    note.empty() ? "Entrée de stock" : note));
   }
   const std::string motif = texteDe(arguments, "motif");
   const auto motifs = motifsSortie();
@@ -210,10 +221,12 @@ json actionTransfererStock(Contexte& ctx, const json& arguments) {
     verifierMagasin(ctx.store, de);
     verifierMagasin(ctx.store, vers);
   }
+  const double quantite = quantiteSaisie(arguments);
+  const std::string note = texteDe(arguments, "note");
+  verifierNote(note);
   json liste = json::array();
-  for (const Mouvement& m : transfererStock(ctx.store, ctx.horloge, articleId, de, vers,
-                                            std::fabs(nombreArgument(arguments, "quantite")),
-                                            texteDe(arguments, "note"))) {
+  for (const Mouvement& m :
+       transfererStock(ctx.store, ctx.horloge, articleId, de, vers, quantite, note)) {
     liste.push_back(versJson(m));
   }
   return liste;
@@ -245,6 +258,7 @@ std::vector<Magasin> listeMagasins(Store& store) {
 Magasin creerMagasin(Store& store, std::string_view nom) {
   const std::string propre = rogner(nom);
   if (propre.empty()) throw ErreurMetier("Donnez un nom au magasin.");
+  verifierNom(propre);
   std::vector<Magasin> liste = listeMagasins(store);
   const std::string cle = minusculesFr(propre);
   for (const Magasin& m : liste) {

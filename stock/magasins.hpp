@@ -42,12 +42,19 @@ std::vector<Magasin> lireMagasins(const Store& store);
 // "MAG-01", "Magasin principal", actif}; a refused write of it is ignored (still returned).
 std::vector<Magasin> listeMagasins(Store& store);
 // Appends a store {new id, "MAG-" + (count + 1) on 2 digits at least, trimmed name, actif}.
-// Raises ErreurMetier "Donnez un nom au magasin." (empty trimmed name), "Un magasin porte déjà
-// ce nom." (same name ignoring letter case), ErreurStockage when the write is refused.
+// Raises ErreurMetier "Donnez un nom au magasin." (empty trimmed name), a refusal for a name
+// longer than kLongueurNomMaximum, "Un magasin porte déjà ce nom." (same name ignoring letter
+// case), ErreurStockage when the write is refused.
 Magasin creerMagasin(Store& store, std::string_view nom);
 
 // GET ecrans/stocks and the stock screen's actions (module "stocks"): creerMagasin,
-// mouvementManuel, transfererStock.
+// mouvementStock (an entry or exit of the movement dialog) and transfererStock. Before anything
+// is written the actions refuse an article the catalogue does not hold ("Article introuvable."),
+// a service ("Un service n'a pas de stock : {1}."), a store that does not exist ("Magasin
+// introuvable."), a quantity that is not a number or whose absolute value, which is what is
+// written, exceeds kQuantiteMaximum, an entry cost that is not a number, negative or above
+// kMontantMaximum (an empty one is the article's prixAchat), and a note longer than
+// kLongueurNoteMaximum; then those of mouvementManuel and transfererStock.
 void enregistrerRoutesStock(Routes& routes);
 
 }  // namespace kelvo

@@ -128,15 +128,16 @@ TEST_F(MagasinsTest, EcranEtActionsDuStock) {
   for (const Refus& r : std::vector<Refus>{
            {{{"sens", "entree"}, {"articleId", "coupe"}, {"magasinId", "principal"},
              {"quantite", 1}},
-            "Article introuvable."},
-           {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "ailleurs"},
-             {"quantite", 1}},
+            "Un service n'a pas de stock : Coupe."},
+           {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "ailleurs"}, {"quantite", 1}},
             "Magasin introuvable."},
            {{{"sens", "sortie"}, {"articleId", "riz"}, {"magasinId", "principal"},
              {"quantite", 1}, {"motif", "achat"}},
             "Mouvement inconnu."},
            {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "principal"},
              {"quantite", "3"}},
+            "La quantité n'est pas un nombre."},
+           {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "principal"}},
             "Indiquez une quantité."},
        }) {
     try {
@@ -254,6 +255,113 @@ TEST_F(MagasinsTest, EcranParPagesAvecDesChiffresSurTousLesArticles) {
   EXPECT_EQ(siens["articleMouvements"], (json{{"id", "a7"}, {"nom", "a7"}}));
   EXPECT_TRUE(premiere["articleMouvements"].is_null());
   EXPECT_EQ(premiere["pageMouvements"]["nombreLignes"], 251);
+}
+
+// What no dialog of the stock screen can send is refused with its sentence, and neither the
+// movements nor the stores change by a byte: numbers of another kind or beyond the bounds,
+// unknown articles and stores, a service, over-long notes and names.
+TEST_F(MagasinsTest, LesActionsRefusentCeQuAucunDialogueNEnvoieSansRienEcrire) {
+  ecrireArticles(json::array({{{"id", "riz"},
+                               {"code", "ART-0001"},
+                               {"nom", "Riz"},
+                               {"type", "article"},
+                               {"prixAchat", 100},
+                               {"actif", true}},
+                              {{"id", "coupe"},
+                               {"code", "ART-0002"},
+                               {"nom", "Coupe"},
+                               {"type", "service"},
+                               {"actif", true}}}));
+  Routes routes;
+  enregistrerRoutesStock(routes);
+  const std::string depot = appeler(routes, true, "creerMagasin", {{"nom", "Dépôt"}})["id"];
+  appeler(routes, true, "mouvementStock",
+          {{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "principal"}, {"quantite", 5}});
+
+  const json entree = {{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "principal"},
+                       {"quantite", 2},    {"cout", 150},        {"note", ""}};
+  const json sortie = {{"sens", "sortie"}, {"articleId", "riz"}, {"magasinId", "principal"},
+                       {"quantite", 2},    {"motif", "perte"},   {"note", ""}};
+  const json transfert = {{"articleId", "riz"},
+                          {"deMagasinId", "principal"},
+                          {"versMagasinId", depot},
+                          {"quantite", 2},
+                          {"note", ""}};
+  auto avec = [](json corps, const char* membre, json valeur) {
+    corps[membre] = std::move(valeur);
+    return corps;
+  };
+  const std::string noteLongue(2001, 'n');
+  const std::string nomLong(201, 'x');
+  struct Cas {
+    const char* action;
+    json corps;
+    std::string message;
+  };
+  const std::vector<Cas> cas = {
+      {"mouvementStock", avec(entree, "articleId", "inconnu"), "Article introuvable."},
+      {"mouvementStock", avec(entree, "articleId", 7), "Article introuvable."},
+      {"mouvementStock", avec(entree, "articleId", "coupe"),
+       "Un service n'a pas de stock : Coupe."},
+      {"mouvementStock", avec(sortie, "articleId", "coupe"),
+       "Un service n'a pas de stock : Coupe."},
+      {"mouvementStock", avec(entree, "magasinId", nullptr), "Magasin introuvable."},
+      {"mouvementStock", avec(sortie, "magasinId", "ailleurs"), "Magasin introuvable."},
+      {"mouvementStock", avec(entree, "sens", json::array({"entree"})), "Mouvement inconnu."},
+      {"mouvementStock", avec(entree, "quantite", 1e300),
+       "La quantité ne peut dépasser 1 000 000 000."},
+      {"mouvementStock", avec(sortie, "quantite", -1e10),
+       "La quantité ne peut dépasser 1 000 000 000."},
+      {"mouvementStock", avec(entree, "quantite", json::object()),
+       "La quantité n'est pas un nombre."},
+      {"mouvementStock", avec(entree, "quantite", true), "La quantité n'est pas un nombre."},
+      {"mouvementStock", avec(entree, "quantite", 0), "Indiquez une quantité."},
+      {"mouvementStock", avec(entree, "cout", "150"), "Le coût unitaire n'est pas un nombre."},
+      {"mouvementStock", avec(entree, "cout", -1), "Le coût ne peut pas être négatif."},
+      {"mouvementStock", avec(entree, "cout", 9.2e18),
+       "Le coût unitaire ne peut dépasser 1 000 000 000 000."},
+      {"mouvementStock", avec(entree, "note", noteLongue),
+       "La note ne peut dépasser 2000 caractères."},
+      {"mouvementStock", avec(sortie, "note", noteLongue),
+       "La note ne peut dépasser 2000 caractères."},
+      {"mouvementStock", avec(sortie, "motif", "achat"), "Mouvement inconnu."},
+      {"transfererStock", avec(transfert, "articleId", "inconnu"), "Article introuvable."},
+      {"transfererStock", avec(transfert, "articleId", "coupe"),
+       "Un service n'a pas de stock : Coupe."},
+      {"transfererStock", avec(transfert, "versMagasinId", "ailleurs"), "Magasin introuvable."},
+      {"transfererStock", avec(transfert, "deMagasinId", 3), "Magasin introuvable."},
+      {"transfererStock", avec(transfert, "quantite", 1e300),
+       "La quantité ne peut dépasser 1 000 000 000."},
+      {"transfererStock", avec(transfert, "quantite", "2"), "La quantité n'est pas un nombre."},
+      {"transfererStock", avec(transfert, "quantite", 6),
+       "Stock insuffisant dans le magasin de départ."},
+      {"transfererStock", avec(transfert, "note", noteLongue),
+       "La note ne peut dépasser 2000 caractères."},
+      {"creerMagasin", {{"nom", nomLong}}, "Le nom ne peut dépasser 200 caractères."},
+      {"creerMagasin", {{"nom", 12}}, "Donnez un nom au magasin."},
+  };
+  const std::optional<std::string> mouvements = store->texte(cles::mouvements);
+  const std::optional<std::string> magasins = store->texte(cles::magasins);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.corps.dump().substr(0, 200));
+    try {
+      appeler(routes, true, c.action, c.corps);
+      ADD_FAILURE() << "accepté";
+    } catch (const ErreurMetier& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_EQ(store->texte(cles::mouvements), mouvements);
+    EXPECT_EQ(store->texte(cles::magasins), magasins);
+  }
+  // The same bodies within the bounds are written: the refusals above come from what was changed.
+  // A name of exactly 200 characters, counted in characters and not in bytes, is a name.
+  for (const json& corps : {entree, sortie, avec(entree, "quantite", 1e9)}) {
+    EXPECT_NO_THROW(appeler(routes, true, "mouvementStock", corps)) << corps;
+  }
+  EXPECT_NO_THROW(appeler(routes, true, "transfererStock", transfert));
+  std::string nom;
+  for (int i = 0; i < 200; ++i) nom += "é";
+  EXPECT_EQ(appeler(routes, true, "creerMagasin", {{"nom", nom}})["nom"], nom);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -14,6 +15,7 @@
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
 #include "core/store.hpp"
+#include "stock/articles.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
 #include "vente/achats_index.hpp"
@@ -24,7 +26,15 @@ using nlohmann::json;
 
 namespace {
 
-void verifierSaisieAchat(const Store& store, const SaisieAchat& saisie) {
+bool modeAchat(std::string_view mode) {
+  return std::find(kModesAchat.begin(), kModesAchat.end(), mode) != kModesAchat.end();
+}
+
+// Everything a purchase carries is checked before it is written: once stored, its lines go to
+// the stock and its amounts to the treasury and the books. Each line is within the bounds, so
+// that the total, summed as reals, is exact enough to compare with them and, once below them,
+// holds in 64 bits whatever the number of lines.
+void verifierSaisieAchat(Store& store, const SaisieAchat& saisie) {
   if (saisie.fournisseurId.empty() || !fournisseurParId(store, saisie.fournisseurId)) {
     throw ErreurMetier(kMessageChoisirFournisseur);
   }
@@ -32,6 +42,34 @@ void verifierSaisieAchat(const Store& store, const SaisieAchat& saisie) {
       std::any_of(saisie.lignes.begin(), saisie.lignes.end(),
                   [](const LigneAchat& l) { return !(l.quantite > 0) || l.prixUnitaire < 0; });
   if (saisie.lignes.empty() || ligneInvalide) throw ErreurMetier(kMessageLignesAchat);
+  double somme = 0;
+  std::vector<std::string> articles;
+  articles.reserve(saisie.lignes.size());
+  for (const LigneAchat& l : saisie.lignes) {
+    verifierQuantite(l.quantite);
+    verifierMontant(static_cast<double>(l.prixUnitaire), "Le prix unitaire");
+    verifierNom(l.libelle, "Le libellé");
+    somme += l.quantite * static_cast<double>(l.prixUnitaire);
+    articles.push_back(l.articleId);
+  }
+  verifierMontant(static_cast<double>(saisie.frais), kQuoiFraisAchat);
+  verifierMontant(somme + static_cast<double>(saisie.frais), "Le total");
+  if (!modeAchat(saisie.mode)) throw ErreurMetier(kMessageModePaiement);
+  verifierNote(saisie.note);
+  if (!saisie.magasinId.empty()) {
+    const std::vector<Magasin> magasins = listeMagasins(store);
+    if (std::none_of(magasins.begin(), magasins.end(),
+                     [&](const Magasin& m) { return m.id == saisie.magasinId; })) {
+      throw ErreurMetier("Magasin introuvable.");
+    }
+  }
+  // No stock is kept for a service: its entries would give it a quantity and an average cost
+  // that nothing real stands behind. Services are few, so only they are compared with the lines.
+  for (const Article& a : *lireArticles(store)) {
+    if (!a.estStocke() && std::find(articles.begin(), articles.end(), a.id) != articles.end()) {
+      throw ErreurMetier("Un service ne s'achète pas en stock : " + a.nom + ".");
+    }
+  }
 }
 
 std::vector<Mouvement> mouvementsAchat(const Achat& achat) {
@@ -119,6 +157,10 @@ Fournisseur enregistrerFournisseur(Store& store, const Horloge& horloge, const j
   const std::string id = texteDe(entree, "id");
   const std::string nom = rogner(texteDe(entree, "nom"));
   if (nom.empty()) throw ErreurMetier(kMessageNomFournisseur);
+  verifierNom(nom);
+  verifierNom(texteDe(entree, "telephone"), "Le téléphone");
+  verifierNote(texteDe(entree, "adresse"), "L'adresse");
+  verifierNote(texteDe(entree, "note"));
   const std::string cle = minusculesFr(nom);
   const json collection = lireCollection(store, cles::fournisseurs);
   const json* ancien = nullptr;
@@ -130,7 +172,10 @@ Fournisseur enregistrerFournisseur(Store& store, const Horloge& horloge, const j
     }
   }
   json fusion = ancien != nullptr ? *ancien : json::object();
-  for (const auto& [membre, valeur] : entree.items()) fusion[membre] = valeur;
+  // Only what the form edits: any other member sent would be stored unchecked with the record.
+  for (const char* membre : {"telephone", "adresse", "note"}) {
+    if (entree.contains(membre)) fusion[membre] = texteDe(entree, membre);
+  }
   fusion["nom"] = nom;
   if (ancien != nullptr) {
     fusion["id"] = (*ancien)["id"];
@@ -215,6 +260,7 @@ std::optional<Achat> annulerAchat(Store& store, const Horloge& horloge, std::str
   if (!trouve || trouve->annule) return std::nullopt;
   const std::string raison = rogner(motif);
   if (raison.empty()) throw ErreurMetier(kMessageMotifAnnulation);
+  verifierNote(raison, "Le motif");
   Achat achat = std::move(*trouve);
   achat.annule = true;
   achat.motifAnnulation = raison;
@@ -228,6 +274,8 @@ PaiementFournisseur enregistrerPaiementFournisseur(Store& store, const Horloge& 
   if (!(paiement.montant > 0) || !std::isfinite(paiement.montant)) {
     throw ErreurMetier(kMessageMontantPaiement);
   }
+  verifierMontant(paiement.montant, "Le montant");
+  verifierNote(paiement.note);
   const std::int64_t maintenant = horloge.maintenantMs();
   if (paiement.date.empty()) paiement.date = isoUtc(maintenant);
   const std::optional<std::int64_t> instant = lireDate(paiement.date);

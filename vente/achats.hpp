@@ -12,6 +12,7 @@
 //    "annule":false}
 //   {"id":"…","numero":"PAF-2025-000001","date":"…","fournisseurId":"…","montant":50000,
 //    "mode":"Espèces","note":""}
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -42,6 +43,16 @@ inline constexpr const char* kMessageChoisirFournisseur = "Choisissez le fournis
 inline constexpr const char* kMessageLignesAchat = "Vérifiez les lignes de l'achat.";
 inline constexpr const char* kMessageMotifAnnulation = "Indiquez le motif de l'annulation.";
 inline constexpr const char* kMessageMontantPaiement = "Le montant doit être supérieur à zéro.";
+inline constexpr const char* kMessageModePaiement = "Mode de paiement inconnu.";
+// How the refusals of the bounds (core/bornes.hpp) name the approach costs.
+inline constexpr const char* kQuoiFraisAchat = "Le montant des frais d'approche";
+
+// How a purchase is settled, as its form offers it: paid in one of three ways, or owed.
+inline constexpr std::array<std::string_view, 4> kModesAchat{"Espèces", "Mobile money", "Banque",
+                                                             "Crédit"};
+// What pays a supplier: "Crédit" is what is owed, not a way to pay it.
+inline constexpr std::array<std::string_view, 3> kModesPaiementFournisseur{
+    "Espèces", "Mobile money", "Banque"};
 
 struct Fournisseur {
   std::string id;
@@ -174,10 +185,13 @@ std::shared_ptr<const std::vector<PaiementFournisseur>> lirePaiementsFournisseur
     const Store& store);
 
 // Saves a supplier (an edit when fiche's id is stored) and returns it. Refusals in order:
-// kMessageNomFournisseur (trimmed name empty), kMessageFournisseurExiste (another id with the
-// same trimmed, lower-cased name). An edit overlays the stored record with fiche, keeping id and
-// the trimmed name; a creation gets a new id, the next "FOU" code and creeLe now, at the front.
-// ErreurStockage when the write is refused. No activity-log entry.
+// kMessageNomFournisseur (trimmed name empty), a name or telephone longer than
+// kLongueurNomMaximum, an address or note longer than kLongueurNoteMaximum, then
+// kMessageFournisseurExiste (another id with the same trimmed, lower-cased name). Only what the
+// form edits is taken from fiche (nom, telephone, adresse, note): an edit overlays those on the
+// stored record, which keeps its id, code, creeLe and any other member; a creation gets a new
+// id, the next "FOU" code and creeLe now, at the front. ErreurStockage when the write is refused.
+// No activity-log entry.
 Fournisseur enregistrerFournisseur(Store& store, const Horloge& horloge,
                                    const nlohmann::json& fiche);
 
@@ -204,8 +218,15 @@ MontantsAchat montantsAchat(const std::vector<LigneAchat>& lignes, double frais,
 using SaisieAchat = Achat;
 
 // Stores a purchase, then its stock entries; returns the stored record. Refusals in order
-// (ErreurMetier): kMessageChoisirFournisseur (fournisseurId empty or of no stored supplier),
-// kMessageLignesAchat (no line, a quantite <= 0 or a negative prixUnitaire). The record gets a new
+// (ErreurMetier), before anything is written: kMessageChoisirFournisseur (fournisseurId empty or
+// of no stored supplier), kMessageLignesAchat (no line, a quantite <= 0 or a negative
+// prixUnitaire); then, each line in turn, a quantite above kQuantiteMaximum, a prixUnitaire above
+// kMontantMaximum, a libelle longer than a name; frais outside 0 … kMontantMaximum; a total
+// (summed as reals, so it cannot overflow) above kMontantMaximum; a mode outside kModesAchat
+// (kMessageModePaiement); a note longer than a note; a magasinId of no store ("Magasin
+// introuvable."); a line naming an article that keeps no stock ("Un service ne s'achète pas en
+// stock : {1}.", its name). An article the catalogue does not hold is the caller's to refuse: a
+// restored file may name one. The record gets a new
 // id, its "ACH" number (local year of now), date now, the first store when magasinId is empty,
 // total = totalAchat, paye clamped to 0 … total, annule false, and echeance: none when fully
 // paid, else the given one or the date kJoursEcheanceAchat days after today.
@@ -216,7 +237,8 @@ using SaisieAchat = Achat;
 Achat enregistrerAchat(Store& store, const Horloge& horloge, SaisieAchat saisie);
 
 // Cancels a purchase: nothing happens (nullopt) when no purchase has that id or it is already
-// cancelled; kMessageMotifAnnulation when the trimmed motif is empty; else the purchase is
+// cancelled; kMessageMotifAnnulation when the trimmed motif is empty, and a refusal when it is
+// longer than a note; else the purchase is
 // replaced in place with annule true and motifAnnulation = the trimmed motif, then one
 // "annulation-achat" movement per line (−quantite, the purchase's store, the line's prixUnitaire,
 // reference = numero, note = the motif, dated now) is written. Returns the cancelled purchase.
@@ -226,7 +248,10 @@ std::optional<Achat> annulerAchat(Store& store, const Horloge& horloge, std::str
 
 // Stores a supplier payment at the front with a new id and its "PAF" number (year of its date;
 // the current year when the date is unreadable); the date is now when empty. Refuses
-// kMessageMontantPaiement when montant <= 0 (or not a number). ErreurStockage when refused.
+// kMessageMontantPaiement when montant <= 0 (or not a number), then a montant above
+// kMontantMaximum and a note longer than a note. The supplier and the mode are the caller's to
+// check (kModesPaiementFournisseur): a restored file may hold a payment to a supplier since
+// lost. ErreurStockage when refused.
 PaiementFournisseur enregistrerPaiementFournisseur(Store& store, const Horloge& horloge,
                                                    PaiementFournisseur paiement);
 

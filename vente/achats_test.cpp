@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/cles.hpp"
@@ -234,6 +235,59 @@ TEST_F(AchatsTest, UnAchatInvalideEstRefuseSansRienEcrire) {
             "");
 }
 
+// What the purchase form cannot produce is refused before anything is written: the bounds of
+// each line and of the whole, the modes, a store or a service. An article the catalogue does
+// not hold is let through here, as a restored file may name one.
+TEST_F(AchatsTest, HorsBornesModeInconnuEtServiceSontRefusesSansRienEcrire) {
+  const std::string service =
+      enregistrerArticle(*store, horloge, {{"nom", "Livraison"}, {"type", "service"}}).id;
+  struct Cas {
+    const char* nom;
+    std::function<void(SaisieAchat&)> changer;
+    std::string message;
+  };
+  const std::vector<Cas> cas = {
+      {"quantité au-delà", [](SaisieAchat& s) { s.lignes[0].quantite = 1e9 + 1; },
+       "La quantité ne peut dépasser 1 000 000 000."},
+      {"prix au-delà", [](SaisieAchat& s) { s.lignes[1].prixUnitaire = 1'000'000'000'001; },
+       "Le prix unitaire ne peut dépasser 1 000 000 000 000."},
+      {"libellé trop long", [](SaisieAchat& s) { s.lignes[0].libelle = std::string(201, 'r'); },
+       "Le libellé ne peut dépasser 200 caractères."},
+      {"frais négatifs", [](SaisieAchat& s) { s.frais = -1; },
+       "Le montant des frais d'approche doit être un nombre positif ou nul."},
+      {"frais du plus grand entier",
+       [](SaisieAchat& s) { s.frais = std::numeric_limits<std::int64_t>::max(); },
+       "Le montant des frais d'approche ne peut dépasser 1 000 000 000 000."},
+      // Each line within the bounds, their product beyond 64 bits: summed as reals, refused.
+      {"total au-delà",
+       [](SaisieAchat& s) {
+         s.lignes = {ligne("a", 1e9, 1'000'000'000'000), ligne("b", 1e9, 1'000'000'000'000)};
+       },
+       "Le total ne peut dépasser 1 000 000 000 000."},
+      {"frais qui passent le total au-delà", [](SaisieAchat& s) { s.frais = 999'999'990'000; },
+       "Le total ne peut dépasser 1 000 000 000 000."},
+      {"mode inconnu", [](SaisieAchat& s) { s.mode = "Chèque"; }, kMessageModePaiement},
+      {"mode vide", [](SaisieAchat& s) { s.mode.clear(); }, kMessageModePaiement},
+      {"note trop longue", [](SaisieAchat& s) { s.note = std::string(2001, 'n'); },
+       "La note ne peut dépasser 2000 caractères."},
+      {"magasin inconnu", [](SaisieAchat& s) { s.magasinId = "ailleurs"; }, "Magasin introuvable."},
+      {"service", [&](SaisieAchat& s) { s.lignes[1].articleId = service; },
+       "Un service ne s'achète pas en stock : Livraison."},
+  };
+  for (const Cas& c : cas) {
+    SaisieAchat s = saisieType(1000, 0);
+    c.changer(s);
+    EXPECT_EQ(refus([&] { enregistrerAchat(*store, horloge, s); }), c.message) << c.nom;
+  }
+  EXPECT_TRUE(lireAchats(*store)->empty());
+  EXPECT_TRUE(mouvements().empty());
+  // At the bounds themselves, the purchase is written: 10^12 in all, fees included.
+  SaisieAchat s = saisieType(0, 0, "Crédit");
+  s.lignes = {ligne("a", 1e9, 999), ligne("b", 1, 999'000'000)};
+  s.frais = 1'000'000'000'000 - 999'000'000'000 - 999'000'000;
+  EXPECT_EQ(enregistrerAchat(*store, horloge, s).total, 1'000'000'000'000);
+}
+
 TEST_F(AchatsTest, DesMouvementsRefusesLaissentLAchatEtLeSignalent) {
   refuserMouvements("achat");
   EXPECT_THROW(enregistrerAchat(*store, horloge, saisieType(1000, 0)), ErreurStockage);
@@ -366,20 +420,41 @@ TEST_F(AchatsTest, LesFournisseursSontUniquesParNomEtGardentLeurCode) {
       {json::object(), kMessageNomFournisseur},
       {{{"nom", "SAHEL distribution"}}, kMessageFournisseurExiste},
       {{{"id", b.id}, {"nom", "sahel DISTRIBUTION "}}, kMessageFournisseurExiste},
+      {{{"nom", std::string(201, 'k')}}, "Le nom ne peut dépasser 200 caractères."},
+      {{{"nom", 5}}, kMessageNomFournisseur},
+      {{{"id", b.id}, {"nom", "Kano"}, {"telephone", std::string(201, '0')}},
+       "Le téléphone ne peut dépasser 200 caractères."},
+      {{{"nom", "Zinder"}, {"adresse", std::string(2001, 'a')}},
+       "L'adresse ne peut dépasser 2000 caractères."},
+      {{{"nom", "Zinder"}, {"note", std::string(2001, 'n')}},
+       "La note ne peut dépasser 2000 caractères."},
   };
+  const std::optional<std::string> avant = store->texte(cles::fournisseurs);
   for (const Cas& c : cas) {
     EXPECT_EQ(refus([&] { enregistrerFournisseur(*store, horloge, c.fiche); }), c.message)
-        << c.fiche.dump();
+        << c.fiche.dump().substr(0, 100);
+    EXPECT_EQ(store->texte(cles::fournisseurs), avant);
   }
 
-  const Fournisseur modifie = enregistrerFournisseur(
-      *store, horlogeFixe(0), {{"id", b.id}, {"nom", "KANO textiles"}, {"code", "X"}});
+  // Only what the form edits is taken: the code, the creation instant and members the form does
+  // not have (a debt copied from the screen's row, anything else) are not stored.
+  const Fournisseur modifie = enregistrerFournisseur(*store, horlogeFixe(0),
+                                                     {{"id", b.id},
+                                                      {"nom", "KANO textiles"},
+                                                      {"code", "X"},
+                                                      {"creeLe", "1970-01-01T00:00:00.000Z"},
+                                                      {"du", 5000},
+                                                      {"bloc", std::string(10'000, 'b')}});
   EXPECT_EQ(modifie.nom, "KANO textiles");  // its own name in another case is fine
   EXPECT_EQ(modifie.code, "FOU-0002");
   EXPECT_EQ(modifie.telephone, "+234 80");
   EXPECT_EQ(modifie.creeLe, b.creeLe);
-  ASSERT_EQ(lireFournisseurs(*store)->size(), 2u);
-  EXPECT_EQ(lireFournisseurs(*store)->front().nom, "KANO textiles");
+  EXPECT_TRUE(modifie.autres.is_null()) << modifie.autres;
+  const Fournisseur nouveau =
+      enregistrerFournisseur(*store, horloge, {{"nom", "Niamey Import"}, {"du", 1}});
+  EXPECT_TRUE(nouveau.autres.is_null()) << nouveau.autres;
+  ASSERT_EQ(lireFournisseurs(*store)->size(), 3u);
+  EXPECT_EQ(lireFournisseurs(*store)->at(1).nom, "KANO textiles");
 }
 
 TEST_F(AchatsTest, UnPaiementPositifEstNumeroteDansLAnneeDeSaDate) {
@@ -389,6 +464,13 @@ TEST_F(AchatsTest, UnPaiementPositifEstNumeroteDansLAnneeDeSaDate) {
               kMessageMontantPaiement)
         << montant;
   }
+  PaiementFournisseur tropGrand = paiementDe(fournisseur, 1e12 + 1);
+  EXPECT_EQ(refus([&] { enregistrerPaiementFournisseur(*store, horloge, tropGrand); }),
+            "Le montant ne peut dépasser 1 000 000 000 000.");
+  PaiementFournisseur longueNote = paiementDe(fournisseur, 100);
+  longueNote.note = std::string(2001, 'n');
+  EXPECT_EQ(refus([&] { enregistrerPaiementFournisseur(*store, horloge, longueNote); }),
+            "La note ne peut dépasser 2000 caractères.");
   EXPECT_TRUE(lirePaiementsFournisseurs(*store)->empty());
 
   PaiementFournisseur ancien = paiementDe(fournisseur, 1500.5);
@@ -470,7 +552,7 @@ class RoutesFournisseursTest : public AchatsTest {
     riz = enregistrerArticle(*store, horloge,
                              {{"nom", "Riz"}, {"prixAchat", 1000}, {"prixVente", 1200}})
               .id;
-    enregistrerArticle(*store, horloge, {{"nom", "Coupe"}, {"type", "service"}});
+    coupe = enregistrerArticle(*store, horloge, {{"nom", "Coupe"}, {"type", "service"}}).id;
   }
 
   json appeler(std::map<std::string, Route, std::less<>>& table, const char* nom,
@@ -481,6 +563,7 @@ class RoutesFournisseursTest : public AchatsTest {
 
   Routes routes;
   std::string riz;
+  std::string coupe;
 };
 
 TEST_F(RoutesFournisseursTest, ChaqueRouteEstDuModuleEtLAnnulationDemandeLaPermission) {
@@ -569,6 +652,168 @@ TEST_F(RoutesFournisseursTest, LEcranMontreDettesAchatsDuMoisEtArticlesStockes) 
   const json apres = appeler(routes.ecrans, "fournisseurs", json::object());
   EXPECT_EQ(apres["statistiques"]["dettes"], 0);
   EXPECT_EQ(apres["statistiques"]["achatsMois"], 0);
+}
+
+// Every write of the suppliers screen refuses, with its sentence and before writing a byte,
+// what the forms cannot send: members of another kind, numbers beyond the bounds, unknown
+// suppliers, stores, articles and purchases, a service, modes the form does not offer (a
+// supplier is not paid "on credit") and over-long texts.
+TEST_F(RoutesFournisseursTest, LesEcrituresRefusentCeQuAucunFormulaireNEnvoie) {
+  const json ligneRiz = {
+      {"articleId", riz}, {"libelle", "Riz"}, {"quantite", 10}, {"prixUnitaire", 1000}};
+  const json achat = {{"fournisseurId", fournisseur},
+                      {"magasinId", "principal"},
+                      {"lignes", json::array({ligneRiz})},
+                      {"frais", 500},
+                      {"mode", "Espèces"},
+                      {"paye", nullptr}};
+  const json paiement = {{"fournisseurId", fournisseur}, {"montant", 4000}, {"mode", "Banque"}};
+  const json fiche = {{"nom", "Kano"}, {"telephone", ""}, {"adresse", ""}};
+  const std::string annulable = appeler(routes.actions, "enregistrerAchat", achat)["id"];
+
+  auto avec = [](json corps, const char* membre, json valeur) {
+    if (valeur.is_discarded()) {
+      corps.erase(membre);
+    } else {
+      corps[membre] = std::move(valeur);
+    }
+    return corps;
+  };
+  const json absent = json::value_t::discarded;
+  auto avecLigne = [&](const char* membre, json valeur) {
+    return avec(achat, "lignes", json::array({avec(ligneRiz, membre, std::move(valeur))}));
+  };
+  auto avecLignes = [&](json lignes) { return avec(achat, "lignes", std::move(lignes)); };
+  auto fournisseurAvec = [&](const char* membre, json valeur) {
+    return json{{"fournisseur", avec(fiche, membre, std::move(valeur))}};
+  };
+  const std::string lignesRefusees = kMessageLignesAchat;
+  const std::string total = "Le total ne peut dépasser 1 000 000 000 000.";
+  struct Cas {
+    const char* action;
+    json corps;
+    std::string message;
+  };
+  const std::vector<Cas> cas = {
+      {"enregistrerAchat", json::array(), kMessageChoisirFournisseur},
+      {"enregistrerAchat", avec(achat, "fournisseurId", absent), kMessageChoisirFournisseur},
+      {"enregistrerAchat", avec(achat, "fournisseurId", "inconnu"), kMessageChoisirFournisseur},
+      {"enregistrerAchat", avec(achat, "fournisseurId", 4), kMessageChoisirFournisseur},
+      {"enregistrerAchat", avec(achat, "magasinId", "ailleurs"), "Magasin introuvable."},
+      {"enregistrerAchat", avec(achat, "magasinId", json::array()), "Magasin introuvable."},
+      {"enregistrerAchat", avec(achat, "lignes", "Riz"), lignesRefusees},
+      {"enregistrerAchat", avecLigne("articleId", "inconnu"), "Article introuvable."},
+      {"enregistrerAchat", avecLigne("articleId", 12), "Article introuvable."},
+      {"enregistrerAchat", avecLigne("articleId", coupe),
+       "Un service ne s'achète pas en stock : Coupe."},
+      {"enregistrerAchat", avecLigne("quantite", 1e300),
+       "La quantité ne peut dépasser 1 000 000 000."},
+      {"enregistrerAchat", avecLigne("quantite", "10"), "La quantité n'est pas un nombre."},
+      {"enregistrerAchat", avecLigne("quantite", -3), lignesRefusees},
+      {"enregistrerAchat", avecLigne("quantite", absent), lignesRefusees},
+      {"enregistrerAchat", avecLigne("prixUnitaire", 9.2e18),
+       "Le prix unitaire ne peut dépasser 1 000 000 000 000."},
+      {"enregistrerAchat", avecLigne("prixUnitaire", "1000"),
+       "Le prix unitaire n'est pas un nombre."},
+      {"enregistrerAchat", avecLigne("prixUnitaire", -1), lignesRefusees},
+      {"enregistrerAchat", avecLigne("libelle", std::string(201, 'r')),
+       "Le libellé ne peut dépasser 200 caractères."},
+      {"enregistrerAchat",
+       avecLignes({avec(avec(ligneRiz, "quantite", 1e9), "prixUnitaire", 1e12)}), total},
+      {"enregistrerAchat",
+       avecLignes({avec(ligneRiz, "prixUnitaire", 6e11), avec(ligneRiz, "prixUnitaire", 6e11)}),
+       total},
+      {"enregistrerAchat", avec(achat, "frais", 1e12), total},
+      {"enregistrerAchat", avec(achat, "frais", 1e300),
+       "Le montant des frais d'approche ne peut dépasser 1 000 000 000 000."},
+      {"enregistrerAchat", avec(achat, "frais", -500),
+       "Le montant des frais d'approche doit être un nombre positif ou nul."},
+      {"enregistrerAchat", avec(achat, "frais", "500"),
+       "Le montant des frais d'approche n'est pas un nombre."},
+      {"enregistrerAchat", avec(achat, "mode", "Chèque"), kMessageModePaiement},
+      {"enregistrerAchat", avec(achat, "mode", "espèces"), kMessageModePaiement},
+      {"enregistrerAchat", avec(achat, "mode", 2), kMessageModePaiement},
+      {"enregistrerAchat", avec(achat, "paye", 9.2e18),
+       "Le montant payé ne peut dépasser 1 000 000 000 000."},
+      {"enregistrerAchat", avec(achat, "paye", "tout"), "Le montant payé n'est pas un nombre."},
+
+      {"enregistrerPaiementFournisseur", avec(paiement, "fournisseurId", absent),
+       kMessageChoisirFournisseur},
+      {"enregistrerPaiementFournisseur", avec(paiement, "fournisseurId", "inconnu"),
+       kMessageChoisirFournisseur},
+      {"enregistrerPaiementFournisseur", avec(paiement, "fournisseurId", json::object()),
+       kMessageChoisirFournisseur},
+      {"enregistrerPaiementFournisseur", avec(paiement, "mode", "Crédit"), kMessageModePaiement},
+      {"enregistrerPaiementFournisseur", avec(paiement, "mode", "Chèque"), kMessageModePaiement},
+      {"enregistrerPaiementFournisseur", avec(paiement, "mode", true), kMessageModePaiement},
+      {"enregistrerPaiementFournisseur", avec(paiement, "montant", 1e300),
+       "Le montant ne peut dépasser 1 000 000 000 000."},
+      {"enregistrerPaiementFournisseur", avec(paiement, "montant", 9.2e18),
+       "Le montant ne peut dépasser 1 000 000 000 000."},
+      {"enregistrerPaiementFournisseur", avec(paiement, "montant", "4000"),
+       kMessageMontantPaiement},
+      {"enregistrerPaiementFournisseur", avec(paiement, "montant", -4000), kMessageMontantPaiement},
+      {"enregistrerPaiementFournisseur", avec(paiement, "montant", absent),
+       kMessageMontantPaiement},
+
+      {"enregistrerFournisseur", fournisseurAvec("nom", std::string(5'000'000, 'K')),
+       "Le nom ne peut dépasser 200 caractères."},
+      {"enregistrerFournisseur", fournisseurAvec("nom", json::array({"Kano"})),
+       kMessageNomFournisseur},
+      {"enregistrerFournisseur", fournisseurAvec("telephone", std::string(201, '9')),
+       "Le téléphone ne peut dépasser 200 caractères."},
+      {"enregistrerFournisseur", fournisseurAvec("adresse", std::string(2001, 'a')),
+       "L'adresse ne peut dépasser 2000 caractères."},
+      {"enregistrerFournisseur",
+       {{"fournisseur", {{"id", fournisseur}, {"nom", "Sahel"}, {"note", std::string(2001, 'n')}}}},
+       "La note ne peut dépasser 2000 caractères."},
+
+      {"annulerAchat", {{"achatId", "inconnu"}, {"motif", "Erreur"}}, "Achat introuvable."},
+      {"annulerAchat", {{"achatId", 1}, {"motif", "Erreur"}}, "Achat introuvable."},
+      {"annulerAchat", {{"motif", "Erreur"}}, "Achat introuvable."},
+      {"annulerAchat", {{"achatId", annulable}, {"motif", " "}}, kMessageMotifAnnulation},
+      {"annulerAchat",
+       {{"achatId", annulable}, {"motif", std::string(2001, 'm')}},
+       "Le motif ne peut dépasser 2000 caractères."},
+  };
+  const std::string_view collections[] = {
+      cles::achats,       cles::mouvements, cles::paiementsFournisseurs,
+      cles::fournisseurs, cles::magasins,   cles::articles};
+  std::vector<std::optional<std::string>> avant;
+  for (const std::string_view cle : collections) avant.push_back(store->texte(cle));
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.corps.dump().substr(0, 300));
+    EXPECT_EQ(refus([&] { appeler(routes.actions, c.action, c.corps); }), c.message);
+    for (std::size_t i = 0; i < std::size(collections); ++i) {
+      EXPECT_EQ(store->texte(collections[i]), avant[i]) << collections[i];
+    }
+  }
+
+  // The bodies the cases were made from are written, so each refusal comes from what was changed;
+  // the line takes the article's name, and an amount paid below 0 counts as nothing paid.
+  const json ecrit = appeler(routes.actions, "enregistrerAchat",
+                             avec(avecLigne("libelle", "autre chose"), "paye", -300));
+  EXPECT_EQ(ecrit["lignes"][0]["libelle"], "Riz");
+  EXPECT_EQ(ecrit["paye"], 0);
+  EXPECT_EQ(ecrit["total"], 10500);
+  for (const char* mode : {"Espèces", "Mobile money", "Banque"}) {
+    EXPECT_EQ(refus([&] {
+                appeler(routes.actions, "enregistrerPaiementFournisseur",
+                        avec(paiement, "mode", mode));
+              }),
+              "")
+        << mode;
+  }
+  EXPECT_EQ(refus([&] {
+              appeler(routes.actions, "enregistrerFournisseur", {{"fournisseur", fiche}});
+            }),
+            "");
+  EXPECT_EQ(appeler(routes.actions, "annulerAchat",
+                    {{"achatId", annulable}, {"motif", std::string(2000, 'm')}})["achat"]["annule"],
+            true);
+  // Cancelled already: nothing happens, as for a double click.
+  EXPECT_EQ(appeler(routes.actions, "annulerAchat", {{"achatId", annulable}, {"motif", "Encore"}}),
+            json({{"achat", nullptr}}));
 }
 
 TEST_F(RoutesFournisseursTest, LesAchatsEtLesPaiementsSontPaginesAvecLeursTotaux) {

@@ -6,12 +6,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/bornes.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/formats.hpp"
 #include "core/horloge.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
@@ -211,47 +213,103 @@ json actionEnregistrerFournisseur(Contexte& ctx, const json& arguments) {
       enregistrerFournisseur(ctx.store, ctx.horloge, objetDe(arguments, "fournisseur")));
 }
 
-// A store the purchase names must exist: goods put into an unknown store would show nowhere.
-std::string magasinSaisi(Store& store, const json& arguments) {
-  const std::vector<Magasin> magasins = listeMagasins(store);
-  const std::string id = texteDe(arguments, "magasinId");
-  if (id.empty()) return magasins.front().id;
-  if (std::none_of(magasins.begin(), magasins.end(),
-                   [&](const Magasin& m) { return m.id == id; })) {
-    throw ErreurMetier("Magasin introuvable.");
+// The id a member names: "" when absent or null (none chosen); one that is not a text names
+// nothing the file holds, and is refused with `introuvable`.
+std::string referenceSaisie(const json& objet, const char* membre, const char* introuvable) {
+  const auto it = objet.find(membre);
+  if (it == objet.end() || it->is_null()) return {};
+  if (!it->is_string()) throw ErreurMetier(introuvable);
+  return it->get<std::string>();
+}
+
+// The mode of a write: "Espèces" when none is sent, as the forms preselect it; one that is not a
+// text is no mode at all.
+std::string modeDeLEcriture(const json& arguments) {
+  const auto it = arguments.find("mode");
+  if (it != arguments.end() && !it->is_null() && !it->is_string()) {
+    throw ErreurMetier(kMessageModePaiement);
   }
-  return id;
+  return modeSaisi(arguments);
+}
+
+// The lines of a purchase to write, each read as typed and checked before anything is stored:
+// the line editor only offers articles of the catalogue and sends numbers, so an unknown article
+// or a member of another kind is refused rather than read as 0 or dropped. A line without an
+// article is left out, as the form leaves it; an article line takes the article's name, which
+// the editor shows without letting it change. Quantities of 0 or less and negative prices are
+// left to enregistrerAchat, which refuses them with the lines' own sentence.
+std::vector<LigneAchat> lignesVerifiees(const Store& store, const json& arguments) {
+  std::vector<LigneAchat> lignes;
+  const auto liste = arguments.find("lignes");
+  if (liste == arguments.end() || !liste->is_array()) return lignes;
+  std::shared_ptr<const std::vector<Article>> articles;
+  for (const json& saisie : *liste) {
+    if (!saisie.is_object()) continue;
+    const std::string articleId = referenceSaisie(saisie, "articleId", "Article introuvable.");
+    if (articleId.empty()) continue;
+    const std::optional<double> quantite = nombreSaisi(saisie, "quantite");
+    if (quantite && !(*quantite <= 0)) verifierQuantite(*quantite);
+    const std::optional<double> prix = nombreSaisi(saisie, "prixUnitaire");
+    if (prix && !(*prix < 0)) verifierMontant(*prix, "Le prix unitaire");
+    verifierNom(texteDe(saisie, "libelle"), "Le libellé");
+    if (!articles) articles = lireArticles(store);
+    const auto article = std::find_if(articles->begin(), articles->end(),
+                                      [&](const Article& a) { return a.id == articleId; });
+    if (article == articles->end()) throw ErreurMetier("Article introuvable.");
+    lignes.push_back(
+        {articleId, article->nom, quantite.value_or(0), arrondirMontant(prix.value_or(0))});
+  }
+  return lignes;
 }
 
 json actionEnregistrerAchat(Contexte& ctx, const json& arguments) {
   SaisieAchat saisie;
   saisie.fournisseurId = texteDe(arguments, "fournisseurId");
-  saisie.lignes = lignesSaisies(arguments);
-  saisie.frais = arrondirMontant(nombreDe(arguments, "frais"));
-  saisie.mode = modeSaisi(arguments);
-  const MontantsAchat m = montantsAchat(saisie.lignes, static_cast<double>(saisie.frais),
-                                        saisie.mode, montantSaisi(arguments, "paye"));
+  // An empty store is the first one, as the form preselects it; an unknown one is refused by
+  // enregistrerAchat.
+  saisie.magasinId = referenceSaisie(arguments, "magasinId", "Magasin introuvable.");
+  saisie.lignes = lignesVerifiees(ctx.store, arguments);
+  const std::optional<double> frais = nombreSaisi(arguments, "frais");
+  if (frais) verifierMontant(*frais, kQuoiFraisAchat);
+  saisie.frais = arrondirMontant(frais.value_or(0));
+  saisie.mode = modeDeLEcriture(arguments);
+  // A negative amount counts as nothing paid, as the purchase stores it; any other amount the
+  // field could not hold is refused.
+  const std::optional<double> paye = nombreSaisi(arguments, "paye");
+  if (paye && !(*paye < 0)) verifierMontant(*paye, "Le montant payé");
+  const MontantsAchat m =
+      montantsAchat(saisie.lignes, static_cast<double>(saisie.frais), saisie.mode, paye);
   saisie.paye = m.paye;
   if (m.paye < m.total) {
     saisie.echeance = dateEcheance(aujourdhui(ctx.horloge), kJoursEcheanceAchat);
   }
-  if (!saisie.fournisseurId.empty()) saisie.magasinId = magasinSaisi(ctx.store, arguments);
   return versJson(enregistrerAchat(ctx.store, ctx.horloge, std::move(saisie)));
 }
 
+// A payment goes to a supplier of the file, in one of the ways money leaves the business.
 json actionEnregistrerPaiement(Contexte& ctx, const json& arguments) {
   PaiementFournisseur paiement;
   paiement.fournisseurId = texteDe(arguments, "fournisseurId");
-  const std::optional<double> montant = montantSaisi(arguments, "montant");
-  paiement.montant = montant.value_or(0);
-  paiement.mode = modeSaisi(arguments);
+  if (paiement.fournisseurId.empty() || !fournisseurParId(ctx.store, paiement.fournisseurId)) {
+    throw ErreurMetier(kMessageChoisirFournisseur);
+  }
+  paiement.mode = modeDeLEcriture(arguments);
+  if (std::find(kModesPaiementFournisseur.begin(), kModesPaiementFournisseur.end(),
+                paiement.mode) == kModesPaiementFournisseur.end()) {
+    throw ErreurMetier(kMessageModePaiement);
+  }
+  // Anything but a number is no amount: enregistrerPaiementFournisseur refuses it.
+  paiement.montant = nombreSaisi(arguments, "montant").value_or(0);
   paiement.date = isoUtc(ctx.horloge.maintenantMs());
   return versJson(enregistrerPaiementFournisseur(ctx.store, ctx.horloge, std::move(paiement)));
 }
 
+// Only a purchase of the file can be cancelled; one already cancelled is left as it is.
 json actionAnnulerAchat(Contexte& ctx, const json& arguments) {
-  const std::optional<Achat> achat = annulerAchat(
-      ctx.store, ctx.horloge, texteDe(arguments, "achatId"), texteDe(arguments, "motif"));
+  const std::string achatId = texteDe(arguments, "achatId");
+  if (!achatParId(ctx.store, achatId)) throw ErreurMetier("Achat introuvable.");
+  const std::optional<Achat> achat =
+      annulerAchat(ctx.store, ctx.horloge, achatId, texteDe(arguments, "motif"));
   return {{"achat", achat ? versJson(*achat) : json()}};
 }
 

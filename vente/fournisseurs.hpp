@@ -17,7 +17,14 @@ inline constexpr std::int64_t kAchatsParPage = 25;
 inline constexpr std::int64_t kPaiementsParPage = 25;
 
 // The suppliers screen, its computation, its actions and the purchase voucher (module
-// "fournisseurs"; annulerAchat needs the permission "annuler").
+// "fournisseurs"; annulerAchat needs the permission "annuler"). Beyond the refusals of
+// vente/achats.hpp, the actions refuse before anything is written what the forms cannot send: a
+// purchase line naming an article the catalogue does not hold ("Article introuvable.", also for
+// an id that is not a text), a quantity, price, fee or amount paid that is not a number or is
+// beyond the bounds (a negative amount paid still counts as nothing paid), a store id that is
+// not a text; a payment to no supplier of the file, or in a mode outside
+// kModesPaiementFournisseur; the cancellation of a purchase the file does not hold ("Achat
+// introuvable."). A purchase line takes the article's name.
 void enregistrerRoutesFournisseurs(Routes& routes);
 
 }  // namespace kelvo
