@@ -2,7 +2,7 @@
 // with an optional overline and "×" button, and Escape to close. The body (usually a form with
 // its error line and button row) is given by each dialog, since those differ.
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import { t } from '../i18n/traduire';
 
 /**
@@ -31,7 +31,8 @@ export function Dialogue({ idTitre, titre, surtitre, classe, fond, boutonFermer,
   const fermeture = useRef(fermer);
   fermeture.current = fermer;
 
-  useEffect(() => {
+  // Listening from the first drawing on: an Escape pressed at once must close the dialog too.
+  useLayoutEffect(() => {
     const surTouche = (e: KeyboardEvent) => {
       if (e.key === 'Escape') fermeture.current();
     };
