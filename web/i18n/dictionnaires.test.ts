@@ -83,6 +83,8 @@ describe('finding the texts of the C++ code', () => {
       'constexpr int attente = 30\'000;',
       'const char* apres = "Encore visible";',
       'json j = {{"reponse", traducteur.traduire("oui")}, {"cle", "non"}};',
+      'verifierMontant(cout, "Le coût unitaire");',
+      'std::cerr << "Pas pour l\'écran";',
     ].join('\n');
     expect(extraire(source)).toEqual([
       "Le nom de l'entreprise est obligatoire.",
@@ -92,6 +94,7 @@ describe('finding the texts of the C++ code', () => {
       'Niger',
       'Encore visible',
       'oui',
+      'Le coût unitaire',
     ]);
   });
 

@@ -633,7 +633,10 @@ function exclusionParContexte(jetons: Jeton[], at: number, appels: string[]): st
   const from = debutInstruction(jetons, at);
   const to = finInstruction(jetons, at);
   for (let k = from; k < to; k += 1) {
-    if (jetons[k]!.nature === 'mot' && FLUX_JOURNAL.includes(jetons[k]!.valeur)) return 'journal';
+    // A stream only where it is used as one (std::cerr, cerr << …): a variable named cout (a
+    // cost) does not make its statement a log.
+    const flux = jetons[k - 1]?.valeur === '::' || jetons[k + 1]?.valeur === '<<';
+    if (jetons[k]!.nature === 'mot' && FLUX_JOURNAL.includes(jetons[k]!.valeur) && flux) return 'journal';
   }
   const interieur = appels.find((c) => !APPELS_TRANSPARENTS.includes(c));
   const typeStandard = interieur && (interieur.startsWith('std::') || interieur === nomDeBase(interieur));
