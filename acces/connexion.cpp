@@ -90,19 +90,118 @@ ErreurMetierAvecDetails tropDEssais(std::int64_t attenteMs) {
   return ErreurMetierAvecDetails(kTropDEssais, {{"attente", (attenteMs + 999) / 1000}});
 }
 
-// Runs the check unless `cle` is in its wait, which is answered at once without it: every check
-// hashes for a good part of a second. A failed check counts toward the wait and raises `refus`,
-// or the wait's answer when it starts it; a passed one forgets the count.
-void verifierSansForcer(EssaisPin& essais, std::string_view cle, std::int64_t maintenantMs,
-                        const char* refus, const std::function<bool()>& verifier) {
+// Starts a check unless `cle` is in its wait, which is answered at once without it: every check
+// hashes for a good part of a second. The attempt counts as it starts, so that checks hashing side
+// by side, without the application lock, cannot get past the limit; answers whether this attempt
+// started the wait.
+bool commencerEssai(EssaisPin& essais, std::string_view cle, std::int64_t maintenantMs) {
   if (const auto attente = essais.attenteMs(cle, maintenantMs); attente > 0) {
     throw tropDEssais(attente);
   }
-  if (!verifier()) {
-    if (essais.compterEchec(cle, maintenantMs)) throw tropDEssais(kAttenteMs);
-    throw ErreurMetier(refus);
+  return essais.compterEchec(cle, maintenantMs);
+}
+
+// A passed check forgets the count; a failed one raises `refus`, or the wait's answer when its
+// attempt started the wait.
+void finirEssai(EssaisPin& essais, std::string_view cle, bool derniere, bool correct,
+                const char* refus) {
+  if (correct) return essais.effacer(cle);
+  if (derniere) throw tropDEssais(kAttenteMs);
+  throw ErreurMetier(refus);
+}
+
+// A PIN sign-in between its steps: what was read under the lock, what the hashing found.
+struct ConnexionPin {
+  Utilisateur utilisateur;
+  std::string pin;
+  bool derniere = false;
+  bool correct = false;
+  std::string nouvelleEmpreinte;  // the PBKDF2 digest replacing an older one
+};
+
+ConnexionPin commencerPin(const Store& store, EssaisPin& essais, std::int64_t maintenantMs,
+                          std::string_view utilisateurId, std::string_view pin) {
+  for (const Utilisateur& candidat : lireUtilisateurs(store)) {
+    if (!utilisateurId.empty() && candidat.id == utilisateurId && candidat.actif() &&
+        candidat.aPin()) {
+      ConnexionPin connexion{candidat, std::string(pin)};
+      connexion.derniere = commencerEssai(essais, utilisateurId, maintenantMs);
+      return connexion;
+    }
   }
-  essais.effacer(cle);
+  throw ErreurMetier(kPinIncorrect);
+}
+
+void calculerPin(ConnexionPin& c) {
+  const Utilisateur& u = c.utilisateur;
+  c.correct = pinValide(c.pin) && empreinteCorrespond(u.pinAlgo, u.pinSel, u.pinEmpreinte, c.pin);
+  if (c.correct && u.pinAlgo.empty()) c.nouvelleEmpreinte = empreintePbkdf2(u.pinSel, c.pin);
+}
+
+Utilisateur terminerPin(Store& store, EssaisPin& essais, const ConnexionPin& c) {
+  finirEssai(essais, c.utilisateur.id, c.derniere, c.correct, kPinIncorrect);
+  std::vector<Utilisateur> liste = lireUtilisateurs(store);
+  for (Utilisateur& u : liste) {
+    // The PIN checked must still be the user's: it may have changed while it was hashed.
+    if (u.id != c.utilisateur.id || !u.actif() || u.pinSel != c.utilisateur.pinSel ||
+        u.pinEmpreinte != c.utilisateur.pinEmpreinte || u.pinAlgo != c.utilisateur.pinAlgo) {
+      continue;
+    }
+    if (!c.nouvelleEmpreinte.empty()) {
+      // The older digest is reversed in seconds from a backup: replace it now that the PIN is
+      // known.
+      u.pinEmpreinte = c.nouvelleEmpreinte;
+      u.pinAlgo = std::string(kAlgoPbkdf2);
+      try {
+        ecrireUtilisateurs(store, liste);
+      } catch (const ErreurMetier&) {
+        // The sign-in itself succeeded; the next one tries again.
+      }
+    }
+    return u;
+  }
+  throw ErreurMetier(kPinIncorrect);
+}
+
+// A recovery-code sign-in between its steps.
+struct ConnexionSecours {
+  std::optional<RecordSecours> record;
+  std::string code;
+  bool derniere = false;
+  bool correct = false;
+};
+
+ConnexionSecours commencerSecours(const Store& store, EssaisPin& essais,
+                                  std::int64_t maintenantMs, std::string_view saisie) {
+  ConnexionSecours c{lireRecordSecours(store), normaliserCodeSecours(saisie)};
+  c.derniere = commencerEssai(essais, kEssaisDuCodeSecours, maintenantMs);
+  return c;
+}
+
+void calculerSecours(ConnexionSecours& c) {
+  c.correct =
+      c.record && empreinteCorrespond(c.record->algo, c.record->sel, c.record->empreinte, c.code);
+}
+
+Utilisateur terminerSecours(Store& store, EssaisPin& essais, const ConnexionSecours& c) {
+  finirEssai(essais, kEssaisDuCodeSecours, c.derniere, c.correct, kSecoursIncorrect);
+  // The code checked must still be the one stored: it may have been renewed meanwhile.
+  const auto record = lireRecordSecours(store);
+  if (!record || record->sel != c.record->sel || record->empreinte != c.record->empreinte) {
+    throw ErreurMetier(kSecoursIncorrect);
+  }
+  for (const Utilisateur& u : lireUtilisateurs(store)) {
+    if (u.role != kProprietaire || !u.actif()) continue;
+    if (record->algo.empty()) {
+      try {
+        enregistrerCodeSecours(store, c.code);
+      } catch (const ErreurMetier&) {
+        // The older record still works; the next use tries again.
+      }
+    }
+    return u;
+  }
+  throw ErreurMetier(kSecoursIncorrect);
 }
 
 // A number stored by this program, or the digits a browser backup holds as text.
@@ -246,51 +345,16 @@ void EssaisPin::effacer(std::string_view utilisateurId) {
 
 Utilisateur verifierPin(Store& store, EssaisPin& essais, std::int64_t maintenantMs,
                         std::string_view utilisateurId, std::string_view pin) {
-  std::vector<Utilisateur> liste = lireUtilisateurs(store);
-  Utilisateur* u = nullptr;
-  for (Utilisateur& candidat : liste) {
-    if (!utilisateurId.empty() && candidat.id == utilisateurId && candidat.actif() &&
-        candidat.aPin()) {
-      u = &candidat;
-      break;
-    }
-  }
-  if (u == nullptr) throw ErreurMetier(kPinIncorrect);
-  verifierSansForcer(essais, utilisateurId, maintenantMs, kPinIncorrect, [&] {
-    return pinValide(pin) && empreinteCorrespond(u->pinAlgo, u->pinSel, u->pinEmpreinte, pin);
-  });
-  if (u->pinAlgo.empty()) {
-    // The older digest is reversed in seconds from a backup: replace it now that the PIN is known.
-    u->pinEmpreinte = empreintePbkdf2(u->pinSel, pin);
-    u->pinAlgo = std::string(kAlgoPbkdf2);
-    try {
-      ecrireUtilisateurs(store, liste);
-    } catch (const ErreurMetier&) {
-      // The sign-in itself succeeded; the next one tries again.
-    }
-  }
-  return *u;
+  ConnexionPin c = commencerPin(store, essais, maintenantMs, utilisateurId, pin);
+  calculerPin(c);
+  return terminerPin(store, essais, c);
 }
 
 Utilisateur verifierCodeSecours(Store& store, EssaisPin& essais, std::int64_t maintenantMs,
                                 std::string_view saisie) {
-  const auto record = lireRecordSecours(store);
-  const std::string code = normaliserCodeSecours(saisie);
-  verifierSansForcer(essais, kEssaisDuCodeSecours, maintenantMs, kSecoursIncorrect, [&] {
-    return record && empreinteCorrespond(record->algo, record->sel, record->empreinte, code);
-  });
-  for (const Utilisateur& u : lireUtilisateurs(store)) {
-    if (u.role != kProprietaire || !u.actif()) continue;
-    if (record->algo.empty()) {
-      try {
-        enregistrerCodeSecours(store, code);
-      } catch (const ErreurMetier&) {
-        // The older record still works; the next use tries again.
-      }
-    }
-    return u;
-  }
-  throw ErreurMetier(kSecoursIncorrect);
+  ConnexionSecours c = commencerSecours(store, essais, maintenantMs, saisie);
+  calculerSecours(c);
+  return terminerSecours(store, essais, c);
 }
 
 void ouvrirSession(Contexte& contexte, const Utilisateur& utilisateur) {
@@ -352,28 +416,56 @@ json etatDeConnexion(const Store& store, const DroitsDeSession& droits) {
           {"verrouillageMinutes", delaiVerrouillage(store)}};
 }
 
+namespace {
+
+// A sign-in route: whole under the caller's lock through `traiter`, and in three steps through
+// `commencer`, which the server uses so that the hashing does not hold the application lock.
+template <class Etat, class Commencer, class Calculer, class Terminer>
+Route routeDeConnexion(Commencer commencer, Calculer calculer, Terminer terminer) {
+  const auto finir = [terminer](Contexte& contexte, const Etat& etat) -> json {
+    const Utilisateur u = terminer(contexte.store, etat);
+    ouvrirSession(contexte, u);
+    return {{"utilisateur", enResume(u)}};
+  };
+  Route route;
+  route.horsConnexion = true;
+  route.traiter = [=](Contexte& contexte, const json& arguments) -> json {
+    Etat etat = commencer(contexte, arguments);
+    calculer(etat);
+    return finir(contexte, etat);
+  };
+  route.commencer = [=](Contexte& contexte, const json& arguments) {
+    auto etat = std::make_shared<Etat>(commencer(contexte, arguments));
+    return TravailHorsVerrou{[etat, calculer] { calculer(*etat); },
+                             [etat, finir](Contexte& c) { return finir(c, *etat); }};
+  };
+  return route;
+}
+
+}  // namespace
+
 void enregistrerRoutesConnexion(Routes& routes) {
   // One count for every browser: a second window gets no fresh attempts.
   auto essais = std::make_shared<EssaisPin>();
-  const auto connexion = [essais](Contexte& contexte, const json& arguments) -> json {
-    const Utilisateur u =
-        verifierPin(contexte.store, *essais, contexte.horloge.maintenantMs(),
-                    texteDe(arguments, "utilisateurId"), texteDe(arguments, "pin"));
-    ouvrirSession(contexte, u);
-    return {{"utilisateur", enResume(u)}};
-  };
   routes.ecrans["connexion"] = Route{ecranConnexion, "", "", true};
-  routes.actions["connexion"] = Route{connexion, "", "", true};
+  routes.actions["connexion"] = routeDeConnexion<ConnexionPin>(
+      [essais](Contexte& contexte, const json& arguments) {
+        return commencerPin(contexte.store, *essais, contexte.horloge.maintenantMs(),
+                            texteDe(arguments, "utilisateurId"), texteDe(arguments, "pin"));
+      },
+      calculerPin,
+      [essais](Store& store, const ConnexionPin& c) { return terminerPin(store, *essais, c); });
   // The recovery code has its own count: wrong PINs of the owner do not hold it back.
   auto essaisSecours = std::make_shared<EssaisPin>();
-  const auto connexionSecours = [essaisSecours](Contexte& contexte, const json& arguments) -> json {
-    const Utilisateur u =
-        verifierCodeSecours(contexte.store, *essaisSecours, contexte.horloge.maintenantMs(),
-                            texteDe(arguments, "code"));
-    ouvrirSession(contexte, u);
-    return {{"utilisateur", enResume(u)}};
-  };
-  routes.actions["connexionSecours"] = Route{connexionSecours, "", "", true};
+  routes.actions["connexionSecours"] = routeDeConnexion<ConnexionSecours>(
+      [essaisSecours](Contexte& contexte, const json& arguments) {
+        return commencerSecours(contexte.store, *essaisSecours, contexte.horloge.maintenantMs(),
+                                texteDe(arguments, "code"));
+      },
+      calculerSecours,
+      [essaisSecours](Store& store, const ConnexionSecours& c) {
+        return terminerSecours(store, *essaisSecours, c);
+      });
   routes.actions["verrouiller"] = Route{actionVerrouiller, "", "", true};
 }
 

@@ -443,6 +443,42 @@ TEST_F(RoutesConnexionTest, ConnexionVerrouillageEtReponseDAttente) {
   EXPECT_EQ(contexte.utilisateurId, "");
 }
 
+// The server runs the hashing of a sign-in without its lock: attempts side by side may start
+// together, and a PIN may change while one is hashed.
+TEST_F(RoutesConnexionTest, LesConnexionsEnDeuxTempsGardentLaLimiteEtLePinDuMoment) {
+  poser(json::array({fiche("p1", "Propriétaire", "2468"), fiche("v1", "Vendeur", "1357")}));
+  const Route& connexion = routes.actions.at("connexion");
+  ASSERT_TRUE(connexion.commencer);
+  // Five wrong attempts started before any is hashed: a sixth is refused at once.
+  std::vector<TravailHorsVerrou> enCours;
+  for (int i = 0; i < 5; ++i) {
+    enCours.push_back(connexion.commencer(contexte, {{"utilisateurId", "p1"}, {"pin", "0000"}}));
+  }
+  EXPECT_EQ(issue([&] { connexion.commencer(contexte, {{"utilisateurId", "p1"}, {"pin", "2468"}}); },
+                  nullptr),
+            kTropDEssais);
+  for (std::size_t i = 0; i < enCours.size(); ++i) {
+    enCours[i].calculer();
+    EXPECT_EQ(issue([&] { enCours[i].terminer(contexte); }, nullptr),
+              i + 1 < enCours.size() ? kPinIncorrect : kTropDEssais)
+        << i;
+  }
+  EXPECT_EQ(contexte.utilisateurId, "");
+
+  // The seller's PIN is changed while the right old one is hashed: the sign-in is refused.
+  TravailHorsVerrou travail =
+      connexion.commencer(contexte, {{"utilisateurId", "v1"}, {"pin", "1357"}});
+  poser(json::array({fiche("p1", "Propriétaire", "2468"), fiche("v1", "Vendeur", "9999")}));
+  travail.calculer();
+  EXPECT_EQ(issue([&] { travail.terminer(contexte); }, nullptr), kPinIncorrect);
+  EXPECT_EQ(contexte.utilisateurId, "");
+  // In one go the new one signs in.
+  travail = connexion.commencer(contexte, {{"utilisateurId", "v1"}, {"pin", "9999"}});
+  travail.calculer();
+  EXPECT_EQ(travail.terminer(contexte)["utilisateur"]["id"], "v1");
+  EXPECT_EQ(contexte.utilisateurId, "v1");
+}
+
 TEST_F(RoutesConnexionTest, LeCodeDeSecoursRepondLAttenteCommeLePin) {
   poser(json::array({fiche("p1", "Propriétaire", "")}));
   poserAncienCodeSecours();

@@ -25,6 +25,16 @@ struct Contexte {
 
 using Gestionnaire = std::function<nlohmann::json(Contexte&, const nlohmann::json& arguments)>;
 
+// The slow part of a route that must not hold the application lock (a sign-in hashes for a good
+// part of a second): `calculer` runs without the lock and touches no Store; `terminer` runs under
+// the lock again, with the session read anew, and gives the answer.
+struct TravailHorsVerrou {
+  std::function<void()> calculer;
+  std::function<nlohmann::json(Contexte&)> terminer;
+};
+using GestionnaireEnDeuxTemps =
+    std::function<TravailHorsVerrou(Contexte&, const nlohmann::json& arguments)>;
+
 struct Route {
   Gestionnaire traiter;
   std::string module;      // module the caller must be allowed to open ("" = any signed-in caller)
@@ -32,6 +42,8 @@ struct Route {
   // Usable by a caller nobody signed in while sign-in is active (the shell, the sign-in screen
   // and its actions, the lock); every other route needs a signed-in user then.
   bool horsConnexion = false;
+  // When set, used instead of `traiter`: it runs under the lock and hands back the work to finish.
+  GestionnaireEnDeuxTemps commencer{};
 };
 
 struct Routes {

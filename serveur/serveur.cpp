@@ -407,13 +407,29 @@ void ServeurLocal::Etat::traiterApi(const Request& requete, Response& reponse,
   const auto arguments = requete.method == "POST" ? argumentsDuCorps(requete, reponse)
                                                   : std::optional(lireParametresDeRequete(requete.params));
   if (!arguments) return;
-  repondreAuCalcul(requete, reponse, [&] {
-    std::lock_guard verrou(application);
-    Contexte contexte = contexteDeLaSession(cookie);
-    if (auto refus = autorisation(contexte, *route)) throw AccesRefuse{std::move(*refus)};
-    json resultat = route->traiter(contexte, *arguments);
+  const auto garder = [&](Contexte& contexte) {
     sessions.mettreAJour(cookie, EtatSession{contexte.utilisateurId});
     for (const std::string& id : contexte.deconnecterPartout) sessions.oublierUtilisateur(id);
+  };
+  repondreAuCalcul(requete, reponse, [&] {
+    TravailHorsVerrou travail;
+    {
+      std::lock_guard verrou(application);
+      Contexte contexte = contexteDeLaSession(cookie);
+      if (auto refus = autorisation(contexte, *route)) throw AccesRefuse{std::move(*refus)};
+      if (!route->commencer) {
+        json resultat = route->traiter(contexte, *arguments);
+        garder(contexte);
+        return resultat;
+      }
+      travail = route->commencer(contexte, *arguments);
+    }
+    // Other requests are answered meanwhile.
+    travail.calculer();
+    std::lock_guard verrou(application);
+    Contexte contexte = contexteDeLaSession(cookie);
+    json resultat = travail.terminer(contexte);
+    garder(contexte);
     return resultat;
   });
 }

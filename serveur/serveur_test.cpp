@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -46,8 +48,35 @@ json incrementer(Contexte& contexte, const json&) {
   return {{"valeur", valeur + 1}};
 }
 
+// Holds the slow part of the route "enDeuxTemps" until a test opens it.
+struct Barriere {
+  std::mutex garde;
+  std::condition_variable signal;
+  bool enCalcul = false;
+  bool ouverte = false;
+};
+Barriere& barriere() {
+  static Barriere b;
+  return b;
+}
+
 Routes routesDeTest() {
   Routes routes;
+  Route deuxTemps;
+  deuxTemps.horsConnexion = true;
+  deuxTemps.commencer = [](Contexte&, const json&) {
+    return TravailHorsVerrou{[] {
+                               Barriere& b = barriere();
+                               std::unique_lock verrou(b.garde);
+                               b.enCalcul = true;
+                               b.signal.notify_all();
+                               b.signal.wait(verrou, [&] { return b.ouverte; });
+                             },
+                             [](Contexte& c) -> json {
+                               return {{"compteur", lireCompteur(c.store)}};
+                             }};
+  };
+  routes.actions["enDeuxTemps"] = deuxTemps;
   routes.ecrans["lire"] = {[](Contexte& c, const json& arguments) -> json {
                              return {{"compteur", lireCompteur(c.store)},
                                      {"arguments", arguments},
@@ -281,6 +310,39 @@ TEST_F(ServeurTest, UneEcritureDOrigineEtrangereOuNonJsonEstRefusee) {
     EXPECT_EQ(reponse->status, 200) << origine;
   }
   EXPECT_EQ(lireCompteur(*store_), 2);
+}
+
+// A sign-in hashes for a good part of a second: its slow part must let other requests through.
+TEST_F(ServeurTest, LaPartieLenteDUneRouteEnDeuxTempsNeBloquePasLesAutres) {
+  demarrer();
+  const auto entetes = enTetes(ouvrirSession());
+  int statutLent = 0;
+  std::string corpsLent;
+  std::thread attente([&] {
+    if (auto r = poster("/api/actions/enDeuxTemps", "{}", entetes)) {
+      statutLent = r->status;
+      corpsLent = r->body;
+    }
+  });
+  Barriere& b = barriere();
+  {
+    std::unique_lock verrou(b.garde);
+    // Not a measure of time: only a bound for a server that never starts the slow part.
+    EXPECT_TRUE(b.signal.wait_for(verrou, std::chrono::seconds(30), [&] { return b.enCalcul; }));
+  }
+  // While the slow part waits, a write that needs the application lock goes through.
+  auto ecriture = poster("/api/actions/incrementer", "{}", entetes);
+  {
+    std::lock_guard verrou(b.garde);
+    b.ouverte = true;
+  }
+  b.signal.notify_all();
+  attente.join();
+  ASSERT_TRUE(ecriture);
+  EXPECT_EQ(ecriture->status, 200);
+  EXPECT_EQ(statutLent, 200);
+  // The end runs under the lock again and sees what was written meanwhile.
+  EXPECT_EQ(json::parse(corpsLent, nullptr, false), (json{{"compteur", 1}}));
 }
 
 TEST_F(ServeurTest, UnCorpsQuiNEstPasUnObjetJsonEstIllisible) {
