@@ -171,8 +171,8 @@ struct ConnexionSecours {
   bool correct = false;
 };
 
-ConnexionSecours commencerSecours(const Store& store, EssaisPin& essais,
-                                  std::int64_t maintenantMs, std::string_view saisie) {
+ConnexionSecours commencerSecours(const Store& store, EssaisPin& essais, std::int64_t maintenantMs,
+                                  std::string_view saisie) {
   ConnexionSecours c{lireRecordSecours(store), normaliserCodeSecours(saisie)};
   c.derniere = commencerEssai(essais, kEssaisDuCodeSecours, maintenantMs);
   return c;
