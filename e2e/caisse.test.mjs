@@ -110,7 +110,7 @@ test('a seller scans, sells on credit to a new client, and prints the receipt an
   await page.getByTestId('client').selectOption({ label: 'Kadi' });
   await page.getByRole('button', { name: 'Crédit', exact: true }).click();
   assert.equal(await page.getByLabel('Déjà payé (FCFA)', { exact: true }).inputValue(), '0');
-  await refusAffiche(page, `Ce crédit dépasse le plafond accordé à ce client (${f('4 000')}).`);
+  await refusAffiche(page, `Ce crédit dépasse le plafond accordé à ce client (${f('4 000')}) : il peut encore prendre ${f('4 000')} à crédit.`);
 
   // A new client from the "+", selected at once; 2 000 paid now, the rest on credit.
   await page.getByRole('button', { name: 'Nouveau client', exact: true }).click();

@@ -15,6 +15,7 @@
 #include "core/horloge.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
@@ -33,38 +34,59 @@ namespace {
 
 constexpr std::size_t kTuilesMax = 48;
 
+// The id a member names: nullopt when absent, null or empty (none chosen); the screen sends no
+// other kind, and one would name nothing the file holds, so it is refused with `introuvable`.
+std::optional<std::string> idSaisi(const json& objet, const char* membre, const char* introuvable) {
+  const auto it = objet.find(membre);
+  if (it == objet.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) throw ErreurMetier(introuvable);
+  std::string id = it->get<std::string>();
+  if (id.empty()) return std::nullopt;
+  return id;
+}
+
 double quantiteSaisie(const json& ligne) {
-  const double q = nombreDe(ligne, "quantite");
+  const std::optional<double> q = nombreSaisi(ligne, "quantite");
   // An emptied or zero field counts as one piece, as the cart shows it.
-  if (q == 0) return 1;
-  return std::max(0.001, arrondirQuantite(q));
+  if (!q || *q == 0) return 1;
+  verifierQuantite(*q);
+  return std::max(0.001, arrondirQuantite(*q));
 }
 
 LigneVente ligneDuPanier(const json& ligne) {
   LigneVente l;
-  const std::string articleId = texteDe(ligne, "articleId");
-  if (!articleId.empty()) l.articleId = articleId;
+  l.articleId = idSaisi(ligne, "articleId", "Article introuvable.");
   l.libelle = texteDe(ligne, "libelle");
   l.quantite = quantiteSaisie(ligne);
   const double prix = nombreDe(ligne, "prixUnitaire");
-  // A free line is sold at the rounded amount typed; an article line at the price it entered the
-  // cart with (a price changed since starts another line).
+  // A free line is sold at the rounded amount typed; an article line at the catalogue's price
+  // (panierAuCatalogue).
   l.prixUnitaire = l.articleId ? prix : static_cast<double>(arrondirMontant(prix));
   return l;
 }
 
-std::optional<double> recuSaisi(const json& corps) {
-  const auto it = corps.find("recu");
-  if (it == corps.end() || !it->is_number()) return std::nullopt;
-  const double x = it->get<double>();
-  return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
+// An amount field: nullopt when empty; otherwise within the bounds, whatever its kind.
+std::optional<double> montantSaisi(const json& corps, const char* membre, std::string_view quoi) {
+  const std::optional<double> x = nombreSaisi(corps, membre);
+  if (x) verifierMontant(*x, quoi);
+  return x;
+}
+
+// The mode button chosen: "Espèces" when none is sent, as the screen starts; a mode that is not
+// a text is no mode at all.
+std::string modeSaisi(const json& corps) {
+  const auto it = corps.find("mode");
+  if (it == corps.end() || it->is_null()) return std::string(kModeEspeces);
+  if (!it->is_string()) throw ErreurMetier("Mode de paiement inconnu.");
+  return it->get<std::string>();
 }
 
 bool modeConnu(std::string_view mode) {
   return std::find(kModesPaiement.begin(), kModesPaiement.end(), mode) != kModesPaiement.end();
 }
 
-void verifierCredit(const Store& store, const PanierCaisse& panier, std::int64_t reste) {
+void verifierCredit(const Store& store, const PanierCaisse& panier, const CalculPanier& calcul) {
+  const std::int64_t reste = calcul.repartition.reste;
   if (reste <= 0) return;
   const Traducteur traducteur = traducteurDe(store);
   if (!panier.clientId) {
@@ -72,15 +94,20 @@ void verifierCredit(const Store& store, const PanierCaisse& panier, std::int64_t
         traducteur.traduire("Il reste {1} à payer : choisissez le client qui doit cette somme.",
                             {{"1", formaterMontant(static_cast<double>(reste), traducteur)}}));
   }
-  const std::optional<Client> client = clientParId(store, *panier.clientId);
   // The debt of this very moment: sales and payments recorded since the screen opened count.
-  const std::int64_t du = duDuClient(store, *panier.clientId);
-  if (depassePlafond(client ? &*client : nullptr, static_cast<double>(du),
-                     static_cast<double>(reste))) {
-    throw ErreurMetier(
-        traducteur.traduire("Ce crédit dépasse le plafond accordé à ce client ({1}).",
-                            {{"1", formaterMontant(client->plafond, traducteur)}}));
+  // verifierSaisieVente has made sure the client exists.
+  if (!calcul.credit || !calcul.credit->depasse) return;
+  const CreditDuClient& credit = *calcul.credit;
+  const std::string plafond = formaterMontant(credit.plafond, traducteur);
+  if (credit.possible.value_or(0) <= 0) {
+    throw ErreurMetier(traducteur.traduire(
+        "Ce crédit dépasse le plafond accordé à ce client ({1}) : il n'a plus de crédit possible.",
+        {{"1", plafond}}));
   }
+  throw ErreurMetier(traducteur.traduire(
+      "Ce crédit dépasse le plafond accordé à ce client ({1}) : il peut encore prendre {2} à "
+      "crédit.",
+      {{"1", plafond}, {"2", formaterMontant(static_cast<double>(*credit.possible), traducteur)}}));
 }
 
 // ---- screen
@@ -170,16 +197,28 @@ json ecranCaisse(Contexte& ctx, const json& arguments) {
 // ---- computations, actions and documents
 
 json enJson(const CalculPanier& calcul) {
+  json credit = nullptr;
+  if (calcul.credit) {
+    const CreditDuClient& c = *calcul.credit;
+    credit = {{"plafond", nombreJson(c.plafond)},
+              {"du", c.du},
+              {"possible", c.possible ? json(*c.possible) : json(nullptr)},
+              {"depasse", c.depasse}};
+  }
   return {{"montants", calcul.montants},
           {"total", calcul.total},
           {"recu", calcul.recu},
           {"paye", calcul.repartition.paye},
           {"rendu", calcul.repartition.rendu},
-          {"reste", calcul.repartition.reste}};
+          {"reste", calcul.repartition.reste},
+          {"credit", std::move(credit)}};
 }
 
 json calculPanier(Contexte& ctx, const json& arguments) {
-  return enJson(calculerPanier(panierAuCatalogue(ctx.store, lirePanierCaisse(arguments))));
+  const PanierCaisse panier = panierAuCatalogue(ctx.store, lirePanierCaisse(arguments));
+  CalculPanier calcul = calculerPanier(panier);
+  calcul.credit = creditDuClient(ctx.store, panier.clientId, calcul.repartition.reste);
+  return enJson(calcul);
 }
 
 json calculScanner(Contexte& ctx, const json& arguments) {
@@ -201,8 +240,15 @@ json actionEnregistrerVente(Contexte& ctx, const json& arguments) {
 }
 
 json actionCreerArticle(Contexte& ctx, const json& arguments) {
+  // The dialog asks for a price of at least 1 and sends a number: anything else is refused
+  // rather than creating an article sold for nothing.
+  const double prix = nombreSaisi(arguments, "prixVente").value_or(std::nan(""));
+  verifierMontant(prix, "Le prix de vente");
+  if (arrondirMontant(prix) < 1) {
+    throw ErreurMetier("Le prix de vente doit être supérieur à zéro.");
+  }
   const json fiche = {{"nom", rogner(texteDe(arguments, "nom"))},
-                      {"prixVente", arrondirMontant(nombreDe(arguments, "prixVente"))},
+                      {"prixVente", arrondirMontant(prix)},
                       {"prixAchat", 0},
                       {"unite", "pièce"},
                       {"codeBarres", rogner(texteDe(arguments, "codeBarres"))},
@@ -253,12 +299,11 @@ PanierCaisse lirePanierCaisse(const json& corps) {
       if (l.is_object()) p.lignes.push_back(ligneDuPanier(l));
     }
   }
-  p.remise = std::max(0.0, nombreDe(corps, "remise"));
-  p.mode = texteDe(corps, "mode", std::string(kModeEspeces));
-  p.recu = recuSaisi(corps);
-  const std::string clientId = texteDe(corps, "clientId");
-  if (!clientId.empty()) p.clientId = clientId;
-  p.magasinId = texteDe(corps, "magasinId");
+  p.remise = montantSaisi(corps, "remise", "La remise").value_or(0);
+  p.mode = modeSaisi(corps);
+  p.recu = montantSaisi(corps, "recu", "Le montant reçu");
+  p.clientId = idSaisi(corps, "clientId", "Client introuvable.");
+  p.magasinId = idSaisi(corps, "magasinId", "Magasin introuvable.").value_or("");
   return p;
 }
 
@@ -272,6 +317,25 @@ CalculPanier calculerPanier(const PanierCaisse& panier) {
   c.recu = std::max<std::int64_t>(0, arrondirMontant(recu));
   c.repartition = repartirPaiement(c.total, recu);
   return c;
+}
+
+std::optional<CreditDuClient> creditDuClient(const Store& store,
+                                             const std::optional<std::string>& clientId,
+                                             std::int64_t reste) {
+  if (!clientId) return std::nullopt;
+  const std::optional<Client> client = clientParId(store, *clientId);
+  if (!client) return std::nullopt;
+  CreditDuClient credit;
+  credit.plafond = client->plafond;
+  credit.du = duDuClient(store, *clientId);
+  const double du = static_cast<double>(credit.du);
+  if (client->plafond > 0) {
+    // Whole francs only: the largest remainder depassePlafond lets through.
+    credit.possible =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(client->plafond - du)));
+  }
+  credit.depasse = reste > 0 && depassePlafond(&*client, du, static_cast<double>(reste));
+  return credit;
 }
 
 PanierCaisse panierAuCatalogue(const Store& store, PanierCaisse panier) {
@@ -342,14 +406,14 @@ VenteVerifiee verifierPanier(const Store& store, const PanierCaisse& saisi) {
       throw ErreurMetier("Le montant d'une ligne sans article doit être supérieur à zéro.");
     }
   }
-  if (v.panier.recu && *v.panier.recu > 0) verifierMontant(*v.panier.recu, "Le montant reçu");
   verifierMagasinDemande(store, v.panier.magasinId);
   v.vente = venteDuPanier(v.panier, v.calcul);
   // The bounds, the client's existence and the rest of what the write refuses, before the
   // credit: a remainder is named only once its figures are sound, and a client that does not
   // exist can never pass the ceiling by having none.
   verifierSaisieVente(store, v.vente);
-  verifierCredit(store, v.panier, v.calcul.repartition.reste);
+  v.calcul.credit = creditDuClient(store, v.panier.clientId, v.calcul.repartition.reste);
+  verifierCredit(store, v.panier, v.calcul);
   return v;
 }
 

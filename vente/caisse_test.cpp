@@ -136,7 +136,8 @@ TEST_F(CaisseTest, LePanierCalculeParLeServeur) {
         {"recu", 4000},
         {"paye", 4000},
         {"rendu", 0},
-        {"reste", 0}}},
+        {"reste", 0},
+        {"credit", nullptr}}},
       {"monnaie à rendre",
        panier(json::array({ligneLibre(7500)}), "Espèces", 10000),
        {{"montants", {7500}},
@@ -144,7 +145,8 @@ TEST_F(CaisseTest, LePanierCalculeParLeServeur) {
         {"recu", 10000},
         {"paye", 7500},
         {"rendu", 2500},
-        {"reste", 0}}},
+        {"reste", 0},
+        {"credit", nullptr}}},
       {"crédit, champ vide = 0",
        panier(json::array({ligneLibre(7500)}), "Crédit", nullptr),
        {{"montants", {7500}},
@@ -152,16 +154,24 @@ TEST_F(CaisseTest, LePanierCalculeParLeServeur) {
         {"recu", 0},
         {"paye", 0},
         {"rendu", 0},
-        {"reste", 7500}}},
-      {"remise négative ignorée, quantité vide = 1",
-       panier(json::array({{{"libelle", "x"}, {"quantite", 0}, {"prixUnitaire", 300}}}),
-              "Mobile money", 100, nullptr, -50),
-       {{"montants", {300}},
-        {"total", 300},
+        {"reste", 7500},
+        {"credit", nullptr}}},
+      {"quantité vide ou nulle = 1, remise absente = 0",
+       [] {
+         json corps =
+             panier(json::array({{{"libelle", "x"}, {"quantite", 0}, {"prixUnitaire", 300}},
+                                 {{"libelle", "y"}, {"prixUnitaire", 200}}}),
+                    "Mobile money", 100);
+         corps.erase("remise");
+         return corps;
+       }(),
+       {{"montants", {300, 200}},
+        {"total", 500},
         {"recu", 100},
         {"paye", 100},
         {"rendu", 0},
-        {"reste", 200}}},
+        {"reste", 400},
+        {"credit", nullptr}}},
   };
   for (const Cas& c : cas) {
     EXPECT_EQ(appeler(routes.calculs, "panier", c.corps), c.attendu) << c.nom;
@@ -236,8 +246,11 @@ TEST_F(CaisseTest, LesCorpsQueLEcranNeProduitPasSontRefusesSansRienEcrire) {
       {"libellé trop long", panier(json::array({libelleLong}), "Espèces", nullptr),
        "Le libellé ne peut dépasser 200 caractères."},
       {"remise au-delà des lignes",
-       panier(json::array({ligneLibre(1000)}), "Espèces", nullptr, nullptr, 2e12),
+       panier(json::array({ligneLibre(1000)}), "Espèces", nullptr, nullptr, 5000),
        "Ajoutez au moins un article."},
+      {"remise au-delà de la borne",
+       panier(json::array({ligneLibre(1000)}), "Espèces", nullptr, nullptr, 2e12),
+       "La remise ne peut dépasser 1 000 000 000 000."},
       {"montant reçu au-delà de la borne", panier(json::array({ligneLibre(1000)}), "Espèces", 2e12),
        "Le montant reçu ne peut dépasser 1 000 000 000 000."},
       {"client inconnu au comptant",
@@ -334,12 +347,167 @@ TEST_F(CaisseTest, LePlafondCompteLaDetteDuMomentDeLaValidation) {
   EXPECT_EQ(ecran["clients"][1]["du"], 0);
 
   EXPECT_EQ(refus(panier(json::array({ligneLibre(6000)}), "Crédit", nullptr, awa.id)),
-            "Ce crédit dépasse le plafond accordé à ce client (" + f("50 000") + ").");
+            "Ce crédit dépasse le plafond accordé à ce client (" + f("50 000") +
+                ") : il peut encore prendre " + f("5 000") + " à crédit.");
   EXPECT_EQ(refus(panier(json::array({ligneLibre(5000)}), "Crédit", nullptr, awa.id)), "");
   EXPECT_NE(refus(panier(json::array({ligneLibre(1)}), "Crédit", nullptr, awa.id)), "");
   // Paying the remainder in cash needs no credit.
   EXPECT_EQ(refus(panier(json::array({ligneLibre(6000)}), "Espèces", nullptr, awa.id)), "");
   EXPECT_EQ(refus(panier(json::array({ligneLibre(1000000)}), "Crédit", nullptr, ali.id)), "");
+}
+
+// What a chosen client may still take on credit travels with the cart's figures, so that the
+// seller sees it before "Valider": the ceiling less the debt of this very moment, in whole
+// francs and never below 0, and whether the cart's remainder goes beyond it.
+TEST_F(CaisseTest, LeCreditEncorePossibleAccompagneLesChiffresDuPanier) {
+  const Client awa = client("Awa", 50000);
+  const Client ali = client("Ali", 0);
+  vendre(panier(json::array({ligneLibre(45000)}), "Crédit", nullptr, awa.id));
+  const auto credit = [&](const json& corps) {
+    return appeler(routes.calculs, "panier", corps)["credit"];
+  };
+  const json six = json::array({ligneLibre(6000)});
+  EXPECT_TRUE(credit(panier(six, "Crédit", nullptr)).is_null());
+  EXPECT_TRUE(credit(panier(six, "Crédit", nullptr, "inconnu")).is_null());
+  EXPECT_EQ(credit(panier(six, "Crédit", nullptr, awa.id)),
+            (json{{"plafond", 50000}, {"du", 45000}, {"possible", 5000}, {"depasse", true}}));
+  // 1 000 paid now leaves exactly what is possible on credit; all paid leaves nothing.
+  EXPECT_FALSE(credit(panier(six, "Crédit", 1000, awa.id))["depasse"]);
+  EXPECT_TRUE(credit(panier(six, "Crédit", 999, awa.id))["depasse"]);
+  EXPECT_FALSE(credit(panier(six, "Espèces", nullptr, awa.id))["depasse"]);
+  // No ceiling: nothing to count down.
+  EXPECT_EQ(credit(panier(six, "Crédit", nullptr, ali.id)),
+            (json{{"plafond", 0}, {"du", 0}, {"possible", nullptr}, {"depasse", false}}));
+
+  // A payment taken since on the clients screen gives room at once.
+  encaisserClient(*store, horloge, awa.id, 10000, "Espèces");
+  EXPECT_EQ(credit(panier(six, "Crédit", nullptr, awa.id))["possible"], 15000);
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(15001)}), "Crédit", nullptr, awa.id)),
+            "Ce crédit dépasse le plafond accordé à ce client (" + f("50 000") +
+                ") : il peut encore prendre " + f("15 000") + " à crédit.");
+
+  // A ceiling lowered below the debt leaves nothing, never a negative amount, and the refusal
+  // says so instead of offering 0 FCFA.
+  enregistrerClient(*store, horloge,
+                    {{"id", awa.id},
+                     {"nom", "Awa"},
+                     {"telephone", ""},
+                     {"adresse", ""},
+                     {"plafond", 30000},
+                     {"note", ""}});
+  EXPECT_EQ(credit(panier(six, "Crédit", nullptr, awa.id)),
+            (json{{"plafond", 30000}, {"du", 35000}, {"possible", 0}, {"depasse", true}}));
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(1)}), "Crédit", nullptr, awa.id)),
+            "Ce crédit dépasse le plafond accordé à ce client (" + f("30 000") +
+                ") : il n'a plus de crédit possible.");
+  EXPECT_EQ(refus(panier(json::array({ligneLibre(1)}), "Espèces", nullptr, awa.id)), "");
+}
+
+// Members the register screen never sends in that kind: each is refused with its sentence by
+// the cart's figures, the check before the confirmation and the validation alike, instead of
+// being read as no client, a free line, the default store or mode, one piece, a credit or no
+// discount; nothing is written. An empty field (null) is still read as the screen means it.
+TEST_F(CaisseTest, LesMembresDUneAutreSorteSontRefusesSansRienEcrire) {
+  const Article riz = article("Riz", "article");
+  const Client awa = client("Awa", 0);
+  const json base = {{"lignes",
+                      {{{"articleId", riz.id},
+                        {"libelle", "Riz"},
+                        {"quantite", 2},
+                        {"prixUnitaire", 1000},
+                        {"remise", 0}},
+                       ligneLibre(500)}},
+                     {"remise", 0},
+                     {"mode", "Espèces"},
+                     {"recu", 2500},
+                     {"clientId", awa.id},
+                     {"magasinId", "principal"}};
+  struct Cas {
+    std::string membre;
+    json valeur;
+    std::string message;
+  };
+  std::vector<Cas> cas = {
+      {"/clientId", 42, "Client introuvable."},
+      {"/clientId", json::array({awa.id}), "Client introuvable."},
+      {"/lignes/0/articleId", 42, "Article introuvable."},
+      {"/lignes/1/articleId", true, "Article introuvable."},
+      {"/magasinId", 42, "Magasin introuvable."},
+      {"/mode", 42, "Mode de paiement inconnu."},
+      {"/mode", json::object(), "Mode de paiement inconnu."},
+  };
+  const std::vector<std::pair<std::string, std::string>> nombres = {
+      {"/lignes/0/quantite", "La quantité"},
+      {"/lignes/1/quantite", "La quantité"},
+      {"/recu", "Le montant reçu"},
+      {"/remise", "La remise"}};
+  for (const auto& [membre, quoi] : nombres) {
+    const bool quantite = membre.ends_with("quantite");
+    const std::string borne = quantite ? "1 000 000 000." : "1 000 000 000 000.";
+    cas.push_back({membre, -1, quoi + " doit être un nombre positif ou nul."});
+    cas.push_back({membre, -9.2e18, quoi + " doit être un nombre positif ou nul."});
+    cas.push_back({membre, "abc", quoi + " n'est pas un nombre."});
+    cas.push_back({membre, "2500", quoi + " n'est pas un nombre."});
+    cas.push_back({membre, 1e300, quoi + " ne peut dépasser " + borne});
+  }
+  const auto ventes = store->texte(cles::ventes);
+  const auto mouvements = store->texte(cles::mouvements);
+  const auto journal = store->texte(cles::journal);
+  for (const Cas& c : cas) {
+    json corps = base;
+    corps[json::json_pointer(c.membre)] = c.valeur;
+    EXPECT_EQ(refus(corps), c.message) << c.membre << " = " << c.valeur.dump();
+    EXPECT_EQ(store->texte(cles::ventes), ventes) << c.membre;
+    EXPECT_EQ(store->texte(cles::mouvements), mouvements) << c.membre;
+    EXPECT_EQ(store->texte(cles::journal), journal) << c.membre;
+  }
+
+  // Empty fields as the screen sends them: no client, the default store and mode, one piece,
+  // everything paid, no discount.
+  json vide = base;
+  for (const char* membre : {"/clientId", "/magasinId", "/mode", "/recu", "/remise"}) {
+    vide[json::json_pointer(membre)] = nullptr;
+  }
+  vide["lignes"][1]["quantite"] = nullptr;
+  const json v = vendre(vide);
+  EXPECT_TRUE(v["clientId"].is_null());
+  EXPECT_EQ(v["magasinId"], "principal");
+  EXPECT_EQ(v["mode"], "Espèces");
+  EXPECT_EQ(v["lignes"][1]["quantite"], 1);
+  EXPECT_EQ(v["remise"], 0);
+  EXPECT_EQ(v["paye"], 2500);
+}
+
+// The quick creation's price is typed in a field that asks for at least 1: another kind, a
+// missing or negative price, or one that rounds to 0 creates no article sold for nothing.
+TEST_F(CaisseTest, LArticleCreeALaCaisseAUnPrixDAuMoinsUn) {
+  struct Cas {
+    json prix;
+    const char* message;
+  };
+  const std::vector<Cas> cas = {
+      {"abc", "Le prix de vente n'est pas un nombre."},
+      {"1500", "Le prix de vente n'est pas un nombre."},
+      {nullptr, "Le prix de vente n'est pas un nombre."},
+      {-1, "Le prix de vente doit être un nombre positif ou nul."},
+      {-9.2e18, "Le prix de vente doit être un nombre positif ou nul."},
+      {1e300, "Le prix de vente ne peut dépasser 1 000 000 000 000."},
+      {0, "Le prix de vente doit être supérieur à zéro."},
+      {0.4, "Le prix de vente doit être supérieur à zéro."},
+  };
+  for (const Cas& c : cas) {
+    json corps = {{"nom", "Savon"}, {"prixVente", c.prix}, {"codeBarres", ""}};
+    EXPECT_EQ(messageDe([&] { appeler(routes.actions, "creerArticleCaisse", corps); }), c.message)
+        << c.prix.dump();
+  }
+  EXPECT_EQ(messageDe([&] {
+              appeler(routes.actions, "creerArticleCaisse", {{"nom", "Savon"}, {"codeBarres", ""}});
+            }),
+            "Le prix de vente n'est pas un nombre.");
+  EXPECT_TRUE(lireArticles(*store)->empty());
+  appeler(routes.actions, "creerArticleCaisse",
+          {{"nom", "Savon"}, {"prixVente", 0.5}, {"codeBarres", ""}});
+  EXPECT_EQ(lireArticles(*store)->front().prixVente, 1);
 }
 
 TEST_F(CaisseTest, LeVendeurVientDeLaSessionJamaisDeLaPage) {
@@ -372,7 +540,7 @@ TEST_F(CaisseTest, LesLignesDuPanierGardentArticlePrixEtQuantite) {
                                   {"remise", 0}}));
   EXPECT_EQ(v["total"], 2500);
   EXPECT_EQ(lireMouvements(*store)->front().quantite, -2.5);
-  const json libre = vendre(panier(json::array({ligneLibre(999.5, -2)}), "Espèces", nullptr));
+  const json libre = vendre(panier(json::array({ligneLibre(999.5, 0.0004)}), "Espèces", nullptr));
   EXPECT_EQ(libre["lignes"][0]["prixUnitaire"], 1000);
   EXPECT_EQ(libre["lignes"][0]["quantite"], 0.001);
   EXPECT_EQ(libre["total"], 1);
