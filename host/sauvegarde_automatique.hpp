@@ -1,7 +1,8 @@
 #pragma once
-// The daily automatic backup, made by the program itself: the start of the interface only asks
-// for it, and the file goes from the Store straight into the backup folder, a record at a time.
-// No page ever receives the data (every user's PIN digest, purchase costs), whatever its role.
+// The backups the desktop program writes into its backup folder itself: the daily automatic one,
+// which the start of the interface only asks for, and the manual ones and the safety copies the
+// settings ask for. Each file goes from the Store straight into the folder, a record at a time, so
+// that neither its size nor its data (every user's PIN digest, purchase costs) passes the page.
 #include <nlohmann/json.hpp>
 
 #include "core/api.hpp"
@@ -14,8 +15,16 @@ namespace kelvo {
 // and, when made, "path". A failure to write raises ErreurMetier and records nothing.
 nlohmann::json faireSauvegardeAutomatique(Contexte& contexte, const ReglagesCommandes& reglages);
 
+// {"motif": "manuelle" | "avant-restauration" | "avant-import", "motDePasse"?}: writes
+// "<prefix>-<date-time>.json" (encrypted with a password, exigerMotDePasseValide) and records it;
+// answers {path, dossier, creeLe, enregistrements}. Raises ErreurMetier "Type de sauvegarde
+// inconnu" for another motif, and what the writing raises.
+nlohmann::json faireSauvegarde(Contexte& contexte, const ReglagesCommandes& reglages,
+                               const nlohmann::json& arguments);
+
 // POST /api/actions/sauvegardeAutomatique, open to every signed-in user: whoever signs in first
-// in the day starts it, and it answers nothing of the data.
+// in the day starts it, and it answers nothing of the data. POST /api/actions/enregistrerSauvegarde
+// (faireSauvegarde), for the roles that open the settings, like the rest of the backups.
 void enregistrerRouteSauvegardeAutomatique(Routes& routes, const ReglagesCommandes& reglages);
 
 }  // namespace kelvo

@@ -7,6 +7,7 @@
 #include "core/store.hpp"
 #include "host/bac_a_sable_test.hpp"
 #include "protection/sauvegarde.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
 
 namespace kelvo {
 namespace {
@@ -54,6 +55,50 @@ TEST_F(SauvegardeAutomatiqueTest, NothingIsWrittenWithoutRecordsOrWhenSwitchedOf
   EXPECT_EQ(appeler(), (nlohmann::json{{"faite", false}}));
   EXPECT_FALSE(fs::exists(dossier / "sauvegarde-auto-2024-06-01.json"));
   EXPECT_FALSE(store->texte(cles::sauvegardeDerniereAuto));
+}
+
+TEST_F(SauvegardeAutomatiqueTest, ManualBackupsAndSafetyCopiesGoToTheFolderPlainOrEncrypted) {
+  ASSERT_TRUE(store->ecrireTexte(cles::ventes, R"([{"id":"v1","total":1500}])"));
+  Routes routes;
+  enregistrerRouteSauvegardeAutomatique(routes, bac.reglages());
+  const Route& route = routes.actions.at("enregistrerSauvegarde");
+  EXPECT_EQ(route.module, "parametres");
+  Contexte contexte{*store, horloge, "u1"};
+  const auto faire = [&](const nlohmann::json& arguments) {
+    return route.traiter(contexte, arguments);
+  };
+
+  const nlohmann::json manuelle = faire({{"motif", "manuelle"}});
+  const fs::path fichier = fs::path(manuelle["path"].get<std::string>());
+  EXPECT_EQ(fichier.parent_path(), dossier);
+  EXPECT_TRUE(fichier.filename().string().starts_with("sauvegarde-2024-06-01-"));
+  EXPECT_EQ(manuelle["enregistrements"], 1);
+  EXPECT_EQ(lireSauvegarde(lireFichier(fichier), std::nullopt).enregistrements, 1);
+  EXPECT_EQ(store->texte(cles::sauvegardeDerniere), R"("2024-06-01T10:00:00.000Z")");
+  EXPECT_FALSE(store->texte(cles::sauvegardeDerniereAuto));
+
+  horloge = horlogeFixe(kInstant + 1000);
+  const nlohmann::json chiffree =
+      faire({{"motif", "avant-restauration"}, {"motDePasse", "un mot de passe"}});
+  const fs::path fichierChiffre = fs::path(chiffree["path"].get<std::string>());
+  EXPECT_TRUE(fichierChiffre.filename().string().starts_with("avant-restauration-"));
+  EXPECT_THROW(lireSauvegarde(lireFichier(fichierChiffre), std::nullopt), ErreurMotDePasseRequis);
+  EXPECT_EQ(
+      lireSauvegarde(lireFichier(fichierChiffre), std::string("un mot de passe")).enregistrements,
+      1);
+
+  // Refusals leave no file and record nothing.
+  horloge = horlogeFixe(kInstant + 2000);
+  EXPECT_EQ(refusDe([&] {
+              faire({{"motif", "manuelle"}, {"motDePasse", "court"}});
+            }),
+            "Le mot de passe doit contenir au moins 8 caractères.");
+  for (const nlohmann::json& motif : {nlohmann::json("auto"), nlohmann::json("hebdo"),
+                                      nlohmann::json(42), nlohmann::json(nullptr)}) {
+    EXPECT_EQ(refusDe([&] { faire({{"motif", motif}}); }), "Type de sauvegarde inconnu");
+  }
+  EXPECT_EQ(entrees(dossier).size(), 2u);
+  EXPECT_EQ(store->texte(cles::sauvegardeDerniere), R"("2024-06-01T10:00:01.000Z")");
 }
 
 TEST_F(SauvegardeAutomatiqueTest, AFolderThatCannotBeWrittenRecordsNothing) {

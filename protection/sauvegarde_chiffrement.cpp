@@ -170,6 +170,50 @@ std::string chiffrerAesGcm(std::string_view cle, std::string_view nonce, std::st
   return sortie;
 }
 
+ChiffrementEnFlux::ChiffrementEnFlux(std::string_view cle, std::string_view nonce)
+    : contexte_(EVP_CIPHER_CTX_new()) {
+  auto* ctx = static_cast<EVP_CIPHER_CTX*>(contexte_);
+  const bool ok =
+      ctx != nullptr && cle.size() == kTailleCle && !nonce.empty() && tient(nonce.size()) &&
+      EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) ==
+          1 &&
+      EVP_EncryptInit_ex(ctx, nullptr, nullptr, octets(cle), octets(nonce)) == 1;
+  if (!ok) {
+    EVP_CIPHER_CTX_free(ctx);
+    throw std::runtime_error("AES-256-GCM : paramètres invalides");
+  }
+}
+
+ChiffrementEnFlux::~ChiffrementEnFlux() {
+  EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(contexte_));
+}
+
+std::string ChiffrementEnFlux::ajouter(std::string_view clair) {
+  if (!tient(clair.size())) throw std::runtime_error("AES-256-GCM : morceau trop long");
+  std::string sortie(clair.size(), '\0');
+  int ecrits = 0;
+  if (EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(contexte_), octets(sortie), &ecrits,
+                        octets(clair), static_cast<int>(clair.size())) != 1) {
+    throw std::runtime_error("AES-256-GCM : chiffrement impossible");
+  }
+  sortie.resize(static_cast<std::size_t>(ecrits));
+  return sortie;
+}
+
+std::string ChiffrementEnFlux::terminer() {
+  auto* ctx = static_cast<EVP_CIPHER_CTX*>(contexte_);
+  std::string sortie(EVP_MAX_BLOCK_LENGTH + kTailleEtiquette, '\0');
+  int fin = 0;
+  if (EVP_EncryptFinal_ex(ctx, octets(sortie), &fin) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTailleEtiquette),
+                          octets(sortie) + fin) != 1) {
+    throw std::runtime_error("AES-256-GCM : chiffrement impossible");
+  }
+  sortie.resize(static_cast<std::size_t>(fin) + kTailleEtiquette);
+  return sortie;
+}
+
 std::optional<std::string> dechiffrerAesGcm(std::string_view cle, std::string_view nonce,
                                             std::string_view chiffre) {
   if (cle.size() != kTailleCle || nonce.empty() || !tient(nonce.size()) ||

@@ -35,6 +35,23 @@ std::optional<std::string> deriverCle(std::string_view motDePasse, std::string_v
 // AES-256-GCM of the plaintext with a 32-byte key and a non-empty nonce: the ciphertext followed
 // by the 16-byte tag. Raises std::runtime_error when the cipher cannot run (a fault).
 std::string chiffrerAesGcm(std::string_view cle, std::string_view nonce, std::string_view clair);
+// AES-256-GCM fed in pieces, for a backup too long to hold: the pieces of ajouter followed by
+// terminer's are chiffrerAesGcm of the plaintext put together. Raises like chiffrerAesGcm.
+class ChiffrementEnFlux {
+ public:
+  ChiffrementEnFlux(std::string_view cle, std::string_view nonce);
+  ~ChiffrementEnFlux();
+  ChiffrementEnFlux(const ChiffrementEnFlux&) = delete;
+  ChiffrementEnFlux& operator=(const ChiffrementEnFlux&) = delete;
+  // The ciphertext of this piece.
+  std::string ajouter(std::string_view clair);
+  // What remains of the ciphertext, then the 16-byte tag; nothing may be added afterwards.
+  std::string terminer();
+
+ private:
+  void* contexte_;
+};
+
 // The plaintext of a ciphertext-and-tag; nullopt when the tag does not match (wrong key, changed
 // bytes), the text is shorter than the tag, or the key or nonce has the wrong size.
 std::optional<std::string> dechiffrerAesGcm(std::string_view cle, std::string_view nonce,

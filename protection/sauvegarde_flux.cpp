@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "protection/sauvegarde.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
 #include "protection/sauvegarde_json.hpp"
 
 namespace kelvo {
@@ -22,6 +24,7 @@ namespace {
 
 constexpr std::size_t kTailleTampon = 1 << 20;
 constexpr std::string_view kMembreDonnees = ",\"donnees\":";
+constexpr std::string_view kMembreChiffre = ",\"donneesChiffrees\":\"";
 
 // SHA-256 fed in pieces.
 class Empreinte {
@@ -55,14 +58,38 @@ class Empreinte {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> contexte_;
 };
 
-// The donnees text goes both to the file and to the digest.
+// Standard Base64 fed in pieces: whole groups of three bytes are encoded as they come.
+class Base64EnFlux {
+ public:
+  explicit Base64EnFlux(SortieSauvegarde& sortie) : sortie_(sortie) {}
+  void ajouter(std::string_view octets) {
+    attente_.append(octets);
+    const std::size_t entiers = attente_.size() / 3 * 3;
+    if (entiers == 0) return;
+    sortie_.ajouter(encoderBase64(std::string_view(attente_).substr(0, entiers)));
+    attente_.erase(0, entiers);
+  }
+  void terminer() {
+    if (!attente_.empty()) sortie_.ajouter(encoderBase64(attente_));
+    attente_.clear();
+  }
+
+ private:
+  SortieSauvegarde& sortie_;
+  std::string attente_;
+};
+
+// The donnees text goes to the digest, and to the file as it is or encrypted.
 struct Donnees {
   SortieSauvegarde& sortie;
-  Empreinte empreinte;
-  std::string echappe;
+  ChiffrementEnFlux* chiffrement = nullptr;
+  Base64EnFlux* base64 = nullptr;
+  Empreinte empreinte{};
+  std::string echappe{};
   void ajouter(std::string_view octets) {
-    sortie.ajouter(octets);
     empreinte.ajouter(octets);
+    if (chiffrement == nullptr) return sortie.ajouter(octets);
+    base64->ajouter(chiffrement->ajouter(octets));
   }
   // A piece of a string value: escaped as the whole string would be. Pieces end between
   // records, so no character and no surrogate pair is ever cut in two.
@@ -131,12 +158,14 @@ std::int64_t enregistrementsASauvegarder(const Store& store) {
 }
 
 SauvegardeEcrite ecrireSauvegardeEnFlux(const Store& store, const Horloge& horloge,
-                                        SortieSauvegarde& sortie) {
+                                        SortieSauvegarde& sortie, std::string_view motDePasse) {
+  const bool chiffree = !motDePasse.empty();
+  if (chiffree) exigerMotDePasseValide(motDePasse);
   SauvegardeEcrite ecrite;
   ecrite.creeLe = isoUtc(horloge.maintenantMs());
   ecrite.enregistrements = enregistrementsASauvegarder(store);
 
-  // The members before donnees, written as the whole file writes them, with a digest of the
+  // The members before the data, written as the whole file writes them, with a digest of the
   // right length whose place is remembered.
   const std::string provisoire(64, '0');
   ValeurJson produit = ValeurJson::objet();
@@ -150,13 +179,31 @@ SauvegardeEcrite ecrireSauvegardeEnFlux(const Store& store, const Horloge& horlo
   entete.poser("creeLe", ValeurJson::chaine(ecrite.creeLe));
   entete.poser("enregistrements", ValeurJson::nombre(std::to_string(ecrite.enregistrements)));
   entete.poser("controle", ValeurJson::chaine(provisoire));
-  std::string debut = texteJson(entete);
-  debut.pop_back();  // the closing brace: donnees follows
-  const std::size_t placeControle = debut.rfind(provisoire);
-  sortie.ajouter(debut);
-  sortie.ajouter(kMembreDonnees);
 
-  Donnees donnees{sortie, {}, {}};
+  std::optional<ChiffrementEnFlux> chiffrement;
+  if (chiffree) {
+    const std::string sel = octetsAleatoires(kTailleSel);
+    const std::string nonce = octetsAleatoires(kTailleNonce);
+    const auto cle = deriverCle(motDePasse, sel, kIterationsSauvegarde);
+    if (!cle) throw std::runtime_error("PBKDF2 indisponible");
+    chiffrement.emplace(*cle, nonce);
+    ValeurJson parametres = ValeurJson::objet();
+    parametres.poser("algorithme", ValeurJson::chaine("AES-256-GCM"));
+    parametres.poser("derivation", ValeurJson::chaine("PBKDF2-SHA256"));
+    parametres.poser("iterations", ValeurJson::nombre(std::to_string(kIterationsSauvegarde)));
+    parametres.poser("sel", ValeurJson::chaine(encoderBase64(sel)));
+    parametres.poser("iv", ValeurJson::chaine(encoderBase64(nonce)));
+    entete.poser("donnees", ValeurJson::objet());
+    entete.poser("chiffrement", std::move(parametres));
+  }
+  std::string debut = texteJson(entete);
+  debut.pop_back();  // the closing brace: the data follows
+  const std::size_t placeControle = debut.find(provisoire);
+  sortie.ajouter(debut);
+  sortie.ajouter(chiffree ? kMembreChiffre : kMembreDonnees);
+
+  Base64EnFlux base64(sortie);
+  Donnees donnees{sortie, chiffrement ? &*chiffrement : nullptr, &base64};
   donnees.ajouter("{");
   bool premiere = true;
   std::string nom;
@@ -172,6 +219,11 @@ SauvegardeEcrite ecrireSauvegardeEnFlux(const Store& store, const Horloge& horlo
     donnees.ajouter("\"");
   }
   donnees.ajouter("}");
+  if (chiffrement) {
+    base64.ajouter(chiffrement->terminer());
+    base64.terminer();
+    sortie.ajouter("\"");
+  }
   sortie.ajouter("}");
   sortie.reecrire(placeControle, donnees.empreinte.hex());
   return ecrite;

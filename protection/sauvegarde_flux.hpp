@@ -1,9 +1,9 @@
 #pragma once
-// A plain backup written as it is read from the Store, a record at a time: the file of ten years
-// of a busy shop (gigabytes) is never held in memory, and nothing of it passes through the page.
-// The bytes are those of texteJson(construireSauvegarde(...)): the same file, verified by the
-// same reader. The digest sits before the data it covers, so its place is written first and
-// filled in once the data is through.
+// A backup written as it is read from the Store, a record at a time: the file of ten years of a
+// busy shop (gigabytes) is never held in memory, and nothing of it passes through the page. A
+// plain file has the bytes of texteJson(construireSauvegarde(...)), an encrypted one those of
+// chiffrerSauvegarde's form: the same files, verified by the same reader. The digest sits before
+// the data it covers, so its place is written first and filled in once the data is through.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,9 +47,11 @@ struct SauvegardeEcrite {
 // The number of records a backup of the Store holds, counted without reading the records.
 std::int64_t enregistrementsASauvegarder(const Store& store);
 
-// Writes the plain backup of the Store (every entry but the bookkeeping ones, keys in UTF-16
-// order, creeLe the clock's instant) to the output.
+// Writes the backup of the Store (every entry but the bookkeeping ones, keys in UTF-16 order,
+// creeLe the clock's instant) to the output: plain without a password, else encrypted as
+// chiffrerSauvegarde does, with a new salt and nonce (the password is checked first,
+// exigerMotDePasseValide).
 SauvegardeEcrite ecrireSauvegardeEnFlux(const Store& store, const Horloge& horloge,
-                                        SortieSauvegarde& sortie);
+                                        SortieSauvegarde& sortie, std::string_view motDePasse = {});
 
 }  // namespace kelvo

@@ -12,6 +12,8 @@
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "protection/sauvegarde.hpp"
+#include "protection/sauvegarde_chiffrement.hpp"
+#include "protection/sauvegarde_json.hpp"
 
 namespace kelvo {
 namespace {
@@ -96,6 +98,47 @@ TEST_F(SauvegardeFluxTest, AFileDescriptorReceivesTheSameBytesPastItsBuffer) {
   lu << fichier.rdbuf();
   EXPECT_GT(lu.str().size(), std::size_t{1} << 20);
   EXPECT_EQ(lu.str(), texteJson(construireSauvegarde(*store, horloge)));
+}
+
+TEST_F(SauvegardeFluxTest, AnEncryptedStreamDecryptsToThePlainBackup) {
+  remplir();
+  SortieTexte sortie;
+  ecrireSauvegardeEnFlux(*store, horloge, sortie, "mot de passe sûr");
+  // The reader takes it with the password, refuses it without or with another one.
+  const LectureSauvegarde lue = lireSauvegarde(sortie.texte, std::string("mot de passe sûr"));
+  EXPECT_EQ(texteJson(lue.sauvegarde), texteJson(construireSauvegarde(*store, horloge)));
+  EXPECT_THROW(lireSauvegarde(sortie.texte, std::nullopt), ErreurMotDePasseRequis);
+  EXPECT_THROW(lireSauvegarde(sortie.texte, std::string("autre mot de passe")), ErreurMetier);
+  // The members in the order the whole-file encryption writes them.
+  const auto fichier = lireJson(sortie.texte, 2);
+  ASSERT_TRUE(fichier);
+  EXPECT_EQ(fichier->noms, (std::vector<std::string>{"format", "versionFormat", "produit", "creeLe",
+                                                     "enregistrements", "controle", "donnees",
+                                                     "chiffrement", "donneesChiffrees"}));
+  const ValeurJson attendu =
+      chiffrerSauvegarde(construireSauvegarde(*store, horloge), "mot de passe sûr");
+  EXPECT_EQ(fichier->membre("chiffrement")->noms, attendu.membre("chiffrement")->noms);
+  EXPECT_EQ(fichier->membre("donneesChiffrees")->texte.size(),
+            attendu.membre("donneesChiffrees")->texte.size());
+  // A short password is refused before anything is written.
+  SortieTexte refusee;
+  EXPECT_THROW(ecrireSauvegardeEnFlux(*store, horloge, refusee, "court"), ErreurMetier);
+  EXPECT_EQ(refusee.texte, "");
+}
+
+TEST(ChiffrementEnFlux, PiecesGiveTheWholeCiphertext) {
+  const std::string cle(32, 'k');
+  const std::string nonce(12, 'n');
+  std::string clair;
+  for (int i = 0; i < 1000; ++i) clair += "ligne " + std::to_string(i) + " é\n";
+  for (const std::size_t taille : {1u, 7u, 16u, 1000u}) {
+    ChiffrementEnFlux flux(cle, nonce);
+    std::string chiffre;
+    for (std::size_t i = 0; i < clair.size(); i += taille)
+      chiffre += flux.ajouter(clair.substr(i, taille));
+    chiffre += flux.terminer();
+    EXPECT_EQ(chiffre, chiffrerAesGcm(cle, nonce, clair)) << taille;
+  }
 }
 
 TEST_F(SauvegardeFluxTest, TheCountIsTheOneTheWholeFileGives) {

@@ -67,26 +67,21 @@ afterEach(() => {
 });
 
 describe('enregistrerSauvegarde', () => {
-  it('with the host: save_backup with the text, time stamp and reason, then the bookkeeping', async () => {
+  it('with the host: the program writes the file into its folder and records it; no data reaches the page', async () => {
     const appels = serveur({
-      '/api/documents/sauvegarde': () => reponseJson(200, fichier),
-      '/api/actions/noterSauvegarde': () => reponseJson(200, { derniere: fichier.creeLe }),
+      '/api/actions/enregistrerSauvegarde': () =>
+        reponseJson(200, { path: '/home/a/Documents/KELVO Sauvegardes/KELVO DUBRI/x.json', dossier: '/home/a/D', enregistrements: 12 }),
     });
-    const commandes = hote({
-      save_backup: () => ({ path: '/home/a/Documents/KELVO Sauvegardes/KELVO DUBRI/x.json', dossier: '/home/a/D' }),
-    });
+    const commandes = hote({});
     await expect(enregistrerSauvegarde('manuelle', 'secret-123')).resolves.toEqual({
       chemin: '/home/a/Documents/KELVO Sauvegardes/KELVO DUBRI/x.json',
       dossier: '/home/a/D',
       enregistrements: 12,
     });
     expect(appels).toEqual([
-      { adresse: '/api/documents/sauvegarde', corps: { motif: 'manuelle', motDePasse: 'secret-123' } },
-      { adresse: '/api/actions/noterSauvegarde', corps: { motif: 'manuelle', creeLe: fichier.creeLe } },
+      { adresse: '/api/actions/enregistrerSauvegarde', corps: { motif: 'manuelle', motDePasse: 'secret-123' } },
     ]);
-    expect(commandes).toEqual([
-      { commande: 'save_backup', args: { contenu: fichier.contenu, horodatage: fichier.horodatage, motif: 'manuelle' } },
-    ]);
+    expect(commandes).toEqual([]);
     expect(telechargements).toEqual([]);
   });
 
@@ -117,19 +112,17 @@ describe('enregistrerSauvegarde', () => {
   });
 
   it.each([
-    ['the program refuses', () => reponseJson(400, { erreur: 'Le mot de passe doit contenir au moins 8 caractères.' }),
-      null, 'Le mot de passe doit contenir au moins 8 caractères.'],
-    ['the host refuses', () => reponseJson(200, fichier), 'Contenu de sauvegarde invalide', 'Contenu de sauvegarde invalide'],
-  ])('when %s, fails with its sentence and records nothing', async (_cas, reponse, refusHote, message) => {
-    const appels = serveur({ '/api/documents/sauvegarde': reponse, '/api/actions/noterSauvegarde': () => reponseJson(200, {}) });
-    hote({
-      save_backup: () => {
-        if (refusHote) throw new Error(refusHote);
-        return { path: 'p', dossier: 'd' };
-      },
+    ['in a browser', false, '/api/documents/sauvegarde'],
+    ['with the host', true, '/api/actions/enregistrerSauvegarde'],
+  ])('%s, a refusal fails with its sentence and records nothing', async (_cas, avecHote, adresse) => {
+    const appels = serveur({
+      [adresse]: () => reponseJson(400, { erreur: 'Le mot de passe doit contenir au moins 8 caractères.' }),
+      '/api/actions/noterSauvegarde': () => reponseJson(200, {}),
     });
-    await expect(enregistrerSauvegarde('manuelle', 'abc')).rejects.toThrow(message);
-    expect(appels.map((a) => a.adresse)).not.toContain('/api/actions/noterSauvegarde');
+    if (avecHote) hote({});
+    await expect(enregistrerSauvegarde('manuelle', 'abc')).rejects.toThrow('Le mot de passe doit contenir au moins 8 caractères.');
+    expect(appels.map((a) => a.adresse)).toEqual([adresse]);
+    expect(telechargements).toEqual([]);
   });
 });
 
@@ -234,22 +227,19 @@ describe('restaurerSauvegarde', () => {
   it('saves the current state first, then restores with the same password', async () => {
     const appels = serveur({
       '/api/ecrans/sauvegardes': etat(3),
-      '/api/documents/sauvegarde': () => reponseJson(200, { ...fichier, motif: 'avant-restauration' }),
-      '/api/actions/noterSauvegarde': () => reponseJson(200, {}),
+      '/api/actions/enregistrerSauvegarde': () => reponseJson(200, { path: 'p', dossier: 'd', enregistrements: 6 }),
       '/api/actions/restaurerSauvegarde': () => reponseJson(200, { tables: 2, enregistrements: 5 }),
     });
-    const commandes = hote({ save_backup: () => ({ path: 'p', dossier: 'd' }) });
+    hote({});
     await restaurerSauvegarde(lecture);
     expect(appels.map((a) => a.adresse)).toEqual([
       '/api/ecrans/sauvegardes',
-      '/api/documents/sauvegarde',
-      '/api/actions/noterSauvegarde',
+      '/api/actions/enregistrerSauvegarde',
       '/api/actions/restaurerSauvegarde',
     ]);
     // The safety copy is a plain one.
     expect(appels[1]!.corps).toEqual({ motif: 'avant-restauration' });
-    expect(commandes[0]!.args.motif).toBe('avant-restauration');
-    expect(appels[3]!.corps).toEqual({ contenu: lecture.contenu, motDePasse: 'secret-123' });
+    expect(appels[2]!.corps).toEqual({ contenu: lecture.contenu, motDePasse: 'secret-123' });
   });
 
   it('writes no safety copy of an empty Store', async () => {
@@ -268,14 +258,11 @@ describe('restaurerSauvegarde', () => {
   it('stops with the error of the safety copy, and restores nothing', async () => {
     const appels = serveur({
       '/api/ecrans/sauvegardes': etat(1),
-      '/api/documents/sauvegarde': () => reponseJson(200, { ...fichier, motif: 'avant-restauration' }),
+      '/api/actions/enregistrerSauvegarde': () =>
+        reponseJson(400, { erreur: 'Creation du dossier de sauvegarde : Permission denied' }),
       '/api/actions/restaurerSauvegarde': () => reponseJson(200, {}),
     });
-    hote({
-      save_backup: () => {
-        throw new Error('Creation du dossier de sauvegarde : Permission denied');
-      },
-    });
+    hote({});
     await expect(restaurerSauvegarde(lecture)).rejects.toThrow('Creation du dossier de sauvegarde : Permission denied');
     expect(appels.map((a) => a.adresse)).not.toContain('/api/actions/restaurerSauvegarde');
   });

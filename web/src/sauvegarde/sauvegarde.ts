@@ -1,6 +1,7 @@
-// Backups seen from the interface. The program builds the file and checks the ones read back;
-// this side writes it where it belongs: through the desktop window's save_backup into the backup
-// folder, or as a browser download. A restore first saves the current state ("avant-restauration").
+// Backups seen from the interface. With the desktop window the program writes every backup into
+// its backup folder itself, streamed from its data, so that neither the file's size nor its data
+// passes the page; in a plain browser it builds the file and this side downloads it. The program
+// checks the files read back. A restore first saves the current state ("avant-restauration").
 import { calculer, demanderDocument, ErreurApi, executerAction, lireEcran } from '../api';
 import { appelerHote } from '../hote/chargement';
 import { hostPresent } from '../hote/presence';
@@ -69,11 +70,6 @@ export class ErreurMotDePasseRequis extends Error {
   }
 }
 
-interface ResultatHote {
-  path: string;
-  dossier: string;
-}
-
 export function lireEtatSauvegardes(): Promise<EtatSauvegardes> {
   return lireEcran<EtatSauvegardes>('sauvegardes');
 }
@@ -83,15 +79,13 @@ export function dossierDuNavigateur(): string {
   return t('Téléchargements du navigateur');
 }
 
-async function ecrireFichier(fichier: FichierSauvegarde): Promise<ResultatSauvegarde> {
-  if (hostPresent()) {
-    const resultat = await appelerHote<ResultatHote>('save_backup', {
-      contenu: fichier.contenu,
-      horodatage: fichier.horodatage,
-      motif: fichier.motif,
-    });
-    return { chemin: resultat.path, dossier: resultat.dossier, enregistrements: fichier.enregistrements };
-  }
+interface SauvegardeEcrite {
+  path: string;
+  dossier: string;
+  enregistrements: number;
+}
+
+function telecharger(fichier: FichierSauvegarde): ResultatSauvegarde {
   telechargerFichier(fichier.nomFichier, new Blob([fichier.contenu], { type: 'application/json' }));
   return {
     chemin: t('Téléchargements du navigateur / {1}', { 1: fichier.nomFichier }),
@@ -111,14 +105,17 @@ async function noterReussite(fichier: FichierSauvegarde): Promise<void> {
 
 /**
  * Makes a backup of the current data (encrypted when a password is given) and writes it: into
- * the backup folder with the desktop window, as a download otherwise.
+ * the backup folder with the desktop window (the program writes and records it), as a download
+ * otherwise.
  */
 export async function enregistrerSauvegarde(motif: MotifSauvegarde, motDePasse = ''): Promise<ResultatSauvegarde> {
-  const fichier = await demanderDocument<FichierSauvegarde>(
-    'sauvegarde',
-    motDePasse ? { motif, motDePasse } : { motif },
-  );
-  const resultat = await ecrireFichier(fichier);
+  const demande = motDePasse ? { motif, motDePasse } : { motif };
+  if (hostPresent()) {
+    const ecrite = await executerAction<SauvegardeEcrite>('enregistrerSauvegarde', demande);
+    return { chemin: ecrite.path, dossier: ecrite.dossier, enregistrements: ecrite.enregistrements };
+  }
+  const fichier = await demanderDocument<FichierSauvegarde>('sauvegarde', demande);
+  const resultat = telecharger(fichier);
   await noterReussite(fichier);
   return resultat;
 }
