@@ -16,6 +16,7 @@
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 
 namespace kelvo {
@@ -23,6 +24,9 @@ namespace kelvo {
 namespace {
 
 using nlohmann::json;
+
+// The longest inactivity delay the settings field offers, in minutes.
+constexpr double kVerrouillageMinutesMaximum = 240;
 
 std::size_t proprietairesActifs(const std::vector<Utilisateur>& liste) {
   return static_cast<std::size_t>(std::count_if(liste.begin(), liste.end(), [](const auto& u) {
@@ -116,15 +120,23 @@ json actionChangerStatut(Contexte& contexte, const json& arguments) {
   return {{"utilisateur", enPublic(u)}};
 }
 
+// The box sends true or false; anything else would be stored as "no" unseen.
 json actionReglerGerant(Contexte& contexte, const json& arguments) {
-  const bool valeur = arguments.is_object() && arguments.value("valeur", json()) == json(true);
-  reglerGerantVoitSalaires(contexte.store, valeur);
+  constexpr std::string_view kChoix = "Le choix « Le gérant peut voir les salaires »";
+  const std::optional<bool> valeur = choixSaisi(arguments, "valeur", kChoix);
+  if (!valeur) throw ErreurMetier(std::string(kChoix) + " doit être oui ou non.");
+  reglerGerantVoitSalaires(contexte.store, *valeur);
   return reglagesEnJson(contexte.store);
 }
 
+// The field takes 1 to 240 minutes; reglerVerrouillage refuses what is below 1 or not a number,
+// and a delay beyond the field's range is refused here before it is stored.
 json actionReglerVerrouillage(Contexte& contexte, const json& arguments) {
-  reglerVerrouillage(contexte.store,
-                     arguments.is_object() ? arguments.value("minutes", json()) : json());
+  const json minutes = arguments.is_object() ? arguments.value("minutes", json()) : json();
+  if (minutes.is_number() && minutes.get<double>() > kVerrouillageMinutesMaximum) {
+    throw ErreurMetier("Le délai ne peut dépasser 240 minutes.");
+  }
+  reglerVerrouillage(contexte.store, minutes);
   return reglagesEnJson(contexte.store);
 }
 

@@ -7,6 +7,7 @@
 
 #include "acces/connexion.hpp"
 #include "acces/reglages.hpp"
+#include "acces/roles.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
@@ -568,6 +569,43 @@ TEST_F(RoutesUtilisateursTest, ReglagesDuGerantEtDuVerrouillage) {
   }
   EXPECT_EQ(delaiVerrouillage(*store), 5) << "le délai précédent reste en vigueur";
   EXPECT_EQ(action("reglerGerantVoitSalaires", {{"valeur", false}})["gerantVoitSalaires"], false);
+}
+
+// The settings sent by hand with what their fields cannot hold: a delay beyond the field's 1 to
+// 240 minutes, a box that is neither ticked nor not. Each is refused with its sentence and the
+// settings in force stay; the field's own bound is taken.
+TEST_F(RoutesUtilisateursTest, UnReglageQueLesChampsNeDonnentPasEstRefuse) {
+  action("reglerVerrouillage", {{"minutes", 30}});
+  action("reglerGerantVoitSalaires", {{"valeur", true}});
+  const char* kDelai = "Le délai ne peut dépasser 240 minutes.";
+  const char* kChoix = "Le choix « Le gérant peut voir les salaires » doit être oui ou non.";
+  struct Cas {
+    const char* route;
+    json arguments;
+    const char* message;
+  };
+  const Cas cas[] = {
+      {"reglerVerrouillage", {{"minutes", 241}}, kDelai},
+      {"reglerVerrouillage", {{"minutes", 240.5}}, kDelai},
+      {"reglerVerrouillage", {{"minutes", 9.2e18}}, kDelai},
+      {"reglerVerrouillage", {{"minutes", 1e300}}, kDelai},
+      {"reglerGerantVoitSalaires", {{"valeur", "abc"}}, kChoix},
+      {"reglerGerantVoitSalaires", {{"valeur", "oui"}}, kChoix},
+      {"reglerGerantVoitSalaires", {{"valeur", 0}}, kChoix},
+      {"reglerGerantVoitSalaires", {{"valeur", nullptr}}, kChoix},
+      {"reglerGerantVoitSalaires", json::object(), kChoix},
+  };
+  for (const Cas& c : cas) {
+    try {
+      action(c.route, c.arguments);
+      ADD_FAILURE() << c.route << " " << c.arguments.dump();
+    } catch (const ErreurMetier& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.route << " " << c.arguments.dump();
+    }
+    EXPECT_EQ(delaiVerrouillage(*store), 30) << c.arguments.dump();
+    EXPECT_TRUE(gerantVoitSalaires(*store)) << c.arguments.dump();
+  }
+  EXPECT_EQ(action("reglerVerrouillage", {{"minutes", 240}})["verrouillageMinutes"], 240);
 }
 
 // Names longer than the form lets anyone type, sent by hand to the save action, for a new user

@@ -6,6 +6,7 @@
 #include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 
 namespace kelvo {
@@ -67,6 +68,9 @@ nlohmann::json lireStructure(const Store& store) {
 }
 
 nlohmann::json enregistrerStructure(Store& store, const nlohmann::json& saisie) {
+  // The form's list sends one of the nine names: a type of another kind is none of them, not
+  // the default one an empty choice takes.
+  referenceSaisie(saisie, "type", "Forme juridique inconnue.");
   nlohmann::json profil;
   for (const char* champ : kChamps) profil[champ] = rogner(texteDuChamp(saisie, champ));
   // A form that did not choose a legal form keeps the default one.

@@ -29,10 +29,10 @@ nlohmann::json structureParDefaut();
 // The saved profile over the defaults: exactly the five fields, each a text; a field missing or
 // not a text, or an unreadable value, gives the default.
 nlohmann::json lireStructure(const Store& store);
-// Saves the five fields of `saisie` (texts, trimmed; others dropped; no type takes the default)
-// and returns the saved record. Raises ErreurMetier "Le nom de l'entreprise est obligatoire." for
-// an empty name, "Forme juridique inconnue." for a type outside the nine, and ErreurStockage when
-// the write is refused.
+// Saves the five fields of `saisie` (texts, trimmed; others dropped; no type, or an empty one,
+// takes the default) and returns the saved record. Raises ErreurMetier "Le nom de l'entreprise
+// est obligatoire." for an empty name, "Forme juridique inconnue." for a type outside the nine
+// or that is not a text, and ErreurStockage when the write is refused.
 nlohmann::json enregistrerStructure(Store& store, const nlohmann::json& saisie);
 
 }  // namespace kelvo

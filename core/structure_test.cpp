@@ -85,7 +85,7 @@ TEST_F(StructureTest, EveryLegalFormIsAcceptedAndNoneTakesTheDefault) {
     json saisie = {{"nom", "X"}, {"type", forme}};
     EXPECT_EQ(enregistrerStructure(*store_, saisie)["type"], forme);
   }
-  for (const json& type : {json(nullptr), json(""), json(" "), json(3)}) {
+  for (const json& type : {json(nullptr), json(""), json(" ")}) {
     json saisie = {{"nom", "X"}, {"type", type}};
     EXPECT_EQ(enregistrerStructure(*store_, saisie)["type"], "Entreprise individuelle");
   }
@@ -105,6 +105,9 @@ TEST_F(StructureTest, RefusalsLeaveTheSavedProfile) {
       {{{"type", "SARL"}}, "Le nom de l'entreprise est obligatoire."},
       {{{"nom", "B"}, {"type", "sarl"}}, "Forme juridique inconnue."},
       {{{"nom", "B"}, {"type", "SA"}}, "Forme juridique inconnue."},
+      // A type that is not a text is no choice of the list, not an empty one.
+      {{{"nom", "B"}, {"type", 3}}, "Forme juridique inconnue."},
+      {{{"nom", "B"}, {"type", json::array({"SARL"})}}, "Forme juridique inconnue."},
       {{{"nom", std::string(201, 'n')}}, "Le nom de l'entreprise ne peut dépasser 200 caractères."},
       {{{"nom", "B"}, {"commune", std::string(5'000'000, 'c')}},
        "La commune ne peut dépasser 200 caractères."},

@@ -13,6 +13,7 @@
 #include "core/horloge.hpp"
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
 #include "finances/livres.hpp"
@@ -29,6 +30,8 @@ constexpr std::array<std::string_view, 5> kTypesSaisis{"depense", "retrait", "ap
                                                        "autre-recette"};
 constexpr std::string_view kExcedent = "Excédent de caisse";
 constexpr std::string_view kManquant = "Manquant de caisse";
+constexpr const char* kCategorieInconnue = "Catégorie de dépense inconnue.";
+constexpr const char* kDateInvalide = "Choisissez une date valide.";
 
 const Compte* compteActif(const std::vector<Compte>& comptes, std::string_view id) {
   for (const Compte& c : comptes) {
@@ -77,11 +80,17 @@ Operation saisieManuelle(const std::vector<Compte>& comptes, const json& saisie,
   op.compteId = compteActifOuRien(comptes, saisie, "compteId");
   if (op.type == "transfert") op.versCompteId = compteActifOuRien(comptes, saisie, "versCompteId");
   if (op.type == "depense") {
-    const CategorieDepense* c = categorieDepense(texteDe(saisie, "categorie"));
-    op.categorie = std::string(c != nullptr ? c->id : categoriesDepense().front().id);
+    // The form offers the table's categories, the first one chosen at opening: none sent is that
+    // one, any other would be booked to it unseen.
+    const std::string id = referenceSaisie(saisie, "categorie", kCategorieInconnue);
+    const CategorieDepense* c = id.empty() ? &categoriesDepense().front() : categorieDepense(id);
+    if (c == nullptr) throw ErreurMetier(kCategorieInconnue);
+    op.categorie = std::string(c->id);
   }
-  op.date = midiLocal(texteDe(saisie, "date"));
-  if (op.date.empty()) op.date = midiLocal(aujourdhui(horloge));
+  // The date field sends a day, YYYY-MM-DD, today at opening; none sent is today.
+  const std::string jour = referenceSaisie(saisie, "date", kDateInvalide);
+  op.date = midiLocal(jour.empty() ? aujourdhui(horloge) : jour);
+  if (op.date.empty()) throw ErreurMetier(kDateInvalide);
   op.libelle = rogner(texteDe(saisie, "libelle"));
   if (op.libelle.empty()) op.libelle = libelleParDefaut(op);
   return op;

@@ -22,9 +22,11 @@ std::string periodeFinances(std::string_view periode);
 
 // The operation the new-operation dialog asks for ({type, compteId, versCompteId, montant,
 // categorie, date YYYY-MM-DD, libelle}): one of the five hand-entered types, else
-// "Choisissez le type d'opération."; date at 12:00 local (today when unreadable); an account that
-// is not active counts as none; versCompteId for a transfer only; categorie for an expense only
-// (unknown reads as "transport"); the trimmed label, else the category's or the type's label.
+// "Choisissez le type d'opération."; date at 12:00 local (today when none is sent, "Choisissez
+// une date valide." when it is not a day); an account that is not active counts as none;
+// versCompteId for a transfer only; categorie for an expense only ("transport" when none is
+// sent, "Catégorie de dépense inconnue." when it is not one of the table); the trimmed label,
+// else the category's or the type's label.
 Operation saisieManuelle(const std::vector<Compte>& comptes, const nlohmann::json& saisie,
                          const Horloge& horloge);
 // saisieManuelle then enregistrerOperation, with its refusals.

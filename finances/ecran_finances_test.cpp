@@ -109,7 +109,7 @@ TEST_F(EcranFinancesTest, LibelleParDefautEtDateAMidi) {
   };
   const std::vector<Cas> cas{
       {{{"type", "depense"}, {"categorie", "loyer"}, {"libelle", "  "}}, "Loyer"},
-      {{{"type", "depense"}, {"categorie", "inconnue"}}, "Transport"},
+      {{{"type", "depense"}}, "Transport"},
       {{{"type", "retrait"}}, "Retrait personnel"},
       {{{"type", "apport"}, {"libelle", " Héritage "}}, "Héritage"},
       {{{"type", "transfert"}, {"versCompteId", "banque"}}, "Transfert"},
@@ -125,14 +125,14 @@ TEST_F(EcranFinancesTest, LibelleParDefautEtDateAMidi) {
     EXPECT_EQ(op.categorie.empty(), op.type != "depense");
     EXPECT_EQ(op.versCompteId.empty(), op.type != "transfert");
   }
-  // A versCompteId sent with another type is not kept; an unreadable date is today's noon.
+  // A versCompteId sent with another type is not kept; an empty date is today's noon.
   const Operation apport = saisieManuelle(comptes,
                                           {{"type", "apport"},
                                            {"compteId", "caisse"},
                                            {"versCompteId", "banque"},
                                            {"categorie", "loyer"},
                                            {"montant", 5},
-                                           {"date", "hier"}},
+                                           {"date", ""}},
                                           horloge);
   EXPECT_EQ(apport.versCompteId, "");
   EXPECT_EQ(apport.categorie, "");
@@ -168,6 +168,22 @@ TEST_F(EcranFinancesTest, SaisieRefuseeSansRienEcrire) {
        "Choisissez deux comptes différents."},
       {{{"type", "transfert"}, {"compteId", "caisse"}, {"versCompteId", "mobile"}, {"montant", 10}},
        "Choisissez deux comptes différents."},
+      // The category list and the date field send only what they offer: anything else would be
+      // booked to the first category, or to today.
+      {{{"type", "depense"}, {"compteId", "caisse"}, {"montant", 10}, {"categorie", "inconnue"}},
+       "Catégorie de dépense inconnue."},
+      {{{"type", "depense"}, {"compteId", "caisse"}, {"montant", 10}, {"categorie", 42}},
+       "Catégorie de dépense inconnue."},
+      {{{"type", "depense"}, {"compteId", "caisse"}, {"montant", 10}, {"date", 42}},
+       "Choisissez une date valide."},
+      {{{"type", "transfert"},
+        {"compteId", "caisse"},
+        {"versCompteId", "banque"},
+        {"montant", 10},
+        {"date", "hier"}},
+       "Choisissez une date valide."},
+      {{{"type", "apport"}, {"compteId", "caisse"}, {"montant", 10}, {"date", "2025-02-30"}},
+       "Choisissez une date valide."},
   };
   for (const Cas& c : cas)
     EXPECT_EQ(refus([&] { saisir(c.saisie); }), c.message) << c.saisie.dump();

@@ -16,6 +16,7 @@
 #include "core/lecture_json.hpp"
 #include "core/montants.hpp"
 #include "core/ordre_par_jour.hpp"
+#include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "finances/ecran_finances.hpp"
 #include "stock/articles.hpp"
@@ -296,10 +297,37 @@ std::string compteDuMode(const std::vector<Compte>& comptes, std::string_view mo
   return comptes.empty() ? std::string() : comptes.front().id;
 }
 
+namespace {
+
+// The opening balance the dialog sends: nullopt for an empty field (absent, null or a blank
+// text, which counts as 0), else a number within the bounds either side of 0, since an account
+// may open overdrawn. Anything else is refused: it would be stored as 0 or beyond 64 bits.
+std::optional<std::int64_t> soldeDOuverture(const json& entree) {
+  const auto it = entree.find("soldeOuverture");
+  if (it == entree.end() || it->is_null()) return std::nullopt;
+  if (it->is_string() && rogner(it->get_ref<const std::string&>()).empty()) return std::nullopt;
+  // Of another kind, NaN: refused as no number.
+  const double solde = it->is_number() ? it->get<double>() : std::nan("");
+  verifierMontant(std::fabs(solde), "Le solde de départ");
+  return arrondirMontant(solde);
+}
+
+// The type the account dialog sends, one of the four; "" when none is sent.
+std::string typeSaisi(const json& entree) {
+  const std::string type = referenceSaisie(entree, "type", "Type de compte inconnu.");
+  if (!type.empty() && typeReconnu(type) != type) throw ErreurMetier("Type de compte inconnu.");
+  return type;
+}
+
+}  // namespace
+
 Compte enregistrerCompte(Store& store, const json& fiche) {
   const json entree = fiche.is_object() ? fiche : json::object();
   const std::string nom = rogner(texteDe(entree, "nom"));
   if (nom.empty()) throw ErreurMetier("Donnez un nom au compte.");
+  verifierNom(nom);
+  const std::string type = typeSaisi(entree);
+  choixSaisi(entree, "actif", "Le choix « Compte utilisé »");
   const std::string id = texteDe(entree, "id");
   std::vector<Compte> comptes = lireComptes(store);
   const std::string cle = minusculesFr(nom);
@@ -312,10 +340,11 @@ Compte enregistrerCompte(Store& store, const json& fiche) {
                                    [&](const Compte& c) { return !id.empty() && c.id == id; });
   Compte compte = ancien != comptes.end() ? *ancien : Compte{};
   compte.nom = nom;
-  compte.type = std::string(typeReconnu(texteDe(entree, "type", compte.type)));
+  // No type sent keeps the stored one (a new account's is "caisse").
+  compte.type = std::string(typeReconnu(type.empty() ? compte.type : type));
   // The form sends an empty field as no number: that is an opening balance of 0.
   if (entree.contains("soldeOuverture") || ancien == comptes.end()) {
-    compte.soldeOuverture = arrondirMontant(nombreDe(entree, "soldeOuverture"));
+    compte.soldeOuverture = soldeDOuverture(entree).value_or(0);
   }
   compte.actif = booleenDe(entree, "actif", compte.actif);
   if (ancien != comptes.end()) {

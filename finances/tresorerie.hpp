@@ -199,8 +199,10 @@ std::string compteSyscohadaDe(const std::unordered_map<std::string, std::string>
 std::string compteDuMode(const std::vector<Compte>& comptes, std::string_view mode);
 
 // Saves an account (fields id?, nom, type, soldeOuverture, actif): "Donnez un nom au compte.",
-// "Un compte porte déjà ce nom."; an edit keeps id and code and its place, a new account gets an
-// id and the next "CPT" code and goes at the end.
+// a name longer than a name's bound, a type other than the four ("Type de compte inconnu."), an
+// actif other than true or false, "Un compte porte déjà ce nom.", then an opening balance that
+// is not a number or lies beyond ±kMontantMaximum (an empty one counts as 0); an edit keeps id and
+// code and its place, a new account gets an id and the next "CPT" code and goes at the end.
 Compte enregistrerCompte(Store& store, const nlohmann::json& fiche);
 // Stores an operation at the front: "Indiquez un montant." unless montant > 0, "Choisissez le
 // compte." without compteId, "Choisissez deux comptes différents." for a transfer without a

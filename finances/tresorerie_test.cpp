@@ -266,6 +266,59 @@ TEST_F(TresorerieTest, NouveauCompteEnFinEtEditionEnPlace) {
   EXPECT_EQ(comptes[3].id, eco.id);
 }
 
+// What the account dialog could not send, for a new account and for an edit, is refused with
+// its sentence before anything is written; an opening balance may be negative, an overdrawn
+// account, down to the same bound as above.
+TEST_F(TresorerieTest, UnCompteHorsBornesEstRefuseSansRienEcrire) {
+  lireComptes(*store);
+  enregistrerCompte(*store, {{"nom", "Ecobank"}, {"type", "banque"}, {"soldeOuverture", 700}});
+  const auto avant = store->fiches(cles::comptes);
+  struct Cas {
+    const char* membre;
+    json valeur;
+    const char* message;
+  };
+  const char* kPasUnNombre = "Le solde de départ n'est pas un nombre.";
+  const char* kTropGrand = "Le solde de départ ne peut dépasser 1 000 000 000 000.";
+  const char* kType = "Type de compte inconnu.";
+  const char* kActif = "Le choix « Compte utilisé » doit être oui ou non.";
+  const Cas cas[] = {
+      {"nom", std::string(201, 'n'), "Le nom ne peut dépasser 200 caractères."},
+      {"soldeOuverture", 1e12 + 1, kTropGrand},
+      {"soldeOuverture", -1e12 - 1, kTropGrand},
+      {"soldeOuverture", 1e300, kTropGrand},
+      {"soldeOuverture", -9.2e18, kTropGrand},
+      {"soldeOuverture", "abc", kPasUnNombre},
+      {"soldeOuverture", "500", kPasUnNombre},
+      {"soldeOuverture", true, kPasUnNombre},
+      {"type", "coffre", kType},
+      {"type", 42, kType},
+      {"actif", "abc", kActif},
+      {"actif", 1, kActif},
+  };
+  for (const json& base : {json{{"nom", "Orange Money"}, {"type", "mobile"}},
+                           json{{"id", "mobile"}, {"nom", "Orange Money"}, {"type", "mobile"}}}) {
+    for (const Cas& c : cas) {
+      json fiche = base;
+      fiche[c.membre] = c.valeur;
+      EXPECT_EQ(refus([&] { enregistrerCompte(*store, fiche); }), c.message) << fiche.dump();
+      EXPECT_EQ(store->fiches(cles::comptes), avant) << fiche.dump();
+    }
+  }
+  // The bounds themselves, either side of 0, and an empty field, which is an opening of 0.
+  struct Borne {
+    json solde;
+    std::int64_t attendu;
+  };
+  for (const Borne& b : {Borne{1e12, 1'000'000'000'000}, Borne{-1e12, -1'000'000'000'000},
+                         Borne{-250.4, -250}, Borne{"", 0}, Borne{"  ", 0}, Borne{nullptr, 0}}) {
+    const Compte c = enregistrerCompte(
+        *store, {{"id", "banque"}, {"nom", std::string(200, 'b')}, {"soldeOuverture", b.solde}});
+    EXPECT_EQ(c.soldeOuverture, b.attendu) << b.solde.dump();
+    EXPECT_EQ(c.type, "banque") << "no type sent keeps the stored one";
+  }
+}
+
 TEST_F(TresorerieTest, EcritureRefuseeLeveLErreurDeStockage) {
   const Operation op = saisir("depense", 100);
   rendreLectureSeule();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/bornes.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/store.hpp"
@@ -37,8 +38,11 @@ std::string texteArgument(const json& arguments, const char* nom) {
 }
 
 json actionEnregistrer(Contexte& contexte, const json& arguments) {
+  // A content that is not a text is no file: read as empty, it would store an empty one.
+  const auto base64 = arguments.find("base64");
+  if (base64 == arguments.end() || !base64->is_string()) throw ErreurMetier(kIllisible);
   enregistrerFichierCoffre(contexte.store, texteArgument(arguments, "nom"),
-                           texteArgument(arguments, "type"), texteArgument(arguments, "base64"));
+                           texteArgument(arguments, "type"), base64->get_ref<const std::string&>());
   return json::object();
 }
 
@@ -78,6 +82,8 @@ bool nomFichierCoffreValide(std::string_view nom) {
 void enregistrerFichierCoffre(Store& store, std::string_view nom, std::string_view type,
                               std::string_view base64) {
   exigerNom(nom);
+  // The media type the page reads from the file, as short as a name.
+  verifierNom(type, "Le type du fichier");
   if (base64.size() > kLongueurMaxBase64Coffre) throw ErreurMetier(kTropVolumineux);
   const auto contenu = decoderBase64(base64);
   if (!contenu) throw ErreurMetier(kIllisible);

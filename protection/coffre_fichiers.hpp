@@ -31,9 +31,9 @@ struct FichierCoffre {
 };
 
 // Stores a file, replacing one of the same name. Raises ErreurMetier: "Nom de fichier invalide",
-// "Fichier trop volumineux (20 Mo au plus)." (content beyond 20 MiB), "Fichier illisible" (not
-// standard padded Base64), and, when the Store refuses the entry, a sentence saying that the
-// file does not fit in the storage space (nothing is then written).
+// a type longer than a name, "Fichier trop volumineux (20 Mo au plus)." (content beyond 20 MiB),
+// "Fichier illisible" (not standard padded Base64), and, when the Store refuses the entry, a
+// sentence saying that the file does not fit in the storage space (nothing is then written).
 void enregistrerFichierCoffre(Store& store, std::string_view nom, std::string_view type,
                               std::string_view base64);
 // The stored file; raises ErreurMetier "Document introuvable dans le coffre-fort" when there is

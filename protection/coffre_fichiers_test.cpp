@@ -113,6 +113,46 @@ TEST_F(CoffreFichiersTest, RefusalsWriteNothing) {
   EXPECT_TRUE(store->cles().empty());
 }
 
+// The vault screen sends the picked file's name, media type and content as texts: a content of
+// another kind or none is no file (read as empty it would replace the stored one with nothing),
+// and a media type is as short as a name. Each is refused with its sentence, the stored file as
+// it was.
+TEST_F(CoffreFichiersTest, TheSaveRouteRefusesWhatNoFilePickerSends) {
+  enregistrerFichierCoffre(*store, "statuts.pdf", "application/pdf", "QUI=");
+  const auto avant = store->texte("kelvo-dubri-coffre-fichier-statuts.pdf");
+  const json base = {{"nom", "statuts.pdf"}, {"type", "application/pdf"}, {"base64", "QQ=="}};
+  struct Cas {
+    const char* membre;
+    json valeur;  // null: the member left out
+    const char* message;
+  };
+  const Cas cas[] = {
+      {"base64", 42, "Fichier illisible"},
+      {"base64", json::array({"QQ=="}), "Fichier illisible"},
+      {"base64", json(), "Fichier illisible"},
+      {"type", std::string(201, 't'), "Le type du fichier ne peut dépasser 200 caractères."},
+  };
+  for (const Cas& c : cas) {
+    json arguments = base;
+    if (c.valeur.is_null()) {
+      arguments.erase(c.membre);
+    } else {
+      arguments[c.membre] = c.valeur;
+    }
+    EXPECT_EQ(messageDe([&] {
+                routes.actions.at("enregistrerFichierCoffre").traiter(contexte, arguments);
+              }),
+              c.message)
+        << arguments.dump();
+    EXPECT_EQ(store->texte("kelvo-dubri-coffre-fichier-statuts.pdf"), avant) << arguments.dump();
+  }
+  // A type at the bound is kept as sent.
+  json arguments = base;
+  arguments["type"] = std::string(200, 't');
+  routes.actions.at("enregistrerFichierCoffre").traiter(contexte, arguments);
+  EXPECT_EQ(lireFichierCoffre(*store, "statuts.pdf").type, std::string(200, 't'));
+}
+
 TEST_F(CoffreFichiersTest, FullStoreRefusesAndKeepsThePreviousFile) {
   auto petit = Store::ouvrir(dossier / "petit.sqlite", OptionsStore{.pagesMax = 16});
   enregistrerFichierCoffre(*petit, "statuts.pdf", "application/pdf", encoderBase64("ancien"));

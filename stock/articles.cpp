@@ -96,7 +96,9 @@ SaisieCatalogue saisieDuCorps(const json& arguments) {
   const auto fiche = arguments.find("article");
   if (fiche != arguments.end() && fiche->is_object()) s.fiche = *fiche;
   s.stockDepart = nombreSaisi(arguments, "stockDepart").value_or(0);
-  s.magasinId = texteDe(arguments, "magasinId");
+  // The form sends the store it offers, or "" for the first one; one that is not a text would
+  // be read as that first store.
+  s.magasinId = referenceSaisie(arguments, "magasinId", "Magasin introuvable.");
   return s;
 }
 
@@ -146,6 +148,8 @@ void verifierFicheArticle(const json& fiche) {
   if (const auto seuil = nombreSaisi(fiche, "stockMax")) {
     verifierQuantite(*seuil, "Le stock maximum");
   }
+  // The archive box sends true or false; anything else would keep the stored value unseen.
+  choixSaisi(fiche, "actif", "Le choix d'archiver l'article");
 }
 
 // The form's price as stored: rounded, 0 when the field was left empty; anything else stays as
@@ -271,10 +275,15 @@ Article enregistrerDepuisCatalogue(Store& store, const Horloge& horloge,
   fiche["nom"] = rogner(texteDe(fiche, "nom"));
   fiche["prixVente"] = prixArrondi(fiche, "prixVente");
   fiche["prixAchat"] = prixArrondi(fiche, "prixAchat");
-  const std::string id = texteDe(fiche, "id");
-  const bool nouveau = id.empty() || std::none_of(store.fiches(cles::articles).begin(),
-                                                  store.fiches(cles::articles).end(),
-                                                  [&](const Fiche& f) { return f.id == id; });
+  // The form sends an id only to edit an article it shows: one that is not a text, or that no
+  // article has, is refused rather than saved as a new article.
+  const std::string id = referenceSaisie(fiche, "id", "Article introuvable.");
+  const bool nouveau = id.empty();
+  if (!nouveau &&
+      std::none_of(store.fiches(cles::articles).begin(), store.fiches(cles::articles).end(),
+                   [&](const Fiche& f) { return f.id == id; })) {
+    throw ErreurMetier("Article introuvable.");
+  }
   if (nouveau) fiche["actif"] = true;
   // The start stock and its store are checked before the article is written, so that a refusal
   // leaves nothing behind. A start stock below 0 means none, as 0 does; one that is not a number

@@ -78,12 +78,12 @@ std::vector<Article> articlesActifs(const Store& store);
 // First the members fiche carries are checked (core/bornes.hpp), each refusal an ErreurMetier:
 // nom, code, categorie, unite and codeBarres of at most a name's length, type "article" or
 // "service", prixVente and prixAchat amounts, stockMin and stockMax quantities (a number member
-// of another kind is "not a number"). Then a non-empty codeBarres held by another article raises
-// ErreurMetier kMessageCodeBarresPris;
-// an edit overlays the stored record with every member of fiche, keeping its id and code; a new
-// record (no id, or one not found) gets a new id, fiche's code or the next "ART" code, creeLe now,
-// and goes to the front. Then "article_cree" / "article_modifie" is logged with "code nom".
-// Raises ErreurStockage when the write is refused (nothing logged then).
+// of another kind is "not a number"), actif true or false when sent. Then a non-empty codeBarres
+// held by another article raises ErreurMetier kMessageCodeBarresPris; an edit overlays the stored
+// record with every member of fiche, keeping its id and code; a new record (no id, or one not
+// found) gets a new id, fiche's code or the next "ART" code, creeLe now, and goes to the front.
+// Then "article_cree" / "article_modifie" is logged with "code nom". Raises ErreurStockage when the
+// write is refused (nothing logged then).
 Article enregistrerArticle(Store& store, const Horloge& horloge, const nlohmann::json& fiche);
 
 // "KD" + the code without its characters other than ASCII letters and digits, letters upper-cased:
@@ -110,7 +110,9 @@ struct SaisieCatalogue {
 };
 
 // Saves from the catalogue form: the form-only fields apart, the name trimmed and both prices
-// rounded (an empty one as 0), enregistrerArticle; then, for a new "article" with a start stock
+// rounded (an empty one as 0), enregistrerArticle. The form sends an id only to edit an article
+// it shows, so an id that is not a text or that no article has is refused ("Article
+// introuvable.") instead of making a new article; then, for a new "article" with a start stock
 // above 0 (checked as a quantity, its store as an existing one, before anything is written: "Le
 // stock de départ …", "Magasin introuvable."; one below 0 is none), one "initial"
 // movement of that quantity at the saved prixAchat in the chosen store, noted "Stock de départ"

@@ -512,6 +512,19 @@ TEST_F(RoutesCatalogueTest, UneSaisieHorsBornesEstRefuseeSansRienEcrire) {
        "Le stock de départ ne peut dépasser 1 000 000 000."},
       {{{"nom", "A"}}, {{"stockDepart", "3"}}, "Le stock de départ n'est pas un nombre."},
       {{{"nom", "A"}}, {{"stockDepart", 2}, {"magasinId", "inconnu"}}, "Magasin introuvable."},
+      // A store that is not a text is not the first store, with or without a start stock.
+      {{{"nom", "A"}}, {{"stockDepart", 2}, {"magasinId", 42}}, "Magasin introuvable."},
+      {{{"nom", "A"}}, {{"stockDepart", 0}, {"magasinId", 42}}, "Magasin introuvable."},
+      // The form sends an id only for an article it shows: an id no article has, or one that is
+      // not a text, is no new article.
+      {{{"id", "inconnu-999"}, {"nom", "Riz"}}, {}, "Article introuvable."},
+      {{{"id", 42}, {"nom", "Riz"}}, {}, "Article introuvable."},
+      {{{"id", riz["id"]}, {"nom", "Riz"}, {"actif", "abc"}},
+       {},
+       "Le choix d'archiver l'article doit être oui ou non."},
+      {{{"id", riz["id"]}, {"nom", "Riz"}, {"actif", 0}},
+       {},
+       "Le choix d'archiver l'article doit être oui ou non."},
       // An edit is checked the same way, and the stored article stays as it was.
       {{{"id", riz["id"]}, {"nom", "Riz"}, {"prixVente", -500}},
        {},

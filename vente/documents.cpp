@@ -348,6 +348,8 @@ std::vector<LigneVente> lignesVerifiees(const Store& store, const json& argument
       verifierMontant(*prix, "Le prix unitaire");
     }
     verifierNom(texteDe(saisie, "libelle"), "Le libellé");
+    // An article that is not a text would make a free line at the price typed.
+    referenceSaisie(saisie, "articleId", "Article introuvable.");
     LigneVente ligne = lireLigneVente(saisie);
     if (ligne.articleId && !ligne.articleId->empty()) {
       if (!articles) articles = lireArticles(store);
@@ -400,7 +402,8 @@ Document documentDeLaSaisie(const Store& store, const json& arguments, const Hor
   if (d.type != kTypeDevis && d.type != kTypeCommande) {
     throw ErreurMetier("Type de document inconnu.");
   }
-  const std::string clientId = texteDe(arguments, "clientId");
+  // A client that is not a text is no client of the file, not the cash client.
+  const std::string clientId = referenceSaisie(arguments, "clientId", "Client introuvable.");
   if (!clientId.empty()) {
     if (!clientParId(store, clientId)) throw ErreurMetier("Client introuvable.");
     d.clientId = clientId;

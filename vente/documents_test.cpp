@@ -434,6 +434,11 @@ TEST_F(DocumentsTest, UnDocumentHorsBornesEstRefuseSansRienEcrire) {
   const Cas cas[] = {
       {"client inconnu", {{"clientId", "inconnu"}}, "Client introuvable."},
       {"article inconnu", {{"lignes", avec("articleId", "inconnu")}}, "Article introuvable."},
+      // A reference sent as another kind names nothing: not the cash client, not a free line.
+      {"client qui n'est pas un texte", {{"clientId", 42}}, "Client introuvable."},
+      {"article qui n'est pas un texte",
+       {{"lignes", avec("articleId", 42)}},
+       "Article introuvable."},
       {"quantité négative",
        {{"lignes", avec("quantite", -1)}},
        "La quantité doit être un nombre positif ou nul."},

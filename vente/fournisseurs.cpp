@@ -213,15 +213,6 @@ json actionEnregistrerFournisseur(Contexte& ctx, const json& arguments) {
       enregistrerFournisseur(ctx.store, ctx.horloge, objetDe(arguments, "fournisseur")));
 }
 
-// The id a member names: "" when absent or null (none chosen); one that is not a text names
-// nothing the file holds, and is refused with `introuvable`.
-std::string referenceSaisie(const json& objet, const char* membre, const char* introuvable) {
-  const auto it = objet.find(membre);
-  if (it == objet.end() || it->is_null()) return {};
-  if (!it->is_string()) throw ErreurMetier(introuvable);
-  return it->get<std::string>();
-}
-
 // The mode of a write: "Espèces" when none is sent, as the forms preselect it; one that is not a
 // text is no mode at all.
 std::string modeDeLEcriture(const json& arguments) {
