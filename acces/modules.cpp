@@ -64,8 +64,10 @@ constexpr std::array<Module, 29> kModules{{
      "/impots", "🧮", "COMPTER", 4},
     {"syscohada", "États SYSCOHADA", "Compte de résultat, bilan, flux de trésorerie, FR / BFR",
      "/syscohada", "📑", "COMPTER", 7},
-    {"personnel", "Personnel", "Employés, présences, avances", "/personnel", "🧑🏾💼",
-     "ÉQUIPE", 6},
+    // Office worker with a skin tone, written with escapes: the zero-width joiner between the
+    // person and the briefcase is invisible and easily lost, and without it two glyphs show.
+    {"personnel", "Personnel", "Employés, présences, avances", "/personnel",
+     "\U0001F9D1\U0001F3FE\u200D\U0001F4BC", "ÉQUIPE", 6},
     {"paie", "Paie simplifiée", "Bulletins et cotisations paramétrées par pays (indicatif)",
      "/paie", "💵", "ÉQUIPE", 6},
     {"rapports", "Rapports", "PDF et CSV de tous les modules", "/rapports", "📄", "ANALYSER", 2},
