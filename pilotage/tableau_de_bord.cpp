@@ -4,9 +4,13 @@
 #include <unordered_map>
 
 #include "acces/connexion.hpp"
+#include "acces/roles.hpp"
+#include "acces/utilisateurs.hpp"
+#include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"
+#include "core/structure.hpp"
 #include "finances/livres.hpp"
 #include "finances/tresorerie.hpp"
 #include "stock/mouvements.hpp"
@@ -132,18 +136,50 @@ json panneauArgent(Store& store, std::int64_t maintenantMs) {
           {"depenses", benefice.depenses}};
 }
 
+// A backup is recorded by the instant it was made; an empty or unreadable value is none.
+bool sauvegardeFaite(const Store& store) {
+  const auto texte = store.texte(cles::sauvegardeDerniere);
+  if (!texte) return false;
+  const json lu = json::parse(*texte, nullptr, false);
+  return lu.is_string() && !lu.get_ref<const std::string&>().empty();
+}
+
+json versJson(const std::vector<PremierPas>& pas) {
+  json liste = json::array();
+  for (const PremierPas& p : pas) liste.push_back({{"id", p.id}, {"fait", p.fait}});
+  return liste;
+}
+
 json ecran(Contexte& ctx, const json&) {
   return ecranTableauDeBord(ctx.store, ctx.horloge, ctx.utilisateurId);
 }
 
 }  // namespace
 
+std::vector<PremierPas> premiersPas(const Store& store) {
+  const json structure = lireStructure(store);
+  return {
+      {"entreprise", !structure.value("nom", std::string()).empty()},
+      {"pin", connexionActive(lireUtilisateurs(store))},
+      {"article", store.compter(cles::articles) > 0},
+      {"vente", store.compter(cles::ventes) > 0},
+      {"sauvegarde", sauvegardeFaite(store)},
+  };
+}
+
 json ecranTableauDeBord(Store& store, const Horloge& horloge, std::string_view utilisateurId) {
   const std::int64_t maintenant = horloge.maintenantMs();
   json resultat = panneauVentes(store, maintenant);
+  const DroitsDeSession droits = droitsDeLaSession(store, utilisateurId);
   // The server decides: a role without the right never receives these figures.
-  if (droitsDeLaSession(store, utilisateurId).peut("voirMarges")) {
-    resultat["argent"] = panneauArgent(store, maintenant);
+  if (droits.peut("voirMarges")) resultat["argent"] = panneauArgent(store, maintenant);
+  // The users and the settings are the owner's alone, so only the owner is shown the steps; the
+  // list goes once every one is done.
+  if (droits.role == kProprietaire) {
+    const std::vector<PremierPas> pas = premiersPas(store);
+    const bool reste =
+        std::any_of(pas.begin(), pas.end(), [](const PremierPas& p) { return !p.fait; });
+    if (reste) resultat["premiersPas"] = versJson(pas);
   }
   return resultat;
 }

@@ -39,11 +39,23 @@ std::vector<MeilleurArticle> meilleursArticles(const ListeVentes& ventes, std::s
 // below kLargeurMinimaleBarre (which is also the width when the first amount is not positive).
 double largeurBarre(std::int64_t montant, std::int64_t premier);
 
+// One of the first things a new business does, and whether it is done.
+struct PremierPas {
+  std::string_view id;
+  bool fait = false;
+};
+
+// The first steps in the order the dashboard lists them: "entreprise" (the profile has a name),
+// "pin" (an active owner has a PIN, so sign-in is on), "article" (the catalogue holds an item),
+// "vente" (a sale was recorded, even one cancelled since) and "sauvegarde" (a backup was made).
+// Read from counts and single values only, whatever the length of the history.
+std::vector<PremierPas> premiersPas(const Store& store);
+
 // What the dashboard draws at this moment for that user: "jour" (today, YYYY-MM-DD), the sales
 // figures ("ventesJour", "nombreJour", "encaisseJour", "ventesSemaine", "credits",
-// "clientsEnRetard"), "meilleurs" (libelle, montant, quantite, largeur) and, only when the user's
+// "clientsEnRetard"), "meilleurs" (libelle, montant, quantite, largeur), only when the user's
 // role holds "voirMarges", "argent" (disponible, comptes [{id, nom, solde}], benefice, ventes,
-// depenses).
+// depenses) and, only for the owner while a step is left, "premiersPas" [{id, fait}].
 nlohmann::json ecranTableauDeBord(Store& store, const Horloge& horloge,
                                   std::string_view utilisateurId);
 

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "acces/roles.hpp"
 #include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"
+#include "core/structure.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
 
@@ -262,6 +265,105 @@ TEST_F(TableauDeBordTest, UnCompteArchiveEstLaisseDeCote) {
   EXPECT_EQ(argent["disponible"], 3250);
   EXPECT_EQ(argent["comptes"], json::parse(R"([{"id":"caisse","nom":"Caisse","solde":3000},
                                                {"id":"mobile","nom":"Orange Money","solde":250}])"));
+}
+
+// The ids of the steps that are done, in the order of the list.
+std::vector<std::string> faits(const std::vector<PremierPas>& pas) {
+  std::vector<std::string> ids;
+  for (const PremierPas& p : pas) {
+    if (p.fait) ids.emplace_back(p.id);
+  }
+  return ids;
+}
+
+TEST_F(TableauDeBordTest, PremiersPasSuiventLesDonnees) {
+  std::vector<std::string> ordre;
+  for (const PremierPas& p : premiersPas(*store)) ordre.emplace_back(p.id);
+  EXPECT_EQ(ordre,
+            (std::vector<std::string>{"entreprise", "pin", "article", "vente", "sauvegarde"}));
+
+  Utilisateur proprietaire;
+  proprietaire.id = "p";
+  proprietaire.role = std::string(kProprietaire);
+  proprietaire.statut = std::string(kActif);
+  struct Cas {
+    const char* nom;
+    std::function<void(Store&)> preparer;
+    std::vector<std::string> attendus;
+  };
+  const std::vector<Cas> cas = {
+      {"rien encore", [](Store&) {}, {}},
+      {"l'entreprise a un nom",
+       [](Store& s) {
+         enregistrerStructure(s, {{"nom", "Boutique Awa"}});
+       },
+       {"entreprise"}},
+      {"un propriétaire sans code PIN ne compte pas",
+       [&](Store& s) { ecrireUtilisateurs(s, {proprietaire}); },
+       {}},
+      {"un vendeur avec un code PIN ne compte pas",
+       [&](Store& s) {
+         Utilisateur vendeur = proprietaire;
+         vendeur.role = std::string(kVendeur);
+         vendeur.pinEmpreinte = "empreinte";
+         ecrireUtilisateurs(s, {proprietaire, vendeur});
+       },
+       {}},
+      {"un propriétaire suspendu ne compte pas",
+       [&](Store& s) {
+         Utilisateur suspendu = proprietaire;
+         suspendu.pinEmpreinte = "empreinte";
+         suspendu.statut = "Suspendu";
+         ecrireUtilisateurs(s, {suspendu});
+       },
+       {}},
+      {"un propriétaire actif avec un code PIN",
+       [&](Store& s) {
+         Utilisateur avecPin = proprietaire;
+         avecPin.pinEmpreinte = "empreinte";
+         ecrireUtilisateurs(s, {avecPin});
+       },
+       {"pin"}},
+      {"un article au catalogue",
+       [](Store& s) {
+         enregistrerEnTete(s, cles::articles, {{{"id", "riz"}, {"libelle", "Riz"}}});
+       },
+       {"article"}},
+      {"une vente, même annulée depuis",
+       [this](Store&) { vendre("annulee", maintenant, 1000, 1000, true); },
+       {"vente"}},
+      {"une sauvegarde notée",
+       [](Store& s) { s.ecrireTexte(cles::sauvegardeDerniere, R"("2026-01-14T09:00:00.000Z")"); },
+       {"sauvegarde"}},
+      {"une date de sauvegarde vide n'en est pas une",
+       [](Store& s) { s.ecrireTexte(cles::sauvegardeDerniere, R"("")"); },
+       {}},
+  };
+  for (std::size_t i = 0; i < cas.size(); ++i) {
+    const Cas& c = cas[i];
+    store = Store::ouvrir(dossier / ("cas-" + std::to_string(i) + ".sqlite"));
+    c.preparer(*store);
+    EXPECT_EQ(faits(premiersPas(*store)), c.attendus) << c.nom;
+  }
+}
+
+TEST_F(TableauDeBordTest, PremiersPasPourLeProprietaireTantQuIlEnReste) {
+  const json vide = ecran();
+  ASSERT_TRUE(vide.contains("premiersPas"));
+  EXPECT_EQ(vide["premiersPas"][0], json::parse(R"({"id":"entreprise","fait":false})"));
+  EXPECT_EQ(vide["premiersPas"].size(), 5u);
+
+  enregistrerStructure(*store, {{"nom", "Boutique Awa"}});
+  creerUtilisateurs();
+  enregistrerEnTete(*store, cles::articles, {{{"id", "riz"}, {"libelle", "Riz"}}});
+  vendre("jour", maintenant, 2000, 2000);
+  // Every step but the backup: the owner still sees the list, the others never do.
+  EXPECT_EQ(ecran("p")["premiersPas"].size(), 5u);
+  EXPECT_EQ(ecran("p")["premiersPas"][4], json::parse(R"({"id":"sauvegarde","fait":false})"));
+  for (const char* autre : {"v", "c"}) EXPECT_FALSE(ecran(autre).contains("premiersPas")) << autre;
+
+  store->ecrireTexte(cles::sauvegardeDerniere, R"("2026-01-14T09:00:00.000Z")");
+  EXPECT_FALSE(ecran("p").contains("premiersPas"));
 }
 
 TEST_F(TableauDeBordTest, LaRouteDuModuleDashboard) {
