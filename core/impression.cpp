@@ -12,11 +12,17 @@
 namespace kelvo {
 namespace {
 
-// Till receipts print on 80 mm rolls, hence a narrow monospace column.
+// Till receipts print on 80 mm rolls, hence a narrow monospace column. The paper is declared so
+// that a browser prints on the roll whatever paper its printer defaults to; on paper the receipt
+// keeps to the left edge, where the roll starts, and its 76 mm include the 4 mm inner margin, so
+// that nothing falls outside the 72 mm that a roll printer's head covers. Thermal heads print
+// dots or nothing: every text is near black, never a light grey they would drop.
 constexpr std::string_view kStyleTicket =
     "<style>"
-    "body{font-family:ui-monospace,Menlo,Consolas,monospace;color:#111;width:76mm;"
-    "margin:0 auto;padding:4mm;font-size:12px}"
+    "@page{size:80mm 297mm;margin:0}"
+    "body{font-family:ui-monospace,Menlo,Consolas,monospace;color:#111;box-sizing:border-box;"
+    "width:76mm;margin:0 auto;padding:4mm;font-size:12px}"
+    "@media print{body{margin:0}}"
     "h1{font-size:15px;text-align:center}"
     ".c{text-align:center}"
     "table{width:100%;border-collapse:collapse}"
@@ -25,15 +31,31 @@ constexpr std::string_view kStyleTicket =
     ".t{border-top:1px dashed #111}"
     ".logo{display:block;width:28mm;margin:0 auto}"
     ".avertissement{border:1px solid #8b0000;color:#8b0000;font-size:10px;text-align:center}"
-    "</style>";
+    ".pied{font-size:10px;color:#111}"
+    "</style>"
+    // No page length fits every receipt, and a roll printer feeds all of it: once the receipt
+    // is laid out, the page is given the receipt's own length (the print button's paragraph
+    // left out, as it is on paper), with 2 mm to spare so that rounding never starts a second
+    // page. Without scripts the A4 length above stands.
+    "<style id=\"papier\"></style>"
+    "<script>addEventListener('load',function(){"
+    "var p=document.querySelector('.imprimer');if(p)p.style.display='none';"
+    "var h=document.body.getBoundingClientRect().height;if(p)p.style.display='';"
+    "document.getElementById('papier').textContent="
+    "'@page{size:80mm '+Math.ceil(h*25.4/96+2)+'mm;margin:0}'})</script>";
 
 // The band under the header is four equal hard-edged colour stops; colours are kept on paper,
-// where browsers would otherwise drop backgrounds and the band.
+// where browsers would otherwise drop backgrounds and the band. On paper the page's margins are
+// the inner margin, 190 mm wide between them. A row, a table's head or foot, and a section (a
+// heading with its table) are not cut across two pages where they fit on one; `feuille` is one
+// sheet of a document laid out page by page, each after a page break.
 constexpr std::string_view kStyleA4 =
     "<style>"
+    "@page{size:A4;margin:12mm 10mm}"
     "body{font-family:-apple-system,\"Segoe UI\",Roboto,Arial,sans-serif;max-width:190mm;"
     "padding:12mm;color:#1b2129;font-size:13px;-webkit-print-color-adjust:exact;"
     "print-color-adjust:exact}"
+    "@media print{body{max-width:none;margin:0;padding:0}}"
     "header{display:flex;flex-direction:row;justify-content:space-between;"
     "align-items:flex-start;gap:8mm;border-bottom:4px solid #0180cb;"
     "border-image:linear-gradient(90deg,#0180cb 0 25%,#fb8d1a 25% 50%,#047036 50% 75%,"
@@ -49,10 +71,15 @@ constexpr std::string_view kStyleA4 =
     ".avertissement{border:2px solid #8b0000;color:#8b0000;font-weight:bold;text-align:center;"
     "padding:6px}"
     "footer{color:#5f6773;font-size:11px}"
+    "section,tr,thead,tfoot{break-inside:avoid}"
+    "h2{break-after:avoid}"
+    ".feuille+.feuille{break-before:page}"
     "</style>";
 
-// The button is for the screen only: the printed sheet or PDF must not show it.
-constexpr std::string_view kRegleImpression = "<style>@media print{button{display:none}}</style>";
+// The button and its paragraph are for the screen only: the printed sheet or PDF must not show
+// them, nor keep their room.
+constexpr std::string_view kRegleImpression =
+    "<style>@media print{button,.imprimer{display:none}}</style>";
 
 std::string nombreEnTexte(double x) {
   if (std::isnan(x)) return "NaN";
@@ -164,7 +191,9 @@ std::string pageImprimable(std::string_view titre, std::string_view corps, Style
   page += kRegleImpression;
   page += "</head><body>";
   page += corps;
-  page += "<p style=\"text-align:center\"><button type=\"button\" onclick=\"window.print()\">";
+  page +=
+      "<p class=\"imprimer\" style=\"text-align:center\"><button type=\"button\" "
+      "onclick=\"window.print()\">";
   page += echapperHtml(traducteur.traduire("Imprimer"));
   page += "</button></p></body></html>";
   return page;

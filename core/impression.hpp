@@ -37,19 +37,28 @@ std::string adresseDeDonnees(std::string_view type, std::string_view octets);
 const std::string& logoImprimable();
 
 enum class StylePage {
-  ticket,  // till receipt: 76 mm wide, monospace
-  a4,      // every other document
+  ticket,  // till receipt: on an 80 mm roll, 76 mm wide, monospace
+  a4,      // every other document, on A4
 };
 
 // The whole page: "<!doctype html>", lang "fr", UTF-8, the escaped titre as window title, the
-// style sheet of the style plus a print rule hiding every button, then corps (markup, already
-// escaped by the caller) and a centred paragraph with the translated "Imprimer" button that
-// opens the print dialog.
+// style sheet of the style (with the paper it prints on, declared by @page) plus a print rule
+// hiding every button, then corps (markup, already escaped by the caller) and a centred
+// paragraph of class `imprimer` with the translated "Imprimer" button that opens the print
+// dialog; neither is printed.
 //
 // Classes the style sheets know: `c` centred (ticket), `m` right-aligned cell (not wrapped on a
-// ticket), `t` dashed top rule (ticket), `tot` bold row without rules (a4), `logo` the logo
-// image, `avertissement` the dark-red warning box; the a4 sheet also styles `header` (a row of a
-// left and a right block over the four-colour band) and `footer`. The title is the `h1`.
+// ticket), `t` dashed top rule (ticket), `pied` the small last line (ticket), `tot` bold row
+// without rules (a4), `logo` the logo image, `avertissement` the dark-red warning box; the a4
+// sheet also styles `header` (a row of a left and a right block over the four-colour band),
+// `footer`, and `feuille`, one sheet of a document that lays out its own pages, each begun on a
+// new page. The title is the `h1`.
+//
+// A ticket's page is 80 mm wide and, once a script has measured the receipt, as long as it; the
+// receipt keeps to the page's left edge. An a4 page has 12 mm margins at the top and bottom and
+// 10 mm at the sides; its rows, table heads and feet and its sections are kept whole where they
+// fit. Engines that choose the paper in their print dialog (WebKitGTK) ignore the declared
+// size but keep the left placement and the breaks.
 std::string pageImprimable(std::string_view titre, std::string_view corps, StylePage style,
                            const Traducteur& traducteur);
 

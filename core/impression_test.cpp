@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "core/test_impression.hpp"
 #include "ressources/ressources.hpp"
 
 namespace kelvo {
@@ -151,17 +152,20 @@ TEST(PageImprimable, CoquilleCommuneAuxDeuxStyles) {
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_EQ(entre(page, "<title>", "</title>"), "Facture &lt;VTE-1&gt; &amp; &quot;Awa&quot;");
     // The body is the caller's markup as given, then the button paragraph closes the page.
-    EXPECT_EQ(entre(page, "<body>", "<p style=\"text-align:center\"><button"), corps);
-    EXPECT_TRUE(page.ends_with(
-        "<p style=\"text-align:center\"><button type=\"button\" onclick=\"window.print()\">"
-        "Imprimer</button></p></body></html>"))
-        << page.substr(page.size() - 120);
+    constexpr std::string_view bouton =
+        "<p class=\"imprimer\" style=\"text-align:center\"><button type=\"button\" "
+        "onclick=\"window.print()\">Imprimer</button></p></body></html>";
+    EXPECT_EQ(entre(page, "<body>", bouton), corps);
+    EXPECT_TRUE(page.ends_with(bouton)) << page.substr(page.size() - 120);
     // The name with a tag reads as text: no <b> element reaches the page.
     EXPECT_EQ(page.find("<b>"), std::string::npos);
-    // Every style block is in the head, and one of them hides buttons on paper.
+    // Every style block is in the head, and one of them hides the button and its paragraph on
+    // paper.
     const std::string tete = entre(page, "<head>", "</head>");
-    EXPECT_NE(tete.find("<style>@media print{button{display:none}}</style>"), std::string::npos);
+    EXPECT_NE(tete.find("<style>@media print{button,.imprimer{display:none}}</style>"),
+              std::string::npos);
     EXPECT_EQ(entre(page, "<body>", "</body>").find("<style"), std::string::npos);
+    EXPECT_EQ(entre(page, "<body>", "</body>").find("<script"), std::string::npos);
   }
 }
 
@@ -173,19 +177,21 @@ TEST(PageImprimable, ChaqueStyleASaFeuille) {
     std::vector<std::string_view> absent;
   } cas[] = {
       {StylePage::ticket,
-       {"font-family:ui-monospace,Menlo,Consolas,monospace;", "color:#111;", "width:76mm;",
-        "margin:0 auto;", "padding:4mm;", "font-size:12px", "h1{font-size:15px;text-align:center}",
-        ".c{text-align:center}", ".m{text-align:right;white-space:nowrap}",
-        ".t{border-top:1px dashed", "width:28mm", "font-size:10px"},
-       {"max-width", "190mm", "sans-serif", "#016aa8", "header{", "border-image"}},
+       {"font-family:ui-monospace,Menlo,Consolas,monospace;", "color:#111;",
+        "box-sizing:border-box;width:76mm;", "margin:0 auto;", "padding:4mm;", "font-size:12px",
+        "h1{font-size:15px;text-align:center}", ".c{text-align:center}",
+        ".m{text-align:right;white-space:nowrap}", ".t{border-top:1px dashed", "width:28mm",
+        ".pied{font-size:10px;color:#111}"},
+       {"max-width", "190mm", "sans-serif", "#016aa8", "header{", "border-image", "feuille"}},
       {StylePage::a4,
        {"font-family:-apple-system,\"Segoe UI\",Roboto,Arial,sans-serif;", "max-width:190mm;",
         "padding:12mm;", "color:#1b2129;", "font-size:13px", "header{display:flex;",
         "border-bottom:4px solid", ".logo{width:34mm}", "h1{color:#016aa8}",
         "th{background:#eef1f5}", "td{border-bottom:1px solid #e3e1d8}", ".m{text-align:right}",
         "tr.tot td,tr.tot th{font-weight:bold;border:none}", "border:2px solid #8b0000",
-        "footer{color:#5f6773;font-size:11px}"},
-       {"76mm", "monospace", "dashed"}},
+        "footer{color:#5f6773;font-size:11px}", "section,tr,thead,tfoot{break-inside:avoid}",
+        "h2{break-after:avoid}", ".feuille+.feuille{break-before:page}"},
+       {"76mm", "monospace", "dashed", ".pied", "<script"}},
   };
   for (const auto& c : cas) {
     const std::string tete = entre(pageImprimable("T", "", c.style, francais), "<head>", "</head>");
@@ -193,6 +199,68 @@ TEST(PageImprimable, ChaqueStyleASaFeuille) {
       EXPECT_NE(tete.find(morceau), std::string::npos) << morceau;
     for (const auto morceau : c.absent) EXPECT_EQ(tete.find(morceau), std::string::npos) << morceau;
   }
+}
+
+// Each style declares the paper it prints on, so that a printer whose own paper is another does
+// not place the document somewhere on it: the receipt on an 80 mm roll from its left edge, the
+// rest on A4 within its margins. On paper the body drops its screen margins: the ticket keeps to
+// the left edge, the A4 body to the page's margins.
+TEST(PageImprimable, ChaqueStyleDeclareSonPapier) {
+  const Traducteur francais("fr", niger(), nullptr);
+  const struct {
+    StylePage style;
+    std::string_view papier;
+    std::string_view corpsSurPapier;
+  } cas[] = {
+      {StylePage::ticket, "@page{size:80mm 297mm;margin:0}", "@media print{body{margin:0}}"},
+      {StylePage::a4, "@page{size:A4;margin:12mm 10mm}",
+       "@media print{body{max-width:none;margin:0;padding:0}}"},
+  };
+  for (const auto& c : cas) {
+    const std::string tete = entre(pageImprimable("T", "", c.style, francais), "<head>", "</head>");
+    EXPECT_NE(tete.find(c.papier), std::string::npos) << c.papier;
+    EXPECT_NE(tete.find(c.corpsSurPapier), std::string::npos) << c.corpsSurPapier;
+    // One paper per style sheet (the ticket's script writes the other): a second rule would
+    // leave the size to the cascade's order.
+    std::string feuilles = tete;
+    if (const auto debut = feuilles.find("<script>"); debut != std::string::npos)
+      feuilles.erase(debut, feuilles.find("</script>") - debut);
+    std::size_t regles = 0;
+    for (auto i = feuilles.find("@page"); i != std::string::npos; i = feuilles.find("@page", i + 1))
+      ++regles;
+    EXPECT_EQ(regles, 1u) << tete;
+  }
+}
+
+// A roll printer feeds the whole page: the receipt's page is given the receipt's own length once
+// it is laid out (the print paragraph hidden while it is measured), in the one style element that
+// follows the ticket sheet, so that it overrides the A4 length. An A4 page carries no script.
+TEST(PageImprimable, LaLongueurDuTicketEstCelleDuRecu) {
+  const Traducteur francais("fr", niger(), nullptr);
+  const std::string ticket =
+      entre(pageImprimable("T", "<p>x</p>", StylePage::ticket, francais), "<head>", "</head>");
+  const std::string script = entre(ticket, "<script>", "</script>");
+  ASSERT_FALSE(script.empty());
+  EXPECT_LT(ticket.find("@page{size:80mm 297mm"), ticket.find("<style id=\"papier\"></style>"));
+  for (const std::string_view morceau :
+       {"addEventListener('load',", "document.querySelector('.imprimer')", "display='none'",
+        "getBoundingClientRect().height", "getElementById('papier').textContent=",
+        "'@page{size:80mm '+Math.ceil(h*25.4/96+2)+'mm;margin:0}'"}) {
+    EXPECT_NE(script.find(morceau), std::string::npos) << morceau;
+  }
+  const std::string a4 = pageImprimable("T", "<p>x</p>", StylePage::a4, francais);
+  EXPECT_EQ(a4.find("<script"), std::string::npos);
+  EXPECT_EQ(a4.find("id=\"papier\""), std::string::npos);
+}
+
+// A thermal head prints a dot or nothing: every colour of the ticket sheet is near black.
+TEST(PageImprimable, LeTicketNEcritAucuneCouleurClaire) {
+  const Traducteur francais("fr", niger(), nullptr);
+  const std::string ticket = pageImprimable("T", "", StylePage::ticket, francais);
+  EXPECT_EQ(couleursTropClaires(ticket), std::vector<std::string>{});
+  // The check itself sees a light grey, in three or six digits, and leaves characters alone.
+  EXPECT_EQ(couleursTropClaires("a{color:#888}b{color:#111}c{color:#e3e1d8}&#999;"),
+            (std::vector<std::string>{"#888", "#e3e1d8"}));
 }
 
 TEST(PageImprimable, LaBandeDesQuatreCouleursEnQuartsEgaux) {

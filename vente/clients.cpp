@@ -18,6 +18,7 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
+#include "vente/recus.hpp"
 #include "vente/releve.hpp"
 
 namespace kelvo {
@@ -35,11 +36,12 @@ const Client* clientDuNom(const std::vector<Client>& clients, std::string_view n
   return nullptr;
 }
 
+// A client pays in one of the modes the payment dialog offers; never on credit.
 std::string modeEncaissement(std::string_view mode) {
   for (std::string_view m : {kModeEspeces, kModeMobileMoney, kModeBanque}) {
     if (mode == m) return std::string(m);
   }
-  return std::string(kModeEspeces);
+  throw ErreurMetier(kMessageModeEncaissement);
 }
 
 // The due date and the days late of a balance from the date and due date of its oldest
@@ -66,6 +68,17 @@ std::string soucheDe(std::string_view prefixe, int annee) {
 }
 
 json objetDeFiche(const Fiche& fiche) { return json::parse(fiche.json, nullptr, false); }
+
+// The stored record of that id in that collection, read alone and as `lire` reads it.
+template <class T>
+std::optional<T> ficheParId(const Store& store, std::string_view cle, std::string_view id,
+                            T (*lire)(const json&)) {
+  const std::optional<Fiche> fiche = store.ficheParId(cle, id);
+  if (!fiche) return std::nullopt;
+  const json objet = objetDeFiche(*fiche);
+  if (!objet.is_object()) return std::nullopt;
+  return lire(objet);
+}
 
 void deriverEncaissement(const Fiche& fiche, LignesDerivees& lignes) {
   const json objet = objetDeFiche(fiche);
@@ -493,11 +506,7 @@ std::unordered_map<std::string, std::int64_t> dusDesClients(const Store& store) 
 }
 
 std::optional<Client> clientParId(const Store& store, std::string_view id) {
-  const std::optional<Fiche> fiche = store.ficheParId(cles::clients, id);
-  if (!fiche) return std::nullopt;
-  const json objet = json::parse(fiche->json, nullptr, false);
-  if (!objet.is_object()) return std::nullopt;
-  return lireClient(objet);
+  return ficheParId(store, cles::clients, id, lireClient);
 }
 
 ListeVentes ventesDuClient(const Store& store, std::string_view clientId) {
@@ -541,6 +550,38 @@ std::vector<Encaissement> encaissementsDuClient(const Store& store, std::string_
   return paiements;
 }
 
+std::optional<Encaissement> encaissementParId(const Store& store, std::string_view id) {
+  return ficheParId(store, cles::encaissements, id, lireEncaissement);
+}
+
+std::int64_t duApresEncaissement(const Store& store, const Encaissement& paiement) {
+  deriverCredit(store);
+  const std::string& quand = paiement.date;
+  ListeVentes ventes = ventesDuClient(store, paiement.clientId);
+  std::erase_if(ventes, [&](const Vente& v) { return v.date > quand; });
+  // Stored newest first: among the payments of the same instant, those stored after this one
+  // were made before it.
+  std::vector<Encaissement> reglements;
+  bool apres = false;
+  for (Encaissement& e : encaissementsDuClient(store, paiement.clientId)) {
+    if (e.id == paiement.id) {
+      apres = true;
+      reglements.push_back(paiement);
+    } else if (e.date < quand || (e.date == quand && apres)) {
+      reglements.push_back(std::move(e));
+    }
+  }
+  store.lire("SELECT date, montant FROM creances_index WHERE clientId = ?1",
+             {texteSql(paiement.clientId)}, [&](const LigneSql& l) {
+               if (std::string(l.texte(0)) > quand) return;
+               Encaissement perte;
+               perte.clientId = paiement.clientId;
+               perte.montant = l.entier(1);
+               reglements.push_back(std::move(perte));
+             });
+  return duDe(soldesClients(ventes, reglements, 0), paiement.clientId);
+}
+
 std::int64_t duDe(const SoldesClients& soldes, std::string_view clientId) {
   const auto it = soldes.find(std::string(clientId));
   return it == soldes.end() ? 0 : it->second.du;
@@ -553,6 +594,7 @@ bool depassePlafond(const Client* client, double du, double montant) {
 Encaissement encaisserClient(Store& store, const Horloge& horloge, std::string_view clientId,
                              double montant, std::string_view mode) {
   Encaissement paiement;
+  paiement.mode = modeEncaissement(mode);
   paiement.montant = arrondirMontant(montant);
   if (paiement.montant <= 0) throw ErreurMetier("Le montant doit être supérieur à zéro.");
   const std::int64_t maintenant = horloge.maintenantMs();
@@ -562,7 +604,6 @@ Encaissement encaisserClient(Store& store, const Horloge& horloge, std::string_v
   }
   paiement.date = isoUtc(maintenant);
   paiement.clientId = std::string(clientId);
-  paiement.mode = modeEncaissement(mode);
   return enregistrerEncaissement(store, horloge, std::move(paiement));
 }
 
@@ -665,10 +706,19 @@ json actionEnregistrerClient(Contexte& ctx, const json& arguments) {
   return {{"client", versJson(enregistrerClient(ctx.store, ctx.horloge, fiche))}};
 }
 
+// The mode chosen in the dialog: "Espèces" when none is sent, as the dialog starts; a mode that
+// is not a text is no mode at all.
+std::string modeSaisi(const json& arguments) {
+  const auto it = arguments.is_object() ? arguments.find("mode") : arguments.end();
+  if (it == arguments.end() || it->is_null()) return std::string(kModeEspeces);
+  if (!it->is_string()) throw ErreurMetier(kMessageModeEncaissement);
+  return it->get<std::string>();
+}
+
 json actionEnregistrerEncaissement(Contexte& ctx, const json& arguments) {
   const Encaissement paiement =
       encaisserClient(ctx.store, ctx.horloge, texteDe(arguments, "clientId"),
-                      nombreDe(arguments, "montant"), texteDe(arguments, "mode"));
+                      nombreDe(arguments, "montant"), modeSaisi(arguments));
   return {{"encaissement", versJson(paiement)}};
 }
 
@@ -688,6 +738,17 @@ json documentReleve(Contexte& ctx, const json& arguments) {
   return {{"html", html}, {"reference", "REL-" + client.code}, {"kind", "Facture"}};
 }
 
+json documentRecuEncaissement(Contexte& ctx, const json& arguments) {
+  const std::optional<Encaissement> paiement =
+      encaissementParId(ctx.store, texteDe(arguments, "encaissementId"));
+  if (!paiement) throw ErreurMetier("Paiement introuvable.");
+  const Client client = clientDe(ctx.store, paiement->clientId);
+  const std::string html =
+      imprimerRecuEncaissement(*paiement, client, duApresEncaissement(ctx.store, *paiement),
+                               lireStructure(ctx.store), traducteurDe(ctx.store));
+  return {{"html", html}, {"reference", paiement->numero}, {"kind", kGenreRecu}};
+}
+
 }  // namespace
 
 void enregistrerRoutesClients(Routes& routes) {
@@ -699,6 +760,7 @@ void enregistrerRoutesClients(Routes& routes) {
   routes.actions["enregistrerCreancePerdue"] =
       Route{actionEnregistrerCreancePerdue, "clients", "annuler"};
   routes.documents["releve"] = Route{documentReleve, "clients", ""};
+  routes.documents["recuEncaissement"] = Route{documentRecuEncaissement, "clients", ""};
 }
 
 }  // namespace kelvo

@@ -191,6 +191,13 @@ std::int64_t duDuClient(const Store& store, std::string_view clientId);
 std::unordered_map<std::string, std::int64_t> dusDesClients(const Store& store);
 // What the client owes in those balances; 0 when it has none.
 std::int64_t duDe(const SoldesClients& soldes, std::string_view clientId);
+// The stored client payment of that id, read alone; nullopt when none has it.
+std::optional<Encaissement> encaissementParId(const Store& store, std::string_view id);
+// What the client owed once that stored payment was made, as soldesClients counts it: its sales
+// dated up to the payment, the payments before it (of the same instant: stored before it) and
+// the payment itself, and its write-offs dated up to it. The payment's receipt shows it, and a
+// reprint shows the same whatever was sold or paid since.
+std::int64_t duApresEncaissement(const Store& store, const Encaissement& paiement);
 
 // The stored client of that id, read alone; nullopt when none has it.
 std::optional<Client> clientParId(const Store& store, std::string_view id);
@@ -203,10 +210,11 @@ std::vector<Encaissement> encaissementsDuClient(const Store& store, std::string_
 
 inline constexpr const char* kMessageMontantSuperieurAuDu =
     "Le montant reçu dépasse le reste dû de ce client.";
+inline constexpr const char* kMessageModeEncaissement = "Mode de paiement inconnu.";
 // A payment taken on the clients screen: the amount rounded, dated now, an empty note, the mode
-// one of "Espèces", "Mobile money", "Banque" (anything else counts as "Espèces"). Refuses
-// "Le montant doit être supérieur à zéro.", then kMessageMontantSuperieurAuDu when the rounded
-// amount is above what the client owes at this moment.
+// one of "Espèces", "Mobile money", "Banque". Refuses kMessageModeEncaissement for any other
+// mode, "Le montant doit être supérieur à zéro.", then kMessageMontantSuperieurAuDu when the
+// rounded amount is above what the client owes at this moment; nothing is written then.
 Encaissement encaisserClient(Store& store, const Horloge& horloge, std::string_view clientId,
                              double montant, std::string_view mode);
 // Writes off everything the client owes at this moment, in one record, with that motif; the
@@ -237,7 +245,8 @@ std::string imprimerReleve(const Client& client, const ListeVentes& ventes,
                            const nlohmann::json& entreprise, std::int64_t maintenantMs,
                            const Traducteur& traducteur);
 
-// GET ecrans/clients, its actions and the statement (module "clients").
+// GET ecrans/clients, its actions, the statement and the receipt of a payment
+// (documents/recuEncaissement with encaissementId; module "clients").
 void enregistrerRoutesClients(Routes& routes);
 
 }  // namespace kelvo

@@ -406,8 +406,41 @@ TEST_F(ClientsTest, EncaissementDuDialogueLimiteAuReste) {
   EXPECT_EQ(e.date, isoUtc(horloge.maintenantMs()));
   EXPECT_EQ(e.note, "");
   EXPECT_EQ(du(a.id), 4000);
-  EXPECT_EQ(encaisserClient(*store, horloge, a.id, 4000, "Carte").mode, "Espèces");
+  EXPECT_EQ(refus([&] { encaisserClient(*store, horloge, a.id, 4000, "Carte"); }),
+            kMessageModeEncaissement);
+  EXPECT_EQ(du(a.id), 4000);
+  EXPECT_EQ(encaisserClient(*store, horloge, a.id, 4000, "Banque").mode, "Banque");
   EXPECT_EQ(du(a.id), 0);
+}
+
+// The dialog offers three modes and no other: any other mode sent is refused with its sentence
+// before anything is written, the payment and the activity log alike; a body without a mode is
+// the dialog's first choice.
+TEST_F(ClientsTest, UnModeQueLeDialogueNOffrePasEstRefuseSansRienEcrire) {
+  Routes routes;
+  enregistrerRoutesClients(routes);
+  const Client a = client("Awa");
+  stockerVente("v1", a.id, midi(3, 1), 10000, 0);
+  const std::vector<Fiche> paiements = store->fiches(cles::encaissements);
+  const std::vector<Fiche> entrees = store->fiches(cles::journal);
+  for (const json& mode : {json("inconnu-999"), json(42), json("Crédit"), json(""), json("espèces"),
+                           json(" Banque"), json::array({"Banque"}), json::object(), json(true)}) {
+    SCOPED_TRACE(mode.dump());
+    EXPECT_EQ(refus([&] {
+                appeler(routes.actions, "enregistrerEncaissement",
+                        {{"clientId", a.id}, {"montant", 1000}, {"mode", mode}});
+              }),
+              "Mode de paiement inconnu.");
+    EXPECT_EQ(store->fiches(cles::encaissements), paiements);
+    EXPECT_EQ(store->fiches(cles::journal), entrees);
+  }
+  EXPECT_EQ(du(a.id), 10000);
+  for (const json& corps : {json{{"clientId", a.id}, {"montant", 1000}},
+                            json{{"clientId", a.id}, {"montant", 1000}, {"mode", nullptr}}}) {
+    EXPECT_EQ(appeler(routes.actions, "enregistrerEncaissement", corps)["encaissement"]["mode"],
+              "Espèces");
+  }
+  EXPECT_EQ(du(a.id), 8000);
 }
 
 TEST_F(ClientsTest, LaPerteEffaceLeReste) {
@@ -480,7 +513,82 @@ TEST_F(ClientsTest, RoutesDuModuleEtDroitDAnnuler) {
   }
   EXPECT_EQ(routes.actions.count("enregistrerCreancePerdue"), 1u);
   EXPECT_EQ(routes.documents.count("releve"), 1u);
+  EXPECT_EQ(routes.documents.count("recuEncaissement"), 1u);
   EXPECT_EQ(routes.ecrans.count("clients"), 1u);
+}
+
+// The receipt of a payment is built from the stored payment: its number and date, the client,
+// the amount and mode, and what the client owed once it was made, handed over as a "Reçu" with
+// the payment's number.
+TEST_F(ClientsTest, LeRecuDUnPaiementVientDuPaiementEnregistre) {
+  Routes routes;
+  enregistrerRoutesClients(routes);
+  ASSERT_TRUE(ecrireValeur(*store, cles::structure, {{"nom", "Boutique Awa"}}));
+  const Client a = client("Issa <Oumarou>");
+  const Client b = client("Bako");
+  stockerVente("v1", a.id, midi(3, 1), 10000, 0);
+  stockerVente("v2", a.id, midi(3, 4), 3000, 1000);
+  stockerVente("v3", b.id, midi(3, 4), 9000, 0);
+  const json enc = appeler(routes.actions, "enregistrerEncaissement",
+                           {{"clientId", a.id}, {"montant", 4500}, {"mode", "Mobile money"}});
+  const json doc = appeler(routes.documents, "recuEncaissement",
+                           {{"encaissementId", enc["encaissement"]["id"]}});
+  EXPECT_EQ(doc["reference"], "ENC-2025-000001");
+  EXPECT_EQ(doc["kind"], "Reçu");
+  const std::string html = doc["html"];
+  std::size_t depuis = 0;
+  for (const std::string morceau :
+       {"<title>Reçu de paiement ENC-2025-000001</title>", "@page{size:80mm",
+        "<h1>Boutique Awa</h1>", "Reçu n° <b>ENC-2025-000001</b>", "10/03/2025 12:00",
+        "Client : Issa &lt;Oumarou&gt; · CLI-0001", "Payé (Mobile money)", "4\u202F500 FCFA",
+        "Reste dû", "7\u202F500 FCFA"}) {
+    SCOPED_TRACE(morceau);
+    const std::size_t ici = html.find(morceau, depuis);
+    ASSERT_NE(ici, std::string::npos);
+    depuis = ici;
+  }
+  EXPECT_EQ(html.find("<Oumarou>"), std::string::npos);
+  EXPECT_EQ(html.find("9\u202F000"), std::string::npos) << "another client's debt";
+}
+
+// What remains due on a receipt is the debt once the payment was made: a reprint shows the same
+// after later sales, payments and write-offs, while earlier ones and a cancelled sale count as
+// the balances count them.
+TEST_F(ClientsTest, LeResteDuDuRecuEstCeluiDApresLePaiement) {
+  Routes routes;
+  enregistrerRoutesClients(routes);
+  const Client a = client("Awa");
+  const auto reste = [&](const json& encaissement) {
+    const std::optional<Encaissement> e =
+        encaissementParId(*store, encaissement["id"].get<std::string>());
+    EXPECT_TRUE(e.has_value());
+    return e ? duApresEncaissement(*store, *e) : -1;
+  };
+  const auto encaisser = [&](int jour, std::int64_t montant) {
+    Horloge le = horlogeFixe(midi(3, jour));
+    return versJson(encaisserClient(*store, le, a.id, static_cast<double>(montant), "Espèces"));
+  };
+  stockerVente("v1", a.id, midi(3, 1), 10000, 0);
+  stockerVente("annulee", a.id, midi(3, 2), 5000, 0, true);
+  const json premier = encaisser(3, 2000);
+  EXPECT_EQ(reste(premier), 8000);
+  EXPECT_EQ(reste(premier), du(a.id)) << "printed at once, the debt now";
+  // Two payments of the same instant: the second counts the first.
+  const json second = encaisser(5, 1000);
+  const json troisieme = encaisser(5, 500);
+  stockerVente("v2", a.id, midi(3, 6), 4000, 0);
+  passerEnPerte(*store, horloge, a.id, "Parti");
+  EXPECT_EQ(du(a.id), 0);
+  EXPECT_EQ(reste(premier), 8000);
+  EXPECT_EQ(reste(second), 7000);
+  EXPECT_EQ(reste(troisieme), 6500);
+
+  EXPECT_EQ(refus([&] {
+              appeler(routes.documents, "recuEncaissement", {{"encaissementId", "personne"}});
+            }),
+            "Paiement introuvable.");
+  EXPECT_EQ(refus([&] { appeler(routes.documents, "recuEncaissement", json::object()); }),
+            "Paiement introuvable.");
 }
 
 TEST_F(ClientsTest, EcranStatistiquesEtLignes) {

@@ -51,16 +51,18 @@ std::string enteteRecu(const json& entreprise) {
   return html;
 }
 
+// The mark of a cancelled receipt, in bold between three asterisks on each side.
+std::string marqueAnnule(const Mise& m) {
+  const std::string etoiles(3, '*');
+  return "<p class=\"c\"><b>" + etoiles + ' ' + m.tr("ANNULÉ") + ' ' + etoiles + "</b></p>";
+}
+
 std::string identiteRecu(const Vente& v, const Client* client, const Mise& m) {
   std::string html = "<p>" + m.tr("Reçu n°") + " <b>" + echapperHtml(v.numero) + "</b><br>" +
                      echapperHtml(formaterDateHeure(v.date, m.t));
   if (client) html += "<br>" + m.tr("Client") + " : " + echapperHtml(client->nom);
   html += "</p>";
-  if (v.annulee) {
-    // The mark stands in bold between three asterisks on each side.
-    const std::string etoiles(3, '*');
-    html += "<p class=\"c\"><b>" + etoiles + ' ' + m.tr("ANNULÉ") + ' ' + etoiles + "</b></p>";
-  }
+  if (v.annulee) html += marqueAnnule(m);
   return html;
 }
 
@@ -90,11 +92,32 @@ std::string totauxRecu(const Vente& v, const Mise& m) {
   return html + "</table>";
 }
 
-std::string piedRecu(const Vente& v, const Mise& m) {
+std::string piedRecu(std::string_view vendeur, const Mise& m) {
   std::string merci = m.tr("Merci et à bientôt");
-  if (!v.vendeur.empty()) merci += " · " + echapperHtml(v.vendeur);
-  return "<p class=\"c\">" + merci + "</p><p class=\"c\" style=\"font-size:10px;color:#888\">" +
-         kProduit + "</p>";
+  if (!vendeur.empty()) merci += " · " + echapperHtml(vendeur);
+  return "<p class=\"c\">" + merci + "</p><p class=\"c pied\">" + kProduit + "</p>";
+}
+
+// ---- receipt of a client payment
+
+std::string identitePaiement(const Encaissement& e, const Client& client, const Mise& m) {
+  std::string html = "<p class=\"c\"><b>" + m.tr("Reçu de paiement") + "</b></p><p>" +
+                     m.tr("Reçu n°") + " <b>" + echapperHtml(e.numero) + "</b><br>" +
+                     echapperHtml(formaterDateHeure(e.date, m.t)) + "<br>" + m.tr("Client") +
+                     " : " + echapperHtml(client.nom);
+  if (!client.code.empty()) html += " · " + echapperHtml(client.code);
+  html += "</p>";
+  if (e.annule) html += marqueAnnule(m);
+  return html;
+}
+
+std::string montantsPaiement(const Encaissement& e, std::int64_t resteDu, const Mise& m) {
+  std::string html = "<table class=\"t\">";
+  html += ligneTotal(m.tr("Payé") + " (" + m.tr(e.mode) + ")", m.argent(e.montant), true);
+  html += ligneTotal(m.tr("Reste dû"), m.argent(resteDu), true);
+  html += "</table>";
+  if (!e.note.empty()) html += "<p>" + echapperHtml(e.note) + "</p>";
+  return html;
 }
 
 // ---- invoice
@@ -170,9 +193,20 @@ std::string imprimerRecu(const Vente& vente, const Client* client, const json& e
                          const Traducteur& traducteur) {
   const Mise m{traducteur};
   const std::string corps = enteteRecu(entreprise) + identiteRecu(vente, client, m) +
-                            lignesRecu(vente, m) + totauxRecu(vente, m) + piedRecu(vente, m);
+                            lignesRecu(vente, m) + totauxRecu(vente, m) +
+                            piedRecu(vente.vendeur, m);
   return pageImprimable(traducteur.traduire("Reçu") + " " + vente.numero, corps, StylePage::ticket,
                         traducteur);
+}
+
+std::string imprimerRecuEncaissement(const Encaissement& paiement, const Client& client,
+                                     std::int64_t resteDu, const json& entreprise,
+                                     const Traducteur& traducteur) {
+  const Mise m{traducteur};
+  const std::string corps = enteteRecu(entreprise) + identitePaiement(paiement, client, m) +
+                            montantsPaiement(paiement, resteDu, m) + piedRecu("", m);
+  return pageImprimable(traducteur.traduire("Reçu de paiement") + " " + paiement.numero, corps,
+                        StylePage::ticket, traducteur);
 }
 
 std::string imprimerFacture(const Vente& vente, const Client* client, const json& entreprise,

@@ -7,6 +7,7 @@
 
 #include "core/pays.hpp"
 #include "core/test_fuseau.hpp"
+#include "core/test_impression.hpp"
 #include "core/traduction.hpp"
 
 namespace kelvo {
@@ -99,9 +100,10 @@ TEST_F(RecusTest, LeRecuSuitLOrdreDuTicketEtEchappeLesDonnees) {
                     "Échéance",
                     "21/03/2025",
                     "Merci et à bientôt · Awa &amp; Co",
-                    "font-size:10px",
-                    "PELTO VUSK"});
+                    "<p class=\"c pied\">PELTO VUSK</p>"});
   EXPECT_EQ(html.find("<Awa>"), std::string::npos);
+  // The last line prints on a thermal head like the rest: nothing on the receipt is light grey.
+  EXPECT_EQ(couleursTropClaires(html), std::vector<std::string>{});
   EXPECT_EQ(html.find("ANNULÉ"), std::string::npos);
 }
 
@@ -182,6 +184,68 @@ TEST_F(RecusTest, FactureComptantPayeeSansEcheanceNiRemise) {
     EXPECT_EQ(html.find(absent), std::string::npos) << absent;
   }
   dansLOrdre(html, {"Reste à payer", "0 FCFA"});
+}
+
+// ---- the receipt of a client payment
+
+Encaissement paiementMobile() {
+  Encaissement e;
+  e.id = "e1";
+  e.numero = "ENC-2025-000003";
+  e.date = "2025-03-14T16:05:00.000Z";
+  e.clientId = "c1";
+  e.montant = 4000;
+  e.mode = "Mobile money";
+  return e;
+}
+
+TEST_F(RecusTest, LeRecuDePaiementDitCeQuiEstPayeEtCeQuiResteDu) {
+  Client c = client();
+  c.code = "CLI-0007";
+  const std::string html =
+      imprimerRecuEncaissement(paiementMobile(), c, 6500, kEntreprise, francais());
+  dansLOrdre(html,
+             {"<title>Reçu de paiement ENC-2025-000003</title>",
+              "font-family:ui-monospace",  // the 76 mm ticket
+              "<img class=\"logo\"", "<h1>Boutique &lt;Awa&gt;</h1>", "<p class=\"c\">Niamey I</p>",
+              "<p class=\"c\"><b>Reçu de paiement</b></p>", "Reçu n° <b>ENC-2025-000003</b>",
+              "14/03/2025 17:05", "Client : Issa &quot;le grand&quot; · CLI-0007",
+              "<table class=\"t\">", "<b>Payé (Mobile money)</b>", "<b>" + f("4 000") + "</b>",
+              "<b>Reste dû</b>", "<b>" + f("6 500") + "</b>",
+              "<p class=\"c\">Merci et à bientôt</p>", "<p class=\"c pied\">PELTO VUSK</p>"});
+  EXPECT_EQ(html.find("\"le grand\""), std::string::npos);
+  for (const char* absent : {"ANNULÉ", "TOTAL", "Reste à payer", "Merci et à bientôt ·"}) {
+    EXPECT_EQ(html.find(absent), std::string::npos) << absent;
+  }
+  EXPECT_EQ(couleursTropClaires(html), std::vector<std::string>{});
+}
+
+TEST_F(RecusTest, LeRecuDePaiementSoldeAnnuleEtAnnote) {
+  Encaissement e = paiementMobile();
+  e.mode = "Espèces";
+  e.annule = true;
+  e.note = "Avance <sur> commande";
+  Client c = client();
+  c.code = "";
+  const std::string html = imprimerRecuEncaissement(e, c, 0, json::object(), francais());
+  dansLOrdre(html, {"<h1>PELTO VUSK</h1>", "Client : Issa &quot;le grand&quot;</p>",
+                    "<b>*** ANNULÉ ***</b>", "Payé (Espèces)", "<b>Reste dû</b>", "<b>0 FCFA</b>",
+                    "<p>Avance &lt;sur&gt; commande</p>"});
+  EXPECT_EQ(html.find(" · </p>"), std::string::npos) << "no separator without a code";
+}
+
+TEST_F(RecusTest, LeRecuDePaiementDansLaLangueDeLInterface) {
+  const Dictionnaire dictionnaire = {{"Reçu de paiement", "Payment receipt"},
+                                     {"Reste dû", "Balance due"},
+                                     {"Payé", "Paid"},
+                                     {"Banque", "Bank"}};
+  const Traducteur anglais("en", *trouverPays("NE"), &dictionnaire);
+  Encaissement e = paiementMobile();
+  e.mode = "Banque";
+  const std::string html = imprimerRecuEncaissement(e, client(), 1500, kEntreprise, anglais);
+  dansLOrdre(html, {"<title>Payment receipt ENC-2025-000003</title>", "<b>Payment receipt</b>",
+                    "Paid (Bank)", "Balance due"});
+  EXPECT_EQ(html.find("Reste dû"), std::string::npos);
 }
 
 }  // namespace
