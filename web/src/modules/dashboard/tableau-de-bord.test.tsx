@@ -1,15 +1,19 @@
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it } from 'vitest';
 import { cliquer, donneesCoquille, laisserFinir, monter, reponseJson, serveurSimule, type Monte } from '../../essais/outils';
 import type { ProprietesEcran } from '../types';
 import { TableauDeBord } from './tableau-de-bord';
-import type { DonneesTableauDeBord } from './types';
+import type { DonneesTableauDeBord, PremierPas } from './types';
 
 let monte: Monte | undefined;
+let proprietes: ProprietesEcran | undefined;
 const ouverts: string[] = [];
 
 afterEach(() => {
   monte?.demonter();
   monte = undefined;
+  proprietes = undefined;
   ouverts.length = 0;
 });
 
@@ -24,12 +28,15 @@ const base: DonneesTableauDeBord = {
   meilleurs: [],
 };
 
-const CIBLES = ['ventes-achats', 'caisse', 'clients', 'finances'];
+// The modules the figures and the first steps open.
+const CIBLES = ['ventes-achats', 'caisse', 'clients', 'finances', 'utilisateurs', 'catalogue', 'parametres'];
 
 // `ouvrables`: the figures' modules the role may open; the others are sent as not openable.
-async function ouvrir(donnees: DonneesTableauDeBord, nom = 'Boutique Awa', ouvrables = CIBLES) {
-  serveurSimule((adresse) =>
-    adresse === '/api/ecrans/tableauDeBord' ? reponseJson(200, donnees) : reponseJson(404, { erreur: 'inconnu' }),
+// `donnees` may change between reads, to play a server whose data moved on.
+async function ouvrir(donnees: DonneesTableauDeBord | (() => DonneesTableauDeBord), nom = 'Boutique Awa', ouvrables = CIBLES) {
+  const lecture = typeof donnees === 'function' ? donnees : () => donnees;
+  const fetch = serveurSimule((adresse) =>
+    adresse === '/api/ecrans/tableauDeBord' ? reponseJson(200, lecture()) : reponseJson(404, { erreur: 'inconnu' }),
   );
   const defaut = donneesCoquille();
   const modele = defaut.modules[0]!;
@@ -39,7 +46,7 @@ async function ouvrir(donnees: DonneesTableauDeBord, nom = 'Boutique Awa', ouvra
       ...CIBLES.map((id) => ({ ...modele, id, route: `/${id}`, ouvrable: ouvrables.includes(id) })),
     ],
   });
-  const proprietes: ProprietesEcran = {
+  proprietes = {
     module: coquille.modules[0]!,
     coquille,
     entreprise: { ...coquille.structure, nom },
@@ -47,11 +54,23 @@ async function ouvrir(donnees: DonneesTableauDeBord, nom = 'Boutique Awa', ouvra
       ouverts.push(id);
     },
     afficherMessage: () => undefined,
-    configurerEntreprise: () => undefined,
+    configurerEntreprise: () => {
+      ouverts.push('formulaire entreprise');
+    },
   };
   monte = await monter(<TableauDeBord {...proprietes} />);
   await laisserFinir();
-  return monte.racine;
+  return Object.assign(monte.racine, { fetch });
+}
+
+/** Draws the open dashboard again with another company name, as the shell does after a save. */
+async function renommer(racine: HTMLElement, nom: string) {
+  proprietes = { ...proprietes!, entreprise: { ...proprietes!.entreprise, nom } };
+  const p = proprietes;
+  await act(async () => {
+    render(<TableauDeBord {...p} />, racine);
+  });
+  await laisserFinir();
 }
 
 const classes = (racine: HTMLElement) =>
@@ -112,5 +131,84 @@ describe('dashboard', () => {
     expect(racine.querySelector('[data-testid="benefice-mois"]')!.className).toBe('stat statFixe');
     for (const figure of figures) await cliquer(figure);
     expect(ouverts).toEqual(['clients']);
+  });
+});
+
+const ETAPES = ['entreprise', 'pin', 'article', 'vente', 'sauvegarde'];
+const pas = (...faits: string[]): PremierPas[] => ETAPES.map((id) => ({ id, fait: faits.includes(id) }));
+
+/** Each step of the list: its label and whether it is ticked, as a reader of the screen gets it. */
+const etapes = (racine: ParentNode) =>
+  [...racine.querySelectorAll('.listePremiersPas li')].map((li) => [
+    li.querySelector('button, span:last-child')!.textContent,
+    li.querySelector('.marqueEtape')!.getAttribute('aria-label'),
+  ]);
+
+describe('dashboard: the first steps', () => {
+  it('lists every step inside the welcome while the business has no name; each opens where it is done', async () => {
+    const racine = await ouvrir({ ...base, premiersPas: pas() }, '');
+    expect(classes(racine)).toEqual(['panel bienvenue', 'panel panneauVentes', 'espacesTravail']);
+    const bienvenue = racine.querySelector('.bienvenue')!;
+    expect(bienvenue.querySelector('h2')!.textContent).toBe('Bienvenue dans PELTO VUSK');
+    expect(etapes(bienvenue)).toEqual([
+      ['Renseigner l\'entreprise', 'À faire'],
+      ['Créer le code PIN du propriétaire', 'À faire'],
+      ['Ajouter un premier article', 'À faire'],
+      ['Faire une première vente', 'À faire'],
+      ['Faire une première sauvegarde', 'À faire'],
+    ]);
+    for (const bouton of bienvenue.querySelectorAll('.listePremiersPas button')) await cliquer(bouton);
+    expect(ouverts).toEqual(['formulaire entreprise', 'utilisateurs', 'catalogue', 'caisse', 'parametres']);
+  });
+
+  it('keeps only the welcome for a role the server sends no steps to', async () => {
+    const racine = await ouvrir(base, '');
+    expect(racine.querySelector('.bienvenue .listePremiersPas')).toBeNull();
+    expect(racine.querySelector('.bienvenue button')!.textContent).toBe('Configurer mon entreprise');
+  });
+
+  it('shows the steps on their own once the name is saved, ticking those the server says are done', async () => {
+    const racine = await ouvrir({ ...base, premiersPas: pas('entreprise', 'vente') });
+    expect(classes(racine)).toEqual(['panel premiersPas', 'panel panneauVentes', 'espacesTravail']);
+    const panneau = racine.querySelector('.premiersPas')!;
+    expect(panneau.querySelector('h2')!.textContent).toBe('Premiers pas');
+    expect(panneau.querySelector('p')!.textContent).toBe('Encore 3 étape(s) pour bien démarrer.');
+    expect(etapes(panneau).map(([, marque]) => marque)).toEqual(['Fait', 'À faire', 'À faire', 'Fait', 'À faire']);
+    expect([...panneau.querySelectorAll('li.fait')].map((li) => li.getAttribute('data-etape'))).toEqual([
+      'entreprise',
+      'vente',
+    ]);
+    expect([...panneau.querySelectorAll('.marqueEtape')].map((m) => m.textContent)).toEqual(['✓', '', '', '✓', '']);
+  });
+
+  it('shows nothing once every step is done, and skips a step it does not know', async () => {
+    const racine = await ouvrir({ ...base, premiersPas: pas(...ETAPES) });
+    expect(classes(racine)).toEqual(['panel panneauVentes', 'espacesTravail']);
+    monte?.demonter();
+    const autre = await ouvrir({ ...base, premiersPas: [...pas('entreprise'), { id: 'inconnue', fait: false }] });
+    expect(etapes(autre).map(([libelle]) => libelle)).toHaveLength(5);
+  });
+
+  it('shows a step whose screen the role may not open as plain text', async () => {
+    const racine = await ouvrir({ ...base, premiersPas: pas('entreprise') }, 'Boutique Awa', ['caisse']);
+    const panneau = racine.querySelector('.premiersPas')!;
+    expect([...panneau.querySelectorAll('li')].map((li) => li.querySelector('button') !== null)).toEqual([
+      true,
+      false,
+      false,
+      true,
+      false,
+    ]);
+  });
+
+  it('reads the steps again when the company is saved from the dashboard', async () => {
+    let nomEnregistre = false;
+    const racine = await ouvrir(() => ({ ...base, premiersPas: nomEnregistre ? pas('entreprise') : pas() }), '');
+    expect(racine.querySelector('.bienvenue')).not.toBeNull();
+    nomEnregistre = true;
+    await renommer(racine, 'Boutique Awa');
+    expect(racine.fetch.mock.calls.filter(([a]) => a === '/api/ecrans/tableauDeBord')).toHaveLength(2);
+    expect(racine.querySelector('.bienvenue')).toBeNull();
+    expect(etapes(racine.querySelector('.premiersPas')!)[0]).toEqual(['Renseigner l\'entreprise', 'Fait']);
   });
 });

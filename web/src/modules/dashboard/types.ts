@@ -23,6 +23,13 @@ export interface PanneauArgent {
   depenses: number;
 }
 
+/** One first step of a new business, in the server's order. */
+export interface PremierPas {
+  /** "entreprise", "pin", "article", "vente" or "sauvegarde" */
+  id: string;
+  fait: boolean;
+}
+
 export interface DonneesTableauDeBord {
   /** today, YYYY-MM-DD */
   jour: string;
@@ -34,4 +41,6 @@ export interface DonneesTableauDeBord {
   clientsEnRetard: number;
   meilleurs: MeilleurArticle[];
   argent?: PanneauArgent;
+  /** Present only for the owner while a step is left. */
+  premiersPas?: PremierPas[];
 }
