@@ -113,7 +113,8 @@ test('sign-in stays off until the owner has a PIN; then the code shows once and 
 
   await page.getByRole('button', { name: '+ Nouvel utilisateur' }).click();
   let dialogue = dialogueCreation(page);
-  assert.equal(await dialogue.getByLabel('Rôle administratif', { exact: true }).inputValue(), 'Vendeur');
+  // Nobody is owner yet, so the first user is offered as one.
+  assert.equal(await dialogue.getByLabel('Rôle administratif', { exact: true }).inputValue(), 'Propriétaire');
   await remplir(dialogue, { nom: 'Diallo', prenom: 'Awa', identifiant: 'awa', role: 'Propriétaire' });
   await dialogue.getByRole('button', { name: 'Enregistrer' }).click();
   await dialogue.waitFor({ state: 'detached' });
@@ -307,7 +308,7 @@ test('the form refuses a seller PIN before the owner has one and logins that dif
 
   await page.getByRole('button', { name: '+ Nouvel utilisateur' }).click();
   let dialogue = dialogueCreation(page);
-  await remplir(dialogue, { nom: 'Sani', prenom: 'Ali', identifiant: 'ali', pin: '1357' });
+  await remplir(dialogue, { nom: 'Sani', prenom: 'Ali', identifiant: 'ali', role: 'Vendeur', pin: '1357' });
   await dialogue.getByRole('button', { name: 'Enregistrer' }).click();
   await erreur(dialogue).waitFor();
   assert.equal(

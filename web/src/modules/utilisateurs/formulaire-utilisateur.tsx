@@ -18,6 +18,14 @@ interface Proprietes {
 
 const ID_TITRE = 'titre-formulaire-utilisateur';
 
+/**
+ * The role a new user's form starts with: "Propriétaire" while no user holds that role, since the
+ * first PIN the server accepts is an owner's and turns sign-in on; "Vendeur" afterwards.
+ */
+export function roleNouvelUtilisateur(proprietaires: number): string {
+  return proprietaires > 0 ? 'Vendeur' : 'Propriétaire';
+}
+
 type CleTexte = Exclude<keyof ValeursFormulaire, 'id'>;
 
 export function FormulaireUtilisateur({ valeurs, roles, erreur, surChangement, enregistrer, fermer }: Proprietes) {

@@ -237,6 +237,20 @@ describe('users screen: the form', () => {
     expect(q(d, '.descriptionRole')?.textContent).toBe('Finances, comptabilité, impôts.');
   });
 
+  it('opens a new user with "Propriétaire" while nobody holds that role', async () => {
+    const { racine } = await ouvrir(() =>
+      donnees({
+        utilisateurs: [fiche({ role: 'Vendeur' })],
+        compteurs: { enregistres: 1, actifs: 1, administrateurs: 0 },
+        connexionActive: false,
+      }),
+    );
+    await cliquer(boutonNomme(racine, '+ Nouvel utilisateur'));
+    const d = dialogue(racine)!;
+    expect((champ(d, 'Rôle administratif') as HTMLSelectElement).value).toBe('Propriétaire');
+    expect(q(d, '.descriptionRole')?.textContent).toBe(ROLES[0]!.description);
+  });
+
   it('sends a new user without id, with both PIN fields, then closes and tells the shell', async () => {
     const { racine, fetch, evenements } = await ouvrir(() => donnees(), {
       enregistrerUtilisateur: () => reponseJson(200, { utilisateur: fiche({ id: 'u9' }) }),

@@ -8,7 +8,7 @@ import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
 import { Compteurs } from './compteurs';
 import { DialogueCodeSecours } from './dialogue-code-secours';
-import { FormulaireUtilisateur } from './formulaire-utilisateur';
+import { FormulaireUtilisateur, roleNouvelUtilisateur } from './formulaire-utilisateur';
 import { Registre } from './registre';
 import { SectionRoles } from './section-roles';
 import type {
@@ -23,16 +23,14 @@ import type {
 /** The server's sentence when the list could not be written to disk (memory keeps the change). */
 export const REFUS_STOCKAGE = 'Sauvegarde locale impossible. Vérifiez l\'espace disponible.';
 
-const ROLE_NOUVEL_UTILISATEUR = 'Vendeur';
-
-function formulaireVide(): ValeursFormulaire {
+function formulaireVide(role: string): ValeursFormulaire {
   return {
     nom: '',
     prenom: '',
     identifiant: '',
     fonction: '',
     structure: '',
-    role: ROLE_NOUVEL_UTILISATEUR,
+    role,
     pin: '',
     confirmation: '',
   };
@@ -213,7 +211,7 @@ export function Utilisateurs(_: ProprietesEcran) {
             statut={statut}
             surRecherche={setRecherche}
             surStatut={setStatut}
-            nouveau={() => ouvrir(formulaireVide())}
+            nouveau={() => ouvrir(formulaireVide(roleNouvelUtilisateur(donnees.compteurs.administrateurs)))}
             modifier={(u) => ouvrir(formulaireDe(u))}
             changerStatut={(u) => void changerStatut(u)}
           />
