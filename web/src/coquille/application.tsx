@@ -2,6 +2,7 @@
 // when needed, else the working layout with the dashboard open.
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, lireEcran } from '../api';
+import { ZoneMessages } from '../commun/messages';
 import { EcranConnexion } from '../connexion/ecran-connexion';
 import { demarrerSauvegardeAuto } from '../hote/sauvegarde-auto';
 import { Disposition } from './disposition';
@@ -13,7 +14,17 @@ import { useVerrouillageAuto } from './verrouillage-auto';
 export { EVENEMENT_UTILISATEURS };
 const MODULE_INITIAL = 'dashboard';
 
+// The program's message boxes sit over whichever of these is shown.
 export function Application() {
+  return (
+    <>
+      <Ecrans />
+      <ZoneMessages />
+    </>
+  );
+}
+
+function Ecrans() {
   const [donnees, setDonnees] = useState<DonneesCoquille | null>(null);
   const [echec, setEchec] = useState<string | null>(null);
   const [moduleOuvert, setModuleOuvert] = useState(MODULE_INITIAL);

@@ -1,19 +1,25 @@
-import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
+import { h } from 'preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { exporterCsv } from './exporter-csv';
 import { simulerNavigateur, type Navigateur } from './essais-navigateur';
+import { attendreBoiteMessage, boiteMessage, repondreBoiteMessage } from '../commun/essais-messages';
+import { ZoneMessages } from '../commun/messages';
+import { laisserFinir, monter, type Monte } from '../essais/outils';
 import { installerLangue, NIGER } from '../i18n/traduire';
 
 const CSV = '\uFEFF"Client";"Doit"\r\n"Awa";"1500"';
 
 let navigateur: Navigateur;
-let alerte: MockInstance<typeof window.alert>;
+let zone: Monte;
 
-beforeEach(() => {
+beforeEach(async () => {
   navigateur = simulerNavigateur();
-  alerte = vi.spyOn(window, 'alert').mockImplementation(() => {});
+  zone = await monter(h(ZoneMessages, null));
 });
 
-afterEach(() => {
+afterEach(async () => {
+  if (boiteMessage()) await repondreBoiteMessage('OK');
+  zone.demonter();
   navigateur.retirer();
   delete window.__KELVO_HOTE__;
   installerLangue('fr', NIGER);
@@ -27,7 +33,8 @@ describe('exporterCsv', () => {
     await expect(exporterCsv('clients-credits.csv', async () => CSV, toast)).resolves.toBe(true);
     expect(invoke).toHaveBeenCalledWith('save_report_csv', { filename: 'clients-credits.csv', content: CSV });
     expect(toast.mock.calls).toEqual([['CSV enregistré : /home/awa/Downloads/clients-credits-17.csv']]);
-    expect(alerte).not.toHaveBeenCalled();
+    await laisserFinir();
+    expect(boiteMessage()).toBeNull();
   });
 
   it("shows the browser's answer without the host", async () => {
@@ -51,19 +58,27 @@ describe('exporterCsv', () => {
     ['building fails', async () => { throw new Error('Vous n\'avez pas accès à ce module.'); }, async () => 'x',
       'Vous n\'avez pas accès à ce module.'],
     ['a bare text is thrown', () => { throw 'disque plein'; }, async () => 'x', 'disque plein'],
-  ])('shows an alert with the error text and no toast when %s', async (_cas, construire, hote, texte) => {
+  ])('shows the error text in a message box and no toast when %s', async (_cas, construire, hote, texte) => {
     const invoke = vi.fn(hote);
     window.__KELVO_HOTE__ = { invoke };
     const toast = vi.fn();
-    await expect(exporterCsv('ventes.csv', construire, toast)).resolves.toBe(false);
-    expect(alerte.mock.calls).toEqual([[texte]]);
+    let resultat: boolean | undefined;
+    void exporterCsv('ventes.csv', construire, toast).then((r) => {
+      resultat = r;
+    });
+    expect(await attendreBoiteMessage()).toBe(texte);
+    // as with the browser's box, the export ends once the box is closed
+    expect(resultat).toBeUndefined();
+    await repondreBoiteMessage('OK');
+    expect(resultat).toBe(false);
     expect(toast).not.toHaveBeenCalled();
   });
 
   it('saves nothing when building fails', async () => {
     const invoke = vi.fn(async () => 'x');
     window.__KELVO_HOTE__ = { invoke };
-    await exporterCsv('ventes.csv', () => Promise.reject(new Error('refus')), vi.fn());
+    void exporterCsv('ventes.csv', () => Promise.reject(new Error('refus')), vi.fn());
+    expect(await attendreBoiteMessage()).toBe('refus');
     expect(invoke).not.toHaveBeenCalled();
   });
 });

@@ -1,5 +1,6 @@
 // The export action of a screen's table: one place that saves the CSV and tells the user how it
 // went, so every screen behaves alike.
+import { avertir } from '../commun/messages';
 import { t } from '../i18n/traduire';
 import { enregistrerCsv } from './enregistrer-csv';
 
@@ -10,8 +11,8 @@ function texteDErreur(erreur: unknown): string {
 /**
  * Gets the CSV text from `construire` (usually a request to the server), saves it with
  * enregistrerCsv, then shows the toast "CSV enregistré : <where it went>". When building or
- * saving fails, an alert box shows the error's text and no toast is shown. Never rejects;
- * answers whether the file was saved.
+ * saving fails, the program's message box shows the error's text and no toast is shown. Never
+ * rejects; answers whether the file was saved, once that box is closed.
  */
 export async function exporterCsv(
   nomFichier: string,
@@ -22,7 +23,7 @@ export async function exporterCsv(
   try {
     emplacement = await enregistrerCsv(nomFichier, await construire());
   } catch (erreur) {
-    window.alert(texteDErreur(erreur));
+    await avertir(texteDErreur(erreur));
     return false;
   }
   afficherMessage(t('CSV enregistré : {1}', { 1: emplacement }));

@@ -1,5 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { boutonNomme, cliquer, donneesCoquille, laisserFinir, monter, reponseJson, saisir, serveurSimule, type Monte } from '../../essais/outils';
+import { attendreBoiteMessage, repondreBoiteMessage } from '../../commun/essais-messages';
+import { ZoneMessages } from '../../commun/messages';
 import type { ProprietesEcran } from '../types';
 import { Catalogue } from './catalogue';
 import type { DonneesCatalogue, LigneCatalogue } from './types';
@@ -86,18 +88,24 @@ describe('catalogue labels', () => {
     expect(ouvertures).toEqual([['<p>x</p>', 'REC-ETIQUETTES', 'Reçu']]);
   });
 
-  it('shows the server refusal in an alert and opens nothing', async () => {
+  it('shows the server refusal in a message box and opens nothing; printing is offered again once closed', async () => {
     serveurSimule((adresse) => {
       if (adresse.startsWith('/api/ecrans/catalogue')) return reponseJson(200, donnees);
       return reponseJson(400, { erreur: 'Indiquez le nombre d\'étiquettes à imprimer pour au moins un article.' });
     });
-    const alerte = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-    monte = await monter(<Catalogue {...proprietes} />);
+    monte = await monter(
+      <>
+        <Catalogue {...proprietes} />
+        <ZoneMessages />
+      </>,
+    );
     await laisserFinir();
     await cliquer(boutonNomme(monte.racine, '🏷️ Imprimer les étiquettes'));
-    await laisserFinir();
-    expect(alerte).toHaveBeenCalledWith('Indiquez le nombre d\'étiquettes à imprimer pour au moins un article.');
+    expect(await attendreBoiteMessage()).toBe('Indiquez le nombre d\'étiquettes à imprimer pour au moins un article.');
     expect(ouvertures).toEqual([]);
+    expect(boutonNomme(monte.racine, '🏷️ Imprimer les étiquettes').disabled).toBe(true);
+    await repondreBoiteMessage('OK');
+    expect(boutonNomme(monte.racine, '🏷️ Imprimer les étiquettes').disabled).toBe(false);
   });
 });
 

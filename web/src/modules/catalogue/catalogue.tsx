@@ -5,6 +5,7 @@
 import { useState } from 'preact/hooks';
 import { demanderDocument, ErreurApi, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { avertir } from '../../commun/messages';
 import { Pagination } from '../../commun/pagination';
 import { formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -80,7 +81,7 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
       const page = await demanderDocument<PageImprimable>('etiquettes', { etiquettes: demandes });
       await ouvrirDocument(page.html, page.reference, page.kind);
     } catch (e) {
-      window.alert(t(messageDe(e)));
+      await avertir(t(messageDe(e)));
     } finally {
       setImpression(false);
     }

@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { avertir } from '../../commun/messages';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
@@ -56,7 +57,7 @@ export function Clients({ coquille, afficherMessage }: ProprietesEcran) {
       relire();
       afficherMessage(t('Créance perdue enregistrée'));
     } catch (e) {
-      window.alert(t(messageDe(e)));
+      await avertir(t(messageDe(e)));
     }
   };
 

@@ -4,6 +4,7 @@ import { useState } from 'preact/hooks';
 import { demanderDocument, messageDe } from '../../api';
 import { Dialogue } from '../../commun/dialogue';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { avertir } from '../../commun/messages';
 import { formaterDate, formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
@@ -33,7 +34,7 @@ export function DialogueDetail({ client, fermer }: Proprietes) {
       const page = await demanderDocument<PageImprimable>('releve', { clientId: client.id });
       await ouvrirDocument(page.html, page.reference, page.kind);
     } catch (e) {
-      window.alert(t(messageDe(e)));
+      await avertir(t(messageDe(e)));
     } finally {
       setImpression(false);
     }

@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { avertir } from '../../commun/messages';
 import { t } from '../../i18n/traduire';
 import { exporterCsv } from '../../impression/exporter-csv';
 import type { ProprietesEcran } from '../types';
@@ -101,7 +102,7 @@ export function Comptabilite({ afficherMessage }: ProprietesEcran) {
         mois,
       });
     } catch (e) {
-      window.alert(t(messageDe(e)));
+      await avertir(t(messageDe(e)));
       return;
     }
     await exporterCsv(fichier.nomFichier, () => fichier.contenu, afficherMessage);

@@ -2,6 +2,7 @@
 // shown in an alert, as for every cancellation of this screen.
 import { executerAction, messageDe } from '../../api';
 import { Dialogue } from '../../commun/dialogue';
+import { avertir } from '../../commun/messages';
 import { useReponseMotif } from '../../commun/reponse-motif';
 import { t } from '../../i18n/traduire';
 import type { LigneFlux } from './types';
@@ -21,8 +22,8 @@ export function DialogueMotif({ ligne, fermer, apresAnnulation }: Proprietes) {
       await executerAction('annulerOperation', { id: ligne.operationId, motif: reponse });
       apresAnnulation();
     },
-    (err) => {
-      window.alert(t(messageDe(err)));
+    async (err) => {
+      await avertir(t(messageDe(err)));
       fermer();
     },
   );

@@ -5,6 +5,7 @@ import type { JSX } from 'preact';
 import { useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { avertir, confirmer } from '../../commun/messages';
 import { Pagination } from '../../commun/pagination';
 import { formaterDateHeure, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -60,7 +61,7 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
     setSaisies((avant) => ({ ...avant, [ligne.articleId]: texte }));
     void enFile(() =>
       executerAction('compterInventaire', { inventaireId: inv.id, articleId: ligne.articleId, compte: compteSaisi(texte) }),
-    ).then(relire, (e: unknown) => window.alert(t(messageDe(e))));
+    ).then(relire, (e: unknown) => avertir(t(messageDe(e))));
   };
 
   const scanner = (inv: InventaireEnCours, e: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
@@ -73,19 +74,19 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
       (reponse) => {
         const r = reponse as { inconnu?: string };
         if (typeof r.inconnu === 'string') {
-          window.alert(t('Code inconnu ou article non stocké : {1}', { 1: r.inconnu }));
+          void avertir(t('Code inconnu ou article non stocké : {1}', { 1: r.inconnu }));
           return;
         }
         // The scanned line shows the stored count again, not what was typed before.
         setSaisies({});
         relire();
       },
-      (err: unknown) => window.alert(t(messageDe(err))),
+      (err: unknown) => avertir(t(messageDe(err))),
     );
   };
 
   const valider = async (inv: InventaireEnCours) => {
-    if (!window.confirm(t('Valider l\'inventaire ? Les écarts deviendront des ajustements de stock.'))) return;
+    if (!(await confirmer(t('Valider l\'inventaire ? Les écarts deviendront des ajustements de stock.')))) return;
     try {
       await file.current;
       await executerAction('validerInventaire', { inventaireId: inv.id });
@@ -93,7 +94,7 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
       afficherMessage(t('Inventaire {1} validé', { 1: inv.numero }));
       relire();
     } catch (e) {
-      window.alert(t(messageDe(e)));
+      await avertir(t(messageDe(e)));
     }
   };
 

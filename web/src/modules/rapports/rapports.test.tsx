@@ -1,5 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cliquer, donneesCoquille, laisserFinir, monter, reponseJson, serveurSimule, type Monte } from '../../essais/outils';
+import { attendreBoiteMessage, boiteMessage, repondreBoiteMessage } from '../../commun/essais-messages';
+import { ZoneMessages } from '../../commun/messages';
 import * as enregistrement from '../../impression/enregistrer-csv';
 import type { ProprietesEcran } from '../types';
 import { Rapports } from './rapports';
@@ -39,7 +41,12 @@ async function ouvrir(document: () => Response) {
     },
     configurerEntreprise: () => undefined,
   };
-  monte = await monter(<Rapports {...proprietes} />);
+  monte = await monter(
+    <>
+      <Rapports {...proprietes} />
+      <ZoneMessages />
+    </>,
+  );
   await laisserFinir();
   return simule;
 }
@@ -64,12 +71,12 @@ describe('reports screen', () => {
     expect(messages).toEqual(['CSV enregistré : Téléchargements / benefice-2026.csv']);
   });
 
-  it('shows the refusal in an alert box and no toast', async () => {
-    const alerte = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+  it('shows the refusal in a message box and no toast', async () => {
     await ouvrir(() => reponseJson(400, { erreur: 'Rapport inconnu.' }));
     await cliquer(boutonDe(monte!.racine, 'Toutes les ventes'));
-    await laisserFinir();
-    expect(alerte).toHaveBeenCalledWith('Rapport inconnu.');
+    expect(await attendreBoiteMessage()).toBe('Rapport inconnu.');
+    await repondreBoiteMessage('OK');
+    expect(boiteMessage()).toBeNull();
     expect(messages).toEqual([]);
   });
 });

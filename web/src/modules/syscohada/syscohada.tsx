@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { avertir } from '../../commun/messages';
 import { formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
@@ -75,7 +76,7 @@ export function Syscohada({ afficherMessage }: ProprietesEcran) {
       await ouvrirDocument(page.html, page.reference, page.kind);
       afficherMessage(t('États financiers prêts à imprimer'));
     } catch (e) {
-      window.alert(t(messageDe(e)));
+      await avertir(t(messageDe(e)));
     } finally {
       setImpression(false);
     }

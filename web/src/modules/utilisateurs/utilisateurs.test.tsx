@@ -2,6 +2,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Utilisateurs } from './utilisateurs';
 import { delaiAEnvoyer } from './section-roles';
 import type { DonneesUtilisateurs, FicheUtilisateur } from './types';
+import { attendreBoiteMessage, boiteMessage, repondreBoiteMessage } from '../../commun/essais-messages';
+import { ZoneMessages } from '../../commun/messages';
 import { EVENEMENT_UTILISATEURS } from '../../coquille/evenements';
 import type { ProprietesEcran } from '../types';
 import {
@@ -19,7 +21,8 @@ import {
 } from '../../essais/outils';
 
 let monte: Monte | undefined;
-afterEach(() => {
+afterEach(async () => {
+  if (boiteMessage()) await repondreBoiteMessage('OK');
   monte?.demonter();
   monte = undefined;
   vi.unstubAllGlobals();
@@ -93,7 +96,12 @@ async function ouvrir(ecran: () => DonneesUtilisateurs = () => donnees(), action
   const fetch = serveur(ecran, actions);
   const evenements = vi.fn();
   window.addEventListener(EVENEMENT_UTILISATEURS, evenements);
-  monte = await monter(<Utilisateurs {...proprietes} />);
+  monte = await monter(
+    <>
+      <Utilisateurs {...proprietes} />
+      <ZoneMessages />
+    </>,
+  );
   await laisserFinir();
   const racine = monte.racine;
   const demonter = monte.demonter;
@@ -400,15 +408,12 @@ describe('users screen: suspending and settings', () => {
     expect(evenements).toHaveBeenCalledTimes(1);
   });
 
-  it('shows a refused status change in an alert box and changes nothing', async () => {
-    const alerte = vi.fn();
-    vi.stubGlobal('alert', alerte);
+  it('shows a refused status change in a message box and changes nothing', async () => {
     const { racine, evenements } = await ouvrir(() => donnees(), {
       changerStatutUtilisateur: () => reponseJson(400, { erreur: 'Vous ne pouvez pas suspendre votre propre compte.' }),
     });
     await cliquer(boutonNomme(ligneDe(racine, 'awa'), 'Suspendre'));
-    await laisserFinir();
-    expect(alerte).toHaveBeenCalledWith('Vous ne pouvez pas suspendre votre propre compte.');
+    expect(await attendreBoiteMessage()).toBe('Vous ne pouvez pas suspendre votre propre compte.');
     expect(evenements).not.toHaveBeenCalled();
     expect(boutonNomme(ligneDe(racine, 'awa'), 'Suspendre')).toBeTruthy();
   });
@@ -427,14 +432,12 @@ describe('users screen: suspending and settings', () => {
   });
 
   it('puts the box back when the server refuses it', async () => {
-    vi.stubGlobal('alert', vi.fn());
     const { racine } = await ouvrir(() => donnees(), {
       reglerGerantVoitSalaires: () => reponseJson(403, { erreur: 'Votre rôle ne permet pas cette action.' }),
     });
     await cliquer(champ(racine, 'Le gérant peut voir les salaires'));
-    await laisserFinir();
+    expect(await attendreBoiteMessage()).toBe('Votre rôle ne permet pas cette action.');
     expect((champ(racine, 'Le gérant peut voir les salaires') as HTMLInputElement).checked).toBe(false);
-    expect(window.alert).toHaveBeenCalledWith('Votre rôle ne permet pas cette action.');
   });
 
   it('stores the delay only for a number of at least 1; 0 or empty keep the delay in force', async () => {

@@ -3,6 +3,7 @@
 // reads the list again and tells the shell, whose sidebar and permissions follow the users.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, lireEcran, messageDe } from '../../api';
+import { avertir } from '../../commun/messages';
 import { EVENEMENT_UTILISATEURS } from '../../coquille/evenements';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
@@ -123,7 +124,7 @@ export function Utilisateurs(_: ProprietesEcran) {
       await executerAction('changerStatutUtilisateur', { id: u.id });
       apresEcriture();
     } catch (e) {
-      if (!traiterRefusStockage(e)) window.alert(t(messageDe(e)));
+      if (!traiterRefusStockage(e)) void avertir(t(messageDe(e)));
     }
   };
 
@@ -139,7 +140,7 @@ export function Utilisateurs(_: ProprietesEcran) {
       apresEcriture();
     } catch (e) {
       setDonnees((d) => (d ? { ...d, gerantVoitSalaires: avant } : d));
-      if (!traiterRefusStockage(e)) window.alert(t(messageDe(e)));
+      if (!traiterRefusStockage(e)) void avertir(t(messageDe(e)));
     }
   };
 
@@ -152,7 +153,7 @@ export function Utilisateurs(_: ProprietesEcran) {
       // The shell's inactivity check reads the delay from its own data.
       apresEcriture();
     } catch (e) {
-      if (numero === dernierDelai.current && !traiterRefusStockage(e)) window.alert(t(messageDe(e)));
+      if (numero === dernierDelai.current && !traiterRefusStockage(e)) void avertir(t(messageDe(e)));
     }
   };
 

@@ -4,6 +4,7 @@ import type { JSX } from 'preact';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { Dialogue } from '../../commun/dialogue';
+import { avertir } from '../../commun/messages';
 import { t } from '../../i18n/traduire';
 import { lignesAvecMontants } from './textes';
 import type { LigneRegistre } from './types';
@@ -34,7 +35,7 @@ export function DialogueAnnulation({ vente, fermer, apresAnnulation }: Propriete
       await executerAction('annulerVente', { venteId: vente.id, motif });
       apresAnnulation();
     } catch (err) {
-      window.alert(t(messageDe(err)));
+      await avertir(t(messageDe(err)));
       setEnCours(false);
     }
   };

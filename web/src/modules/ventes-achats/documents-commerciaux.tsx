@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import { demanderDocument, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { avertir } from '../../commun/messages';
 import { Pagination } from '../../commun/pagination';
 import { formaterDate, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -23,7 +24,7 @@ async function imprimer(documentId: string) {
     const page = await demanderDocument<PageImprimable>('imprimerDocument', { documentId });
     await ouvrirDocument(page.html, page.reference, page.kind);
   } catch (e) {
-    window.alert(t(messageDe(e)));
+    await avertir(t(messageDe(e)));
   }
 }
 
@@ -79,7 +80,7 @@ export function DocumentsCommerciaux({ peutAnnuler, afficherMessage }: Propriete
       await executerAction('annulerDocument', { documentId: d.id });
       relire();
     } catch (e) {
-      window.alert(t(messageDe(e)));
+      await avertir(t(messageDe(e)));
     }
   };
 

@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { avertir } from '../../commun/messages';
 import { Pagination } from '../../commun/pagination';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -30,7 +31,7 @@ async function reimprimer(nom: 'recuVente' | 'factureVente', venteId: string) {
     const page = await demanderDocument<PageImprimable>(nom, { venteId });
     await ouvrirDocument(page.html, page.reference, page.kind);
   } catch (e) {
-    window.alert(t(messageDe(e)));
+    await avertir(t(messageDe(e)));
   }
 }
 
