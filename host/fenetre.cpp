@@ -11,6 +11,7 @@
 #include "host/configuration.hpp"
 #include "host/navigation.hpp"
 #include "host/ouvreur.hpp"
+#include "host/taille_fenetre.hpp"
 
 namespace kelvo {
 namespace {
@@ -134,6 +135,74 @@ GtkWidget* creerVue(const ParametresFenetre& parametres) {
   return vue;
 }
 
+// --- Size on the screen ---------------------------------------------------------------------
+
+// The size and minimum the window gets on `moniteur` (null: the configured ones).
+TailleFenetre tailleSur(GdkMonitor* moniteur) {
+  Dimensions espace{0, 0};
+  if (moniteur != nullptr) {
+    GdkRectangle zone{};
+    gdk_monitor_get_workarea(moniteur, &zone);
+    espace = {zone.width, zone.height};
+  }
+  return tailleDansLEspace({kFenetre.largeur, kFenetre.hauteur},
+                           {kFenetre.largeurMinimale, kFenetre.hauteurMinimale}, espace);
+}
+
+// Where a new window is most likely placed before it is shown: window managers put it on the
+// monitor under the pointer; otherwise the primary one, otherwise the first.
+GdkMonitor* moniteurPressenti(GtkWindow* fenetre) {
+  GdkDisplay* affichage = gtk_widget_get_display(GTK_WIDGET(fenetre));
+  GdkSeat* siege = gdk_display_get_default_seat(affichage);
+  GdkDevice* pointeur = siege != nullptr ? gdk_seat_get_pointer(siege) : nullptr;
+  if (pointeur != nullptr) {
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointeur, nullptr, &x, &y);
+    return gdk_display_get_monitor_at_point(affichage, x, y);
+  }
+  GdkMonitor* principal = gdk_display_get_primary_monitor(affichage);
+  return principal != nullptr ? principal : gdk_display_get_monitor(affichage, 0);
+}
+
+void appliquerMinimum(GtkWindow* fenetre, Dimensions minimum) {
+  GdkGeometry limites{};
+  limites.min_width = minimum.largeur;
+  limites.min_height = minimum.hauteur;
+  gtk_window_set_geometry_hints(fenetre, nullptr, &limites, GDK_HINT_MIN_SIZE);
+}
+
+bool memeTaille(const TailleFenetre& a, const TailleFenetre& b) {
+  return a.depart.largeur == b.depart.largeur && a.depart.hauteur == b.depart.hauteur &&
+         a.minimum.largeur == b.minimum.largeur && a.minimum.hauteur == b.minimum.hauteur;
+}
+
+// Once shown, the window may have landed on another monitor than the one guessed: it is then
+// fitted to that one, once, before the user has had a chance to resize it.
+gboolean ajusterAuMoniteurReel(GtkWidget* widget, GdkEvent*, gpointer donnees) {
+  auto* appliquee = static_cast<TailleFenetre*>(donnees);
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(ajusterAuMoniteurReel),
+                                       donnees);
+  GdkMonitor* moniteur = gdk_display_get_monitor_at_window(gtk_widget_get_display(widget),
+                                                           gtk_widget_get_window(widget));
+  const auto taille = tailleSur(moniteur);
+  if (moniteur == nullptr || memeTaille(taille, *appliquee)) return FALSE;
+  auto* fenetre = GTK_WINDOW(widget);
+  appliquerMinimum(fenetre, taille.minimum);
+  gtk_window_resize(fenetre, taille.depart.largeur, taille.depart.hauteur);
+  *appliquee = taille;
+  return FALSE;
+}
+
+// Gives the window its size before it is shown; `appliquee` keeps what was given, for the
+// check once it is shown, and must outlive the window.
+void dimensionnerFenetre(GtkWindow* fenetre, TailleFenetre& appliquee) {
+  appliquee = tailleSur(moniteurPressenti(fenetre));
+  gtk_window_set_default_size(fenetre, appliquee.depart.largeur, appliquee.depart.hauteur);
+  appliquerMinimum(fenetre, appliquee.minimum);
+  g_signal_connect(fenetre, "map-event", G_CALLBACK(ajusterAuMoniteurReel), &appliquee);
+}
+
 GtkWindow* creerFenetre() {
   auto* fenetre = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   if (fenetre == nullptr) throw std::runtime_error("Impossible de créer la fenêtre.");
@@ -141,12 +210,7 @@ GtkWindow* creerFenetre() {
   gtk_widget_set_name(GTK_WIDGET(fenetre), etiquette.c_str());
   gtk_window_set_role(fenetre, etiquette.c_str());
   gtk_window_set_title(fenetre, std::string(kFenetre.titre).c_str());
-  gtk_window_set_default_size(fenetre, kFenetre.largeur, kFenetre.hauteur);
   gtk_window_set_resizable(fenetre, kFenetre.redimensionnable);
-  GdkGeometry limites{};
-  limites.min_width = kFenetre.largeurMinimale;
-  limites.min_height = kFenetre.hauteurMinimale;
-  gtk_window_set_geometry_hints(fenetre, nullptr, &limites, GDK_HINT_MIN_SIZE);
   return fenetre;
 }
 
@@ -193,6 +257,8 @@ bool initialiserFenetrage(int& argc, char**& argv) {
 void executerFenetre(const ParametresFenetre& parametres) {
   g_set_application_name(std::string(kConfiguration.nomAffiche).c_str());
   GtkWindow* fenetre = creerFenetre();
+  TailleFenetre taille{};
+  dimensionnerFenetre(fenetre, taille);
   GtkWidget* vue = creerVue(parametres);
   ApplicationHote application{fenetre, WEBKIT_WEB_VIEW(vue), gtk_accel_group_new()};
   gtk_window_add_accel_group(fenetre, application.raccourcis);

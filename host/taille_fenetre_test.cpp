@@ -1,0 +1,46 @@
+#include "host/taille_fenetre.hpp"
+
+#include <gtest/gtest.h>
+
+#include "host/configuration.hpp"
+
+namespace kelvo {
+namespace {
+
+constexpr Dimensions kDepart{kConfiguration.fenetre.largeur, kConfiguration.fenetre.hauteur};
+constexpr Dimensions kMinimum{kConfiguration.fenetre.largeurMinimale,
+                              kConfiguration.fenetre.hauteurMinimale};
+
+TEST(TailleDansLEspace, LaFenetreEtSonMinimumTiennentDansLEspaceDeTravail) {
+  const struct {
+    const char* ecran;
+    Dimensions espace;
+    Dimensions depart;
+    Dimensions minimum;
+  } cas[] = {
+      {"grand écran", {1920, 1080}, {1440, 900}, {1000, 700}},
+      {"juste la taille de départ", {1440, 900}, {1440, 900}, {1000, 700}},
+      {"un pixel de moins de chaque côté", {1439, 899}, {1439, 899}, {1000, 700}},
+      {"portable 1366 x 768", {1366, 768}, {1366, 768}, {1000, 700}},
+      {"1366 x 768 moins un panneau", {1366, 741}, {1366, 741}, {1000, 700}},
+      {"juste le minimum", {1000, 700}, {1000, 700}, {1000, 700}},
+      {"netbook 1024 x 600", {1024, 600}, {1024, 600}, {1000, 600}},
+      {"plus petit que le minimum des deux côtés", {800, 480}, {800, 480}, {800, 480}},
+      {"étroit mais haut", {900, 1200}, {900, 900}, {900, 700}},
+      {"large mais bas", {2560, 650}, {1440, 650}, {1000, 650}},
+      {"espace inconnu", {0, 0}, {1440, 900}, {1000, 700}},
+      {"hauteur seule inconnue", {1024, 0}, {1024, 900}, {1000, 700}},
+      {"largeur négative", {-1, 600}, {1440, 600}, {1000, 600}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.ecran);
+    const auto taille = tailleDansLEspace(kDepart, kMinimum, c.espace);
+    EXPECT_EQ(taille.depart.largeur, c.depart.largeur);
+    EXPECT_EQ(taille.depart.hauteur, c.depart.hauteur);
+    EXPECT_EQ(taille.minimum.largeur, c.minimum.largeur);
+    EXPECT_EQ(taille.minimum.hauteur, c.minimum.hauteur);
+  }
+}
+
+}  // namespace
+}  // namespace kelvo
