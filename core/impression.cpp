@@ -47,8 +47,10 @@ constexpr std::string_view kStyleTicket =
 // The band under the header is four equal hard-edged colour stops; colours are kept on paper,
 // where browsers would otherwise drop backgrounds and the band. On paper the page's margins are
 // the inner margin, 190 mm wide between them. A row, a table's head or foot, and a section (a
-// heading with its table) are not cut across two pages where they fit on one; `feuille` is one
-// sheet of a document laid out page by page, each after a page break.
+// heading with its table) are not cut across two pages where they fit on one; a table's head is
+// repeated on each page it spans (Chromium), its foot, which holds totals, comes once at its end
+// instead of under every page's part; `feuille` is one sheet of a document laid out page by
+// page, each after a page break.
 constexpr std::string_view kStyleA4 =
     "<style>"
     "@page{size:A4;margin:12mm 10mm}"
@@ -66,12 +68,13 @@ constexpr std::string_view kStyleA4 =
     "th,td{padding:4px 6px;text-align:left}"
     "th{background:#eef1f5}"
     "td{border-bottom:1px solid #e3e1d8}"
-    ".m{text-align:right}"
+    ".m{text-align:right;white-space:nowrap}"
     "tr.tot td,tr.tot th{font-weight:bold;border:none}"
     ".avertissement{border:2px solid #8b0000;color:#8b0000;font-weight:bold;text-align:center;"
     "padding:6px}"
     "footer{color:#5f6773;font-size:11px}"
     "section,tr,thead,tfoot{break-inside:avoid}"
+    "tfoot{display:table-row-group}"
     "h2{break-after:avoid}"
     ".feuille+.feuille{break-before:page}"
     "</style>";

@@ -47,8 +47,8 @@ enum class StylePage {
 // paragraph of class `imprimer` with the translated "Imprimer" button that opens the print
 // dialog; neither is printed.
 //
-// Classes the style sheets know: `c` centred (ticket), `m` right-aligned cell (not wrapped on a
-// ticket), `t` dashed top rule (ticket), `pied` the small last line (ticket), `tot` bold row
+// Classes the style sheets know: `c` centred (ticket), `m` right-aligned cell, never wrapped (an
+// amount), `t` dashed top rule (ticket), `pied` the small last line (ticket), `tot` bold row
 // without rules (a4), `logo` the logo image, `avertissement` the dark-red warning box; the a4
 // sheet also styles `header` (a row of a left and a right block over the four-colour band),
 // `footer`, and `feuille`, one sheet of a document that lays out its own pages, each begun on a

@@ -187,10 +187,12 @@ TEST(PageImprimable, ChaqueStyleASaFeuille) {
        {"font-family:-apple-system,\"Segoe UI\",Roboto,Arial,sans-serif;", "max-width:190mm;",
         "padding:12mm;", "color:#1b2129;", "font-size:13px", "header{display:flex;",
         "border-bottom:4px solid", ".logo{width:34mm}", "h1{color:#016aa8}",
-        "th{background:#eef1f5}", "td{border-bottom:1px solid #e3e1d8}", ".m{text-align:right}",
+        "th{background:#eef1f5}", "td{border-bottom:1px solid #e3e1d8}",
+        ".m{text-align:right;white-space:nowrap}",
         "tr.tot td,tr.tot th{font-weight:bold;border:none}", "border:2px solid #8b0000",
         "footer{color:#5f6773;font-size:11px}", "section,tr,thead,tfoot{break-inside:avoid}",
-        "h2{break-after:avoid}", ".feuille+.feuille{break-before:page}"},
+        "tfoot{display:table-row-group}", "h2{break-after:avoid}",
+        ".feuille+.feuille{break-before:page}"},
        {"76mm", "monospace", "dashed", ".pied", "<script"}},
   };
   for (const auto& c : cas) {

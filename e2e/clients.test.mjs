@@ -162,6 +162,7 @@ test('client file, a late credit sale, part payment, write-off and statement', a
   await montant.fill('4000');
   await dialogue.getByLabel('Mode', { exact: true }).selectOption('Mobile money');
   await dialogue.getByRole('button', { name: 'Enregistrer le paiement' }).click();
+  await dialogue.getByRole('button', { name: 'Fermer' }).click();
   await dialogue.waitFor({ state: 'detached' });
   await page.locator('.toast[role="status"]', { hasText: `Paiement ENC-2025-000001 enregistré : 4${nnbsp}000 FCFA` }).waitFor();
   await attendreTexte(du(page, 'Awa Diallo'), `6${nnbsp}000 FCFA`);

@@ -118,7 +118,6 @@ export function Clients({ coquille, afficherMessage }: ProprietesEcran) {
           ligne={ouvert.ligne}
           fermer={() => setOuvert(null)}
           apresEnregistrement={(numero, montant) => {
-            setOuvert(null);
             relire();
             afficherMessage(t('Paiement {1} enregistré : {2}', { 1: numero, 2: formaterMontant(montant) }));
           }}
