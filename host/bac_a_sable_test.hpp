@@ -109,7 +109,8 @@ struct BacASable {
     fs::create_directories(temporaire);
     ecrireFichier(ouvreur,
                   "#!/bin/sh\n"
-                  "{ printf '%s\\n' \"$#\"; printf '%s\\n' \"$@\"; } >> \"$0.journal\"\n"
+                  // One printf, one write: openers started side by side cannot interleave.
+                  "printf '%s\\n' \"$#\" \"$@\" >> \"$0.journal\"\n"
                   "if [ -f \"$0.signal\" ]; then kill -KILL $$; fi\n"
                   "if [ -f \"$0.statut\" ]; then exit \"$(cat \"$0.statut\")\"; fi\n"
                   "exit 0\n");
