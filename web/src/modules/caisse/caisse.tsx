@@ -1,6 +1,7 @@
 // The quick-sale register: articles on the left, the cart on the right, then a confirmation and
-// the printouts of the last sale. The screen holds the cart; the server computes every figure,
-// checks the sale again when it is validated and stores it.
+// the printouts of the last sale. The cart is kept outside the screen (panier-garde), so that it
+// outlives a visit to another module or a lock; the server computes every figure, checks the
+// sale again when it is validated and stores it.
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { calculer, demanderDocument, ErreurApi, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
@@ -10,12 +11,13 @@ import type { ProprietesEcran } from '../types';
 import { useCalculPanier, type CorpsPanier } from './calcul-panier';
 import { DialogueConfirmation } from './dialogue-confirmation';
 import { DialogueArticleCaisse, DialogueClientCaisse } from './dialogues-creation';
+import { DialogueVider } from './dialogue-vider';
 import { PanneauArticles } from './panneau-articles';
 import { PanneauPanier } from './panneau-panier';
-import { ajouterArticle, ajouterLigneLibre, ajouterUn, changerQuantite, nombreOuNul, retirerUn } from './panier';
+import { ajouterArticle, ajouterLigneLibre, ajouterUn, changerQuantite, nombreOuNul, retirerLigne, retirerUn } from './panier';
+import { PANIER_VIDE, usePanierGarde, type PanierGarde } from './panier-garde';
 import type { ArticleVendu, CalculPanier, DonneesCaisse, LignePanier, VenteEnregistree } from './types';
 
-const MODE_DEFAUT = 'Espèces';
 const MODE_CREDIT = 'Crédit';
 /** The next scan must start the next sale: the focus comes back once the panel has redrawn. */
 const DELAI_RETOUR_SCAN_MS = 50;
@@ -23,24 +25,25 @@ const DELAI_RETOUR_SCAN_MS = 50;
 type DialogueOuvert =
   | { sorte: 'article'; codeBarres: string }
   | { sorte: 'client' }
-  | { sorte: 'confirmation'; calcul: CalculPanier };
+  | { sorte: 'confirmation'; calcul: CalculPanier }
+  | { sorte: 'vider' };
 
-export function Caisse({ afficherMessage }: ProprietesEcran) {
-  const [magasinId, setMagasinId] = useState('');
+/** A new sale: the cart as the register opens, but for the last sale's printouts. */
+const recommencer = (p: PanierGarde): PanierGarde => ({ ...PANIER_VIDE, magasinId: p.magasinId, derniere: p.derniere });
+
+export function Caisse({ afficherMessage, coquille }: ProprietesEcran) {
+  const [panier, modifier] = usePanierGarde(coquille.utilisateur?.id ?? '');
+  const { lignes, remise, clientId, mode, recu, magasinId, derniere } = panier;
+  const changer = (valeurs: Partial<PanierGarde>) => modifier((p) => ({ ...p, ...valeurs }));
+  const setLignes = (f: (l: LignePanier[]) => LignePanier[]) => modifier((p) => ({ ...p, lignes: f(p.lignes) }));
   const [recherche, setRecherche] = useState('');
   const parametres: Record<string, string> = {};
   if (magasinId) parametres.magasinId = magasinId;
   if (recherche) parametres.recherche = recherche;
   const { donnees, echecLecture, relire } = useLectureEcran<DonneesCaisse>('caisse', parametres, [magasinId, recherche]);
 
-  const [lignes, setLignes] = useState<LignePanier[]>([]);
-  const [remise, setRemise] = useState('0');
-  const [clientId, setClientId] = useState('');
-  const [mode, setMode] = useState(MODE_DEFAUT);
-  const [recu, setRecu] = useState('');
   const [erreur, setErreur] = useState<string | null>(null);
   const [dialogue, setDialogue] = useState<DialogueOuvert | null>(null);
-  const [derniere, setDerniere] = useState<VenteEnregistree | null>(null);
   const [enCours, setEnCours] = useState(false);
   const champScan = useRef<HTMLInputElement>(null);
 
@@ -58,8 +61,7 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
   const clients = donnees?.clients ?? [];
 
   const ajouterAuPanier = (article: ArticleVendu) => {
-    setLignes((l) => ajouterArticle(l, article));
-    setDerniere(null);
+    modifier((p) => ({ ...p, lignes: ajouterArticle(p.lignes, article), derniere: null }));
   };
 
   const scanner = async (code: string) => {
@@ -72,10 +74,7 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
     }
   };
 
-  const choisirMode = (m: string) => {
-    setMode(m);
-    setRecu(m === MODE_CREDIT ? '0' : '');
-  };
+  const choisirMode = (m: string) => changer({ mode: m, recu: m === MODE_CREDIT ? '0' : '' });
 
   const valider = async () => {
     setErreur(null);
@@ -87,13 +86,13 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
     }
   };
 
-  const recommencer = () => {
-    setLignes([]);
-    setRemise('0');
-    setRecu('');
-    setClientId('');
-    setMode(MODE_DEFAUT);
+  // The dialog and the button that opened it are gone once drawn again: the focus goes back to
+  // the scan field then, so that the next scan starts the next sale.
+  const vider = () => {
+    modifier(recommencer);
     setDialogue(null);
+    setErreur(null);
+    setTimeout(() => champScan.current?.focus(), DELAI_RETOUR_SCAN_MS);
   };
 
   const confirmer = async () => {
@@ -101,9 +100,9 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
     setEnCours(true);
     try {
       const { vente } = await executerAction<{ vente: VenteEnregistree }>('enregistrerVente', { vente: corps });
-      recommencer();
+      modifier((p) => ({ ...recommencer(p), derniere: vente }));
+      setDialogue(null);
       afficherMessage(t('Vente {1} enregistrée', { 1: vente.numero }));
-      setDerniere(vente);
       relire();
       setTimeout(() => champScan.current?.focus(), DELAI_RETOUR_SCAN_MS);
     } catch (e) {
@@ -111,8 +110,7 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
       if (gardee) {
         // The sale is stored but its stock exits were refused: the cart is done with, so that
         // the same sale is not recorded twice, and the seller is told what failed.
-        recommencer();
-        setDerniere(gardee);
+        modifier((p) => ({ ...recommencer(p), derniere: gardee }));
         relire();
         setErreur(t('Vente {1} enregistrée, mais le stock n\'a pas pu être mis à jour : {2}', { 1: gardee.numero, 2: t(messageDe(e)) }));
       } else {
@@ -147,12 +145,12 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
           champScan={champScan}
           recherche={recherche}
           setRecherche={setRecherche}
-          choisirMagasin={setMagasinId}
+          choisirMagasin={(id) => changer({ magasinId: id })}
           scanner={(code) => void scanner(code)}
           ajouterTuile={ajouterAuPanier}
           ajouterLibre={(texte, montant) => {
             const suite = ajouterLigneLibre(lignes, texte, montant);
-            if (suite) setLignes(suite);
+            if (suite) changer({ lignes: suite });
             return suite !== null;
           }}
           nouvelArticle={() => setDialogue({ sorte: 'article', codeBarres: '' })}
@@ -164,17 +162,19 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
         moins={(i) => setLignes((l) => retirerUn(l, i))}
         plus={(i) => setLignes((l) => ajouterUn(l, i))}
         quantite={(i, texte) => setLignes((l) => changerQuantite(l, i, texte))}
+        retirer={(i) => setLignes((l) => retirerLigne(l, i))}
+        vider={() => setDialogue({ sorte: 'vider' })}
         remise={remise}
-        setRemise={setRemise}
+        setRemise={(texte) => changer({ remise: texte })}
         clients={clients}
         clientId={clientId}
-        setClientId={setClientId}
+        setClientId={(id) => changer({ clientId: id })}
         nouveauClient={() => setDialogue({ sorte: 'client' })}
         modes={donnees?.modes ?? []}
         mode={mode}
         choisirMode={choisirMode}
         recu={recu}
-        setRecu={setRecu}
+        setRecu={(texte) => changer({ recu: texte })}
         erreur={erreur}
         valider={() => void valider()}
         derniereVente={derniere}
@@ -197,7 +197,7 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
           fermer={() => setDialogue(null)}
           apresCreation={(client) => {
             relire();
-            setClientId(client.id);
+            changer({ clientId: client.id });
             setDialogue(null);
           }}
         />
@@ -211,6 +211,9 @@ export function Caisse({ afficherMessage }: ProprietesEcran) {
           confirmer={() => void confirmer()}
           fermer={() => setDialogue(null)}
         />
+      )}
+      {dialogue?.sorte === 'vider' && (
+        <DialogueVider nombre={lignes.length} vider={vider} fermer={() => setDialogue(null)} />
       )}
     </section>
   );

@@ -1,4 +1,5 @@
-// The figures of the cart as the server computes them, asked again at every change of the cart.
+// The figures of the cart as the server computes them, asked again at every change of the cart
+// (the chosen client's credit left among them).
 // Answers can arrive out of order when the cashier types fast: only the latest one is kept.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { calculer } from '../../api';
@@ -17,7 +18,7 @@ export interface CorpsPanier {
 export function useCalculPanier(corps: CorpsPanier): CalculPanier | null {
   const [calcul, setCalcul] = useState<CalculPanier | null>(null);
   const dernier = useRef(0);
-  const cle = JSON.stringify([corps.lignes, corps.remise, corps.mode, corps.recu]);
+  const cle = JSON.stringify([corps.lignes, corps.remise, corps.mode, corps.recu, corps.clientId, corps.magasinId]);
   useEffect(() => {
     const numero = ++dernier.current;
     calculer<CalculPanier>('panier', { ...corps }).then(

@@ -27,6 +27,11 @@ export function retirerUn(lignes: readonly LignePanier[], index: number): LigneP
   return lignes.map((l, j) => (j === index ? { ...l, quantite: l.quantite - 1 } : l));
 }
 
+/** The remove control of a line: the line goes, whatever its quantity. */
+export function retirerLigne(lignes: readonly LignePanier[], index: number): LignePanier[] {
+  return lignes.filter((_, j) => j !== index);
+}
+
 /** "+": one more. */
 export function ajouterUn(lignes: readonly LignePanier[], index: number): LignePanier[] {
   return lignes.map((l, j) => (j === index ? { ...l, quantite: l.quantite + 1 } : l));

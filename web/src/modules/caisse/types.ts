@@ -57,6 +57,18 @@ export interface LignePanier {
   remise: number;
 }
 
+/** What the chosen client may still take on credit, as the server counts it. */
+export interface CreditClient {
+  /** 0 when the client has no ceiling */
+  plafond: number;
+  /** what the client owes now */
+  du: number;
+  /** the ceiling less the debt, never below 0; null without a ceiling */
+  possible: number | null;
+  /** the cart's remainder on credit is above `possible` */
+  depasse: boolean;
+}
+
 /** POST /api/calculs/panier */
 export interface CalculPanier {
   montants: number[];
@@ -64,6 +76,8 @@ export interface CalculPanier {
   paye: number;
   rendu: number;
   reste: number;
+  /** null when no client is chosen */
+  credit: CreditClient | null;
 }
 
 /** A stored sale, as far as the screen shows it. */
