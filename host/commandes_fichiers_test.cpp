@@ -86,8 +86,7 @@ TEST(SaveReportCsv, DossierUtilisateurPuisTelechargements) {
        "Dossier utilisateur introuvable"},
       {"HOME vide", [](BacASable& b) { b.variables["HOME"] = ""; },
        "Dossier utilisateur introuvable"},
-      {"sans Downloads", [](BacASable& b) { fs::remove(b.telechargements); },
-       "Dossier Telechargements introuvable"},
+      {"sans Downloads, qui est créé", [](BacASable& b) { fs::remove(b.telechargements); }, ""},
       {"Downloads est un fichier",
        [](BacASable& b) {
          fs::remove(b.telechargements);
@@ -206,6 +205,7 @@ TEST(SaveReportPdf, LeDossierTelechargementsSeVerifieApresLeContenu) {
       "Dossier utilisateur introuvable");
   BacASable sansTelechargements;
   fs::remove(sansTelechargements.telechargements);
+  ecrireFichier(sansTelechargements.telechargements, "x");
   EXPECT_EQ(refusDe([&] {
               enregistrerRapportPdf(sansTelechargements.reglages(), "rapport.pdf",
                                     base64De(pdfDe(100)));
@@ -340,6 +340,7 @@ TEST(SaveRelaisLot, ErreursDeDossierDeCreationEtDEcriture) {
             "Dossier utilisateur introuvable");
   BacASable sansTelechargements;
   fs::remove(sansTelechargements.telechargements);
+  ecrireFichier(sansTelechargements.telechargements, "x");
   EXPECT_EQ(refusDe([&] { enregistrerFichierLotRelais(sansTelechargements.reglages(), nom, "x"); }),
             "Dossier Telechargements introuvable");
   BacASable dossierAuNom;

@@ -1,7 +1,9 @@
 #pragma once
 // The folders the host commands write into, and how they are made. Working the paths out
-// never touches the disk beyond looking; only creerDossiers creates anything.
+// touches the disk only to look and to read the desktop's list of user folders, except for
+// the downloads folder, made when missing, and creerDossiers.
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "host/reglages_commandes.hpp"
@@ -13,13 +15,26 @@ inline constexpr const char* kMessageDossierUtilisateur = "Dossier utilisateur i
 // $HOME. Raises ErreurMetier (kMessageDossierUtilisateur) when it is unset or empty.
 std::filesystem::path dossierUtilisateur(const LireEnvironnement& environnement);
 
-// $HOME/Downloads, which must already be a folder (a link to a folder counts). Raises
-// kMessageDossierUtilisateur without a home, else `messageAbsent` when it is missing.
+// The folder that the desktop's list of user folders (user-dirs.dirs, as the desktop writes it)
+// gives to `cle` ("XDG_DOWNLOAD_DIR", "XDG_DOCUMENTS_DIR"), from the text of that list: the
+// last line `cle="value"` whose value is "$HOME/..." or an absolute path, quoted and escaped as
+// the desktop writes it. Only a folder strictly inside `home` is taken: a value with a ".."
+// step, outside the home, equal to it, holding an unescaped "$" or "`" (another variable, a
+// command) or anything after the closing quote but a comment is ignored, and so is the line.
+std::optional<std::filesystem::path> dossierDeLaListe(std::string_view liste, std::string_view cle,
+                                                      const std::filesystem::path& home);
+
+// The downloads folder: the one the desktop's list names ($XDG_CONFIG_HOME/user-dirs.dirs,
+// ~/.config/user-dirs.dirs when that variable is unset or not absolute), else $HOME/Downloads;
+// made with its missing parents when it does not exist (a link to a folder counts as one).
+// Raises kMessageDossierUtilisateur without a home, else `messageAbsent` when it cannot be
+// made or is not a folder.
 std::filesystem::path dossierTelechargements(const LireEnvironnement& environnement,
                                              std::string_view messageAbsent);
 
-// <base>/KELVO Sauvegardes/KELVO DUBRI, base being $HOME/Documents when that is a folder,
-// else $HOME. Raises kMessageDossierUtilisateur without a home. Creates nothing.
+// <base>/KELVO Sauvegardes/KELVO DUBRI, base being the documents folder (the one the desktop's
+// list names, else $HOME/Documents) when that is a folder, else $HOME. Raises
+// kMessageDossierUtilisateur without a home. Creates nothing.
 std::filesystem::path dossierDesSauvegardes(const LireEnvironnement& environnement);
 
 // $TMPDIR when set and not empty, else /tmp.
