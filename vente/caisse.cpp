@@ -34,13 +34,10 @@ namespace {
 
 constexpr std::size_t kTuilesMax = 48;
 
-// The id a member names: nullopt when absent, null or empty (none chosen); the screen sends no
-// other kind, and one would name nothing the file holds, so it is refused with `introuvable`.
+// The id a member names: nullopt when absent, null or empty (none chosen); one of another kind
+// is refused with `introuvable` (referenceSaisie).
 std::optional<std::string> idSaisi(const json& objet, const char* membre, const char* introuvable) {
-  const auto it = objet.find(membre);
-  if (it == objet.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw ErreurMetier(introuvable);
-  std::string id = it->get<std::string>();
+  std::string id = referenceSaisie(objet, membre, introuvable);
   if (id.empty()) return std::nullopt;
   return id;
 }
