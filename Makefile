@@ -1,7 +1,7 @@
 # Two entry points on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the program
 #   make test  installs what is missing, builds, runs every suite
-.PHONY: setup web build run test test-cpp test-asan test-types test-web test-e2e test-fenetre test-fuzz bench format tidy
+.PHONY: setup web build run test test-cpp test-asan test-types test-web test-e2e test-webkit test-fenetre test-fuzz bench format tidy
 
 JOBS ?= $(shell nproc)
 
@@ -20,7 +20,7 @@ run: build
 	./build/kelvo-dubri
 
 test: build
-	$(MAKE) -k --no-print-directory test-cpp test-types test-web test-e2e test-fenetre test-asan test-fuzz
+	$(MAKE) -k --no-print-directory test-cpp test-types test-web test-e2e test-webkit test-fenetre test-asan test-fuzz
 
 test-cpp:
 	ctest --preset release -j $(JOBS)
@@ -39,6 +39,11 @@ test-web:
 
 test-e2e:
 	node --test --test-concurrency=1 e2e/
+
+# The main flows in WebKitGTK, the desktop window's engine: MiniBrowser driven through
+# WebKitWebDriver under Xvfb, within a time bound, the driver and the browser killed at the end.
+test-webkit:
+	./e2e/webkit/lancer.sh
 
 test-fenetre:
 	./scripts/fumee-fenetre.sh

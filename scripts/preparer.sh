@@ -10,7 +10,7 @@ paquets=(
   libcpp-httplib-dev libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  nodejs npm chromium xvfb xauth sqlite3 bubblewrap xdg-dbus-proxy
+  nodejs npm chromium webkit2gtk-driver xvfb xauth sqlite3 bubblewrap xdg-dbus-proxy
   fonts-dejavu-core fonts-noto-color-emoji zbar-tools ledger
 )
 
