@@ -137,8 +137,9 @@ GtkWidget* creerVue(const ParametresFenetre& parametres) {
 
 // --- Size on the screen ---------------------------------------------------------------------
 
-// The size and minimum the window gets on `moniteur` (null: the configured ones).
-TailleFenetre tailleSur(GdkMonitor* moniteur) {
+// The size and minimum the window gets on `moniteur` (null: the configured ones) inside a
+// frame of `cadre`.
+TailleFenetre tailleSur(GdkMonitor* moniteur, Dimensions cadre = {0, 0}) {
   Dimensions espace{0, 0};
   if (moniteur != nullptr) {
     GdkRectangle zone{};
@@ -146,7 +147,15 @@ TailleFenetre tailleSur(GdkMonitor* moniteur) {
     espace = {zone.width, zone.height};
   }
   return tailleDansLEspace({kFenetre.largeur, kFenetre.hauteur},
-                           {kFenetre.largeurMinimale, kFenetre.hauteurMinimale}, espace);
+                           {kFenetre.largeurMinimale, kFenetre.hauteurMinimale}, espace, cadre);
+}
+
+// The width and height the window manager's frame (title bar, borders) adds to the window.
+Dimensions cadreDe(GdkWindow* fenetre) {
+  GdkRectangle exterieur{};
+  gdk_window_get_frame_extents(fenetre, &exterieur);
+  return {exterieur.width - gdk_window_get_width(fenetre),
+          exterieur.height - gdk_window_get_height(fenetre)};
 }
 
 // Where a new window is most likely placed before it is shown: window managers put it on the
@@ -177,15 +186,17 @@ bool memeTaille(const TailleFenetre& a, const TailleFenetre& b) {
          a.minimum.largeur == b.minimum.largeur && a.minimum.hauteur == b.minimum.hauteur;
 }
 
-// Once shown, the window may have landed on another monitor than the one guessed: it is then
-// fitted to that one, once, before the user has had a chance to resize it.
+// Once shown, the window has its frame and may have landed on another monitor than the one
+// guessed: it is then fitted, frame included, to that monitor, once, before the user has had a
+// chance to resize it.
 gboolean ajusterAuMoniteurReel(GtkWidget* widget, GdkEvent*, gpointer donnees) {
   auto* appliquee = static_cast<TailleFenetre*>(donnees);
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(ajusterAuMoniteurReel),
                                        donnees);
-  GdkMonitor* moniteur = gdk_display_get_monitor_at_window(gtk_widget_get_display(widget),
-                                                           gtk_widget_get_window(widget));
-  const auto taille = tailleSur(moniteur);
+  GdkWindow* fenetreGdk = gtk_widget_get_window(widget);
+  GdkMonitor* moniteur =
+      gdk_display_get_monitor_at_window(gtk_widget_get_display(widget), fenetreGdk);
+  const auto taille = tailleSur(moniteur, cadreDe(fenetreGdk));
   if (moniteur == nullptr || memeTaille(taille, *appliquee)) return FALSE;
   auto* fenetre = GTK_WINDOW(widget);
   appliquerMinimum(fenetre, taille.minimum);

@@ -5,13 +5,20 @@
 namespace kelvo {
 namespace {
 
-int borne(int valeur, int espace) { return espace > 0 ? std::min(valeur, espace) : valeur; }
+// What a side of the window may reach: the work area's side less the frame's, never below 1.
+int bornee(int valeur, int espace, int cadre) {
+  if (espace <= 0) return valeur;
+  return std::min(valeur, std::max(1, espace - std::max(0, cadre)));
+}
 
 }  // namespace
 
-TailleFenetre tailleDansLEspace(Dimensions depart, Dimensions minimum, Dimensions espace) {
-  return {{borne(depart.largeur, espace.largeur), borne(depart.hauteur, espace.hauteur)},
-          {borne(minimum.largeur, espace.largeur), borne(minimum.hauteur, espace.hauteur)}};
+TailleFenetre tailleDansLEspace(Dimensions depart, Dimensions minimum, Dimensions espace,
+                                Dimensions cadre) {
+  const auto largeur = [&](int valeur) { return bornee(valeur, espace.largeur, cadre.largeur); };
+  const auto hauteur = [&](int valeur) { return bornee(valeur, espace.hauteur, cadre.hauteur); };
+  return {{largeur(depart.largeur), hauteur(depart.hauteur)},
+          {largeur(minimum.largeur), hauteur(minimum.hauteur)}};
 }
 
 }  // namespace kelvo

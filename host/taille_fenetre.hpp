@@ -14,11 +14,13 @@ struct TailleFenetre {
   Dimensions minimum;
 };
 
-// The start size and the minimum, each brought down, side by side, to the monitor's work area
-// (the screen less its panels) when that is smaller: without a window manager to clamp it, a
-// window larger than the screen is simply cut off, and a minimum taller than the screen could
-// never be seen whole. A side of the work area that is not positive is unknown and changes
-// nothing on that side.
-TailleFenetre tailleDansLEspace(Dimensions depart, Dimensions minimum, Dimensions espace);
+// The start size and the minimum, each brought down, side by side, to what the monitor's work
+// area (the screen less its panels) leaves inside the window manager's frame, `cadre` being
+// the frame's own width and height: without a window manager to clamp it, a window larger than
+// the screen is simply cut off, and a minimum taller than the screen could never be seen
+// whole. A side of the work area that is not positive is unknown and changes nothing on that
+// side; a frame side below 0 counts as 0.
+TailleFenetre tailleDansLEspace(Dimensions depart, Dimensions minimum, Dimensions espace,
+                                Dimensions cadre = {0, 0});
 
 }  // namespace kelvo
