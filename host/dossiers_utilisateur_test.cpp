@@ -189,7 +189,15 @@ TEST(DossierTelechargements, SansListeLeDossierDownloadsEstPrisOuCree) {
   EXPECT_EQ(h.telechargements(), h.bac.telechargements);
   fs::remove(h.configuration / "user-dirs.dirs");
   ASSERT_EQ(mkfifo((h.configuration / "user-dirs.dirs").c_str(), 0600), 0);
-  EXPECT_EQ(h.telechargements(), h.bac.telechargements);
+  // In a child given a few seconds: waiting for a writer that never comes must fail, not hang.
+  const pid_t enfant = fork();
+  if (enfant == 0) {
+    alarm(5);
+    _exit(h.telechargements() == h.bac.telechargements ? 0 : 1);
+  }
+  int etat = 0;
+  ASSERT_EQ(waitpid(enfant, &etat, 0), enfant);
+  EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << "état " << etat;
 }
 
 TEST(DossierTelechargements, LaListeEstCelleDeXdgConfigHomeQuandIlEstAbsolu) {
