@@ -61,7 +61,7 @@ LigneCsv ligneFlux(const Flux& f,
                    const std::unordered_map<std::string_view, std::string_view>& noms,
                    const Traducteur& t) {
   return {formaterDate(f.date, t),
-          nomDe(noms, f.compteId),
+          t.nomAffiche(nomDe(noms, f.compteId)),
           t.traduire(libelleNature(f.nature)),
           libelleDuFlux(f, t),
           f.reference,

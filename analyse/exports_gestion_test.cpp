@@ -4,6 +4,8 @@
 
 #include "analyse/test_csv.hpp"
 #include "core/pays.hpp"
+#include "core/store.hpp"
+#include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
 #include "core/traduction.hpp"
 
@@ -87,24 +89,43 @@ TEST_F(ExportsGestionTest, AchatsAvecLeurEtat) {
 }
 
 TEST_F(ExportsGestionTest, MouvementsDArgentEntreesEtSorties) {
-  const Dictionnaire dictionnaire = {{"Vente", "Sale"}, {"Dépense", "Expense"}};
+  const Dictionnaire dictionnaire = {
+      {"Vente", "Sale"}, {"Dépense", "Expense"}, {"Caisse", "Cash box"}, {"Banque", "Bank"}};
   const Traducteur anglais("en", *trouverPays("NE"), &dictionnaire);
   Compte caisse;
   caisse.id = "caisse";
   caisse.nom = "Caisse";
+  // The default bank account, renamed: its name is the user's now.
+  Compte banque;
+  banque.id = "banque";
+  banque.nom = "Banque du marché";
   const std::vector<Flux> liste = {flux("vente:1", "caisse", 3000, "vente", "Vente"),
                                    flux("op:2", "caisse", -5000, "depense", "Vente de pagnes"),
-                                   flux("op:3", "ferme", -10, "depense", "")};
-  const LignesLues lignes = lireCsv(csvTresorerie(liste, {caisse}, anglais));
-  ASSERT_EQ(lignes.size(), 4u);
+                                   flux("op:3", "ferme", -10, "depense", ""),
+                                   flux("op:4", "banque", -20, "depense", "")};
+  const LignesLues lignes = lireCsv(csvTresorerie(liste, {caisse, banque}, anglais));
+  ASSERT_EQ(lignes.size(), 5u);
   EXPECT_EQ(lignes[0],
             (Ligne{"Date", "Compte", "Nature", "Libellé", "Référence", "Entrée", "Sortie"}));
-  // 23:30 UTC is already the next day in Niamey.
-  EXPECT_EQ(lignes[1], (Ligne{"15/01/2026", "Caisse", "Sale", "Sale", "REF-1", "3000", ""}));
+  // 23:30 UTC is already the next day in Niamey; the default name is shown in English.
+  EXPECT_EQ(lignes[1], (Ligne{"15/01/2026", "Cash box", "Sale", "Sale", "REF-1", "3000", ""}));
   // What the person typed stays as typed, even when it matches a dictionary entry's start.
   EXPECT_EQ(lignes[2],
-            (Ligne{"15/01/2026", "Caisse", "Expense", "Vente de pagnes", "REF-1", "", "5000"}));
+            (Ligne{"15/01/2026", "Cash box", "Expense", "Vente de pagnes", "REF-1", "", "5000"}));
   EXPECT_EQ(lignes[3][1], "") << "an account that no longer exists";
+  EXPECT_EQ(lignes[4][1], "Banque du marché");
+}
+
+// The translator's list of default names must hold every name the program itself gives: the
+// accounts of a new shop and the unit of a new article; otherwise one of them would stay French.
+TEST(NomsParDefaut, CeuxQueLeProgrammeDonneSontAffichesDansLaLangue) {
+  DossierTemporaire dossier;
+  std::unique_ptr<Store> store = Store::ouvrir(dossier / "kelvo.sqlite");
+  const Traducteur haoussa("ha", *trouverPays("NE"));
+  const std::vector<Compte> comptes = lireComptes(*store);
+  ASSERT_EQ(comptes.size(), 3u);
+  for (const Compte& c : comptes) EXPECT_NE(haoussa.nomAffiche(c.nom), c.nom) << c.nom;
+  EXPECT_NE(haoussa.nomAffiche(Article().unite), Article().unite);
 }
 
 DonneesFinancieres donneesAvec(ListeVentes ventes, std::vector<Operation> operations) {
@@ -127,6 +148,12 @@ TEST_F(ExportsGestionTest, BeneficeDouzeMoisMemeSansActivite) {
                              "Créances perdues", "Intérêts", "Bénéfice"}));
   EXPECT_EQ(vides[1][0], "janvier 2026");
   EXPECT_EQ(vides[12][0], "décembre 2026");
+  // In Hausa the months take the program's Hausa names, not the French ones of the locale.
+  const Traducteur haoussa("ha", *trouverPays("NE"));
+  const LignesLues enHaoussa = lireCsv(csvBenefice(donneesAvec({}, {}), 2026, {}, haoussa));
+  ASSERT_EQ(enHaoussa.size(), 13u);
+  EXPECT_EQ(enHaoussa[2][0], "Fabrairu 2026");
+  EXPECT_EQ(enHaoussa[8][0], "Agusta 2026");
   for (std::size_t m = 1; m <= 12; ++m) {
     EXPECT_EQ(Ligne(vides[m].begin() + 1, vides[m].end()), zeros) << m;
   }

@@ -1,14 +1,11 @@
 #include "core/formats.hpp"
 
-#include <unicode/dtptngen.h>
-#include <unicode/gregocal.h>
 #include <unicode/numberformatter.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
-#include <memory>
 #include <optional>
 
 #include "core/dates.hpp"
@@ -21,103 +18,46 @@ using icu::number::LocalizedNumberFormatter;
 using icu::number::NumberFormatter;
 using icu::number::Precision;
 
-// Date patterns come from skeletons, as the browser's Intl options do, so that both sides pick
-// the same pattern from the locale data.
-constexpr const char* kSqueletteJour = "yMMdd";
-constexpr const char* kSqueletteHeure = "HHmm";
-constexpr const char* kSqueletteMois = "yMMMM";
-
-// Immutable once built: ICU number formatters may be shared between threads; date formatters
-// may not, so each thread formats dates with its own copies of these (see datesDuFil).
+// The sign is written by formaterSigne, so the formatters only ever see magnitudes.
 struct FormatsDeLocale {
   LocalizedNumberFormatter entier;
   LocalizedNumberFormatter decimal;
-  std::unique_ptr<const icu::SimpleDateFormat> jour;
-  std::unique_ptr<const icu::SimpleDateFormat> heure;
-  std::unique_ptr<const icu::SimpleDateFormat> mois;
-  std::string_view entreJourEtHeure;
 };
 
-std::unique_ptr<const icu::SimpleDateFormat> formatDate(const icu::Locale& locale,
-                                                        icu::DateTimePatternGenerator& modeles,
-                                                        const char* squelette) {
-  UErrorCode statut = U_ZERO_ERROR;
-  icu::UnicodeString modele = modeles.getBestPattern(icu::UnicodeString(squelette), statut);
-  auto format = std::make_unique<icu::SimpleDateFormat>(modele, locale, statut);
-  // The instants given to it are local wall-clock times written as if in UTC (see champsLocaux);
-  // its calendar is that of the rest of the program, and of Intl: Gregorian for every year.
-  auto calendrier = std::make_unique<icu::GregorianCalendar>(
-      icu::TimeZone::createTimeZone("Etc/UTC"), locale, statut);
-  calendrier->setGregorianChange(-8.64e15, statut);
-  if (U_FAILURE(statut)) return nullptr;
-  format->adoptCalendar(calendrier.release());
-  return format;
-}
-
-FormatsDeLocale construire(const icu::Locale& locale, std::string_view entreJourEtHeure) {
-  UErrorCode statut = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> modeles(
-      icu::DateTimePatternGenerator::createInstance(locale, statut));
-  FormatsDeLocale formats{NumberFormatter::withLocale(locale)
-                              .precision(Precision::integer())
-                              .roundingMode(UNUM_ROUND_HALFUP)
-                              .sign(UNUM_SIGN_NEGATIVE),
-                          NumberFormatter::withLocale(locale)
-                              .precision(Precision::maxFraction(3))
-                              .roundingMode(UNUM_ROUND_HALFUP)
-                              .sign(UNUM_SIGN_NEGATIVE),
-                          nullptr,
-                          nullptr,
-                          nullptr,
-                          entreJourEtHeure};
-  if (U_SUCCESS(statut) && modeles) {
-    formats.jour = formatDate(locale, *modeles, kSqueletteJour);
-    formats.heure = formatDate(locale, *modeles, kSqueletteHeure);
-    formats.mois = formatDate(locale, *modeles, kSqueletteMois);
-  }
-  return formats;
+// Immutable once built: ICU number formatters may be shared between threads.
+FormatsDeLocale construire(const icu::Locale& locale) {
+  return {NumberFormatter::withLocale(locale)
+              .precision(Precision::integer())
+              .roundingMode(UNUM_ROUND_HALFUP),
+          NumberFormatter::withLocale(locale)
+              .precision(Precision::maxFraction(3))
+              .roundingMode(UNUM_ROUND_HALFUP)};
 }
 
 const FormatsDeLocale& formatsDe(std::string_view locale) {
-  // The separator between date and time is fixed here rather than taken from the locale's
-  // date-time pattern, which browsers of different ages write differently.
-  static const FormatsDeLocale anglais = construire(icu::Locale("en", "GB"), ", ");
-  static const FormatsDeLocale francais = construire(icu::Locale("fr", "FR"), " ");
+  static const FormatsDeLocale anglais = construire(icu::Locale("en", "GB"));
+  static const FormatsDeLocale francais = construire(icu::Locale("fr", "FR"));
   return locale == "en-GB" ? anglais : francais;
 }
 
-// A date formatter changes its calendar while it formats: each thread has its own copies, made
-// once, since copying one costs several times more than formatting a date.
-struct DatesDuFil {
-  std::unique_ptr<icu::SimpleDateFormat> jour, heure, mois;
-};
+constexpr std::string_view kMoins = "\u2212";
 
-std::unique_ptr<icu::SimpleDateFormat> copie(
-    const std::unique_ptr<const icu::SimpleDateFormat>& f) {
-  return f ? std::unique_ptr<icu::SimpleDateFormat>(f->clone()) : nullptr;
-}
-
-DatesDuFil copier(const FormatsDeLocale& formats) {
-  return {copie(formats.jour), copie(formats.heure), copie(formats.mois)};
-}
-
-DatesDuFil& datesDuFil(std::string_view locale) {
-  thread_local DatesDuFil anglais = copier(formatsDe("en-GB"));
-  thread_local DatesDuFil francais = copier(formatsDe("fr-FR"));
-  return locale == "en-GB" ? anglais : francais;
-}
-
-std::string enUtf8(const icu::UnicodeString& texte) {
+std::string chiffres(const LocalizedNumberFormatter& format, double grandeur) {
+  UErrorCode statut = U_ZERO_ERROR;
+  icu::UnicodeString texte = format.formatDouble(grandeur, statut).toString(statut);
+  if (U_FAILURE(statut)) return "0";
   std::string resultat;
   texte.toUTF8String(resultat);
   return resultat;
 }
 
-std::string nombre(const LocalizedNumberFormatter& format, double x) {
-  UErrorCode statut = U_ZERO_ERROR;
-  icu::UnicodeString texte = format.formatDouble(x, statut).toString(statut);
-  if (U_FAILURE(statut)) return "0";
-  return enUtf8(texte);
+// The magnitude formatted, with the minus sign in front when x is negative and the text is not
+// all zeros once rounded (-0.0001 shows "0"), and "+" in front of a positive one when asked.
+std::string nombreSigne(const LocalizedNumberFormatter& format, double x, bool plus = false) {
+  std::string texte = chiffres(format, std::fabs(x));
+  if (texte == "0") return texte;
+  if (x < 0) return std::string(kMoins) + texte;
+  return plus && x > 0 ? "+" + texte : texte;
 }
 
 std::optional<double> lireNombre(const nlohmann::json& x) {
@@ -134,54 +74,110 @@ double arrondiEntier(double x) {
   return entier;
 }
 
-// The local wall-clock time of an instant, as the UTC instant with the same fields.
-double champsLocaux(std::int64_t ms) {
+std::string montant(double x, const Traducteur& traducteur, bool plus) {
+  std::string texte = nombreSigne(formatsDe(traducteur.locale()).entier, arrondiEntier(x), plus);
+  texte += ' ';
+  texte += traducteur.pays().monnaie;
+  return texte;
+}
+
+// The French names are the keys of the dictionaries, which give the English and Hausa ones.
+constexpr std::array<const char*, 12> kMois{"Janvier",   "Février", "Mars",     "Avril",
+                                            "Mai",       "Juin",    "Juillet",  "Août",
+                                            "Septembre", "Octobre", "Novembre", "Décembre"};
+constexpr std::array<const char*, 7> kJours{"Dimanche", "Lundi",    "Mardi", "Mercredi",
+                                            "Jeudi",    "Vendredi", "Samedi"};
+
+// French writes the names of months and days in small letters inside a date; each starts with
+// an ASCII letter.
+std::string nomDansLaDate(const char* francais, const Traducteur& traducteur) {
+  std::string nom = traducteur.traduire(francais);
+  if (traducteur.langue() == "fr" && !nom.empty() && nom[0] >= 'A' && nom[0] <= 'Z') {
+    nom[0] = static_cast<char>(nom[0] - 'A' + 'a');
+  }
+  return nom;
+}
+
+std::string nomDuMois(int mois, const Traducteur& traducteur) {
+  return nomDansLaDate(kMois.at(static_cast<std::size_t>(mois - 1)), traducteur);
+}
+
+// The local wall-clock fields of an instant.
+struct Champs {
+  int annee, mois, jour, jourDeLaSemaine, heure, minute;
+};
+
+std::optional<Champs> champsLocaux(std::int64_t ms) {
   const std::int64_t secondes = ms >= 0 || ms % 1000 == 0 ? ms / 1000 : ms / 1000 - 1;
   std::time_t t = static_cast<std::time_t>(secondes);
   std::tm local{};
   tzset();
-  if (!localtime_r(&t, &local)) return std::nan("");
-  const std::int64_t jour = numeroDeJour(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  return static_cast<double>(jour * 86'400 + local.tm_hour * 3600 + local.tm_min * 60 +
-                             local.tm_sec) *
-         1000.0;
+  if (!localtime_r(&t, &local)) return std::nullopt;
+  return Champs{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_wday,        local.tm_hour,    local.tm_min};
 }
 
-std::string date(icu::SimpleDateFormat* format, double instant) {
-  if (!format || std::isnan(instant)) return {};
-  icu::UnicodeString texte;
-  format->format(instant, texte);
-  return enUtf8(texte);
+std::optional<Champs> champsDe(std::string_view date) {
+  std::optional<std::int64_t> ms = lireDate(date);
+  return ms ? champsLocaux(*ms) : std::nullopt;
+}
+
+std::string deuxChiffres(int n) {
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "%02d", n);
+  return texte;
+}
+
+// "14/03/2025": both locales of the interface write the day first, with four-digit years.
+std::string jourChiffre(const Champs& c) {
+  char texte[32];
+  std::snprintf(texte, sizeof texte, "%02d/%02d/%04d", c.jour, c.mois, c.annee);
+  return texte;
+}
+
+std::string heure(const Champs& c) { return deuxChiffres(c.heure) + ":" + deuxChiffres(c.minute); }
+
+// English puts a comma between the date and the time; French and Hausa a space.
+std::string_view entreJourEtHeure(const Traducteur& traducteur) {
+  return traducteur.langue() == "en" ? ", " : " ";
+}
+
+// "30 décembre 2026", "30 December 2026", "30 Disamba 2026".
+std::string jourEnLettres(const Champs& c, const Traducteur& traducteur) {
+  return std::to_string(c.jour) + " " + nomDuMois(c.mois, traducteur) + " " +
+         std::to_string(c.annee);
 }
 
 }  // namespace
 
 std::string formaterMontant(double x, const Traducteur& traducteur) {
-  std::string texte = nombre(formatsDe(traducteur.locale()).entier, arrondiEntier(x));
-  texte += ' ';
-  texte += traducteur.pays().monnaie;
-  return texte;
+  return montant(x, traducteur, false);
 }
 
 std::string formaterMontant(const nlohmann::json& x, const Traducteur& traducteur) {
   return formaterMontant(lireNombre(x).value_or(0), traducteur);
 }
 
+std::string formaterMontantSigne(double x, const Traducteur& traducteur) {
+  return montant(x, traducteur, true);
+}
+
 std::string formaterNombre(double x, const Traducteur& traducteur) {
-  return nombre(formatsDe(traducteur.locale()).decimal, std::isfinite(x) ? x : 0);
+  return nombreSigne(formatsDe(traducteur.locale()).decimal, std::isfinite(x) ? x : 0);
 }
 
 std::string formaterNombre(const nlohmann::json& x, const Traducteur& traducteur) {
   return formaterNombre(lireNombre(x).value_or(0), traducteur);
 }
 
+std::string formaterNombreSigne(double x, const Traducteur& traducteur) {
+  return nombreSigne(formatsDe(traducteur.locale()).decimal, std::isfinite(x) ? x : 0, true);
+}
+
 std::string formaterDateHeure(std::int64_t ms, const Traducteur& traducteur) {
-  DatesDuFil& dates = datesDuFil(traducteur.locale());
-  const double local = champsLocaux(ms);
-  std::string jour = date(dates.jour.get(), local);
-  std::string heure = date(dates.heure.get(), local);
-  if (jour.empty() || heure.empty()) return {};
-  return jour.append(formatsDe(traducteur.locale()).entreJourEtHeure).append(heure);
+  std::optional<Champs> c = champsLocaux(ms);
+  if (!c) return {};
+  return jourChiffre(*c).append(entreJourEtHeure(traducteur)).append(heure(*c));
 }
 
 std::string formaterDateHeure(std::string_view texte, const Traducteur& traducteur) {
@@ -189,20 +185,38 @@ std::string formaterDateHeure(std::string_view texte, const Traducteur& traducte
   return ms ? formaterDateHeure(*ms, traducteur) : std::string();
 }
 
-std::string formaterDate(std::string_view texte, const Traducteur& traducteur) {
-  std::optional<std::int64_t> ms = lireDate(texte);
-  if (!ms) return {};
-  return date(datesDuFil(traducteur.locale()).jour.get(), champsLocaux(*ms));
+std::string formaterJourEtHeure(std::string_view date, const Traducteur& traducteur) {
+  std::optional<Champs> c = champsDe(date);
+  if (!c) return {};
+  return deuxChiffres(c->jour) + "/" + deuxChiffres(c->mois) +
+         std::string(entreJourEtHeure(traducteur)) + heure(*c);
+}
+
+// Both locales write the short date alike; the translator stays in the signature so that every
+// date text is asked for in the same way.
+std::string formaterDate(std::string_view texte, const Traducteur& /*traducteur*/) {
+  std::optional<Champs> c = champsDe(texte);
+  return c ? jourChiffre(*c) : std::string();
+}
+
+std::string formaterJourLong(std::string_view date, const Traducteur& traducteur) {
+  std::optional<Champs> c = champsDe(date);
+  if (!c) return {};
+  return nomDansLaDate(kJours.at(static_cast<std::size_t>(c->jourDeLaSemaine)), traducteur) + " " +
+         std::to_string(c->jour) + " " + nomDuMois(c->mois, traducteur);
+}
+
+std::string formaterDateLongue(std::string_view date, const Traducteur& traducteur) {
+  std::optional<Champs> c = champsDe(date);
+  if (!c) return {};
+  return traducteur.traduire("{1} à {2}", {{"1", jourEnLettres(*c, traducteur)}, {"2", heure(*c)}});
 }
 
 std::string formaterMois(std::string_view mois, const Traducteur& traducteur) {
   int annee, numero, jour;
-  // The 15th stands for the month: no time zone can move it to a neighbouring month.
-  const std::string quinze = std::string(mois.substr(0, 7)) + "-15";
-  if (mois.size() < 7 || !lireJour(quinze, annee, numero, jour)) return {};
-  const double instant =
-      static_cast<double>(numeroDeJour(annee, numero, 15) * 86'400 + 12 * 3600) * 1000.0;
-  return date(datesDuFil(traducteur.locale()).mois.get(), instant);
+  const std::string premier = std::string(mois.substr(0, 7)) + "-01";
+  if (mois.size() < 7 || !lireJour(premier, annee, numero, jour)) return {};
+  return nomDuMois(numero, traducteur) + " " + std::to_string(annee);
 }
 
 }  // namespace kelvo

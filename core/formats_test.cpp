@@ -33,11 +33,21 @@ std::string calculer(const json& cas, const Traducteur& t) {
   const json& entree = cas.at("entree");
   const std::string texte = entree.is_string() ? entree.get<std::string>() : "";
   if (fonction == "formaterMontant") return formaterMontant(entree, t);
+  if (fonction == "formaterMontantSigne") {
+    return formaterMontantSigne(entree.is_number() ? entree.get<double>() : 0, t);
+  }
   if (fonction == "formaterNombre") return formaterNombre(entree, t);
+  if (fonction == "formaterNombreSigne") {
+    return formaterNombreSigne(entree.is_number() ? entree.get<double>() : 0, t);
+  }
   if (fonction == "formaterDateHeure") return formaterDateHeure(texte, t);
+  if (fonction == "formaterJourEtHeure") return formaterJourEtHeure(texte, t);
   if (fonction == "formaterDate") return formaterDate(texte, t);
+  if (fonction == "formaterJourLong") return formaterJourLong(texte, t);
+  if (fonction == "formaterDateLongue") return formaterDateLongue(texte, t);
   if (fonction == "formaterMois") return formaterMois(texte, t);
   if (fonction == "traduire") return t.traduire(texte, cas.value("valeurs", json::object()));
+  if (fonction == "nomAffiche") return t.nomAffiche(texte);
   ADD_FAILURE() << "fonction inconnue : " << fonction;
   return {};
 }
@@ -75,15 +85,18 @@ TEST(VecteursFormats, ChaqueCasDonneLeTexteAttendu) {
     fonctions.insert(c.at("fonction").get<std::string>());
   }
   EXPECT_EQ(fonctions,
-            (std::set<std::string>{"formaterMontant", "formaterNombre", "traduire",
-                                   "formaterDateHeure", "formaterDate", "formaterMois"}));
+            (std::set<std::string>{"formaterMontant", "formaterMontantSigne", "formaterNombre",
+                                   "formaterNombreSigne", "traduire", "formaterDateHeure",
+                                   "formaterJourEtHeure", "formaterDate", "formaterJourLong",
+                                   "formaterDateLongue", "formaterMois", "nomAffiche"}));
 }
 
 TEST(Formats, MontantDeMillisecondesEtDeNombresEntiers) {
   Traducteur francais("fr", listePays().front());
   // The integer overloads go through the same rounding and grouping.
   EXPECT_EQ(formaterMontant(static_cast<double>(1'500), francais), "1\u202f500 FCFA");
-  EXPECT_EQ(formaterMontant(json(std::int64_t{-2'000'000}), francais), "-2\u202f000\u202f000 FCFA");
+  EXPECT_EQ(formaterMontant(json(std::int64_t{-2'000'000}), francais),
+            "\u22122\u202f000\u202f000 FCFA");
   EXPECT_EQ(formaterMontant(json(std::numeric_limits<double>::quiet_NaN()), francais), "0 FCFA");
   EXPECT_EQ(formaterMontant(std::numeric_limits<double>::infinity(), francais), "0 FCFA");
   EXPECT_EQ(formaterNombre(-std::numeric_limits<double>::infinity(), francais), "0");

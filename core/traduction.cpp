@@ -1,5 +1,7 @@
 #include "core/traduction.hpp"
 
+#include <array>
+
 #include "core/dictionnaires_embarques.hpp"
 #include "core/langue.hpp"
 
@@ -102,6 +104,17 @@ std::string Traducteur::traduireDans(std::string_view contexte, std::string_view
 json Traducteur::traduireSiTexte(const json& x) const {
   if (!x.is_string()) return x;
   return traduire(x.get_ref<const std::string&>());
+}
+
+std::string Traducteur::nomAffiche(std::string_view nom) const {
+  // The names written by comptesParDefaut and the article's default unit; the interface keeps
+  // the same list (web/src/i18n/traduire.ts).
+  static constexpr std::array<std::string_view, 4> kNomsParDefaut{"Caisse", "Mobile money",
+                                                                  "Banque", "pièce"};
+  for (std::string_view parDefaut : kNomsParDefaut) {
+    if (nom == parDefaut) return traduire(nom);
+  }
+  return std::string(nom);
 }
 
 std::string Traducteur::adapterTexte(std::string texte, bool francais) const {

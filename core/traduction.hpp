@@ -49,6 +49,10 @@ class Traducteur {
   std::string traduireDans(std::string_view contexte, std::string_view texte) const;
   // traduire(x) when x is a text, x itself otherwise.
   nlohmann::json traduireSiTexte(const nlohmann::json& x) const;
+  // A name as it is shown: one the program gave by default and the user has not changed (the
+  // accounts "Caisse", "Mobile money" and "Banque", the unit "pièce") in the language; any
+  // other name exactly as the user wrote it. The stored name itself never changes.
+  std::string nomAffiche(std::string_view nom) const;
   // FCFA becomes the country's symbol when it has another; in French for a tropical country,
   // the dry and rainy seasons take their usual names there (contre-saison, hivernage).
   std::string adapterTexte(std::string texte, bool francais) const;

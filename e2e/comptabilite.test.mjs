@@ -97,7 +97,7 @@ test('a sale and a purchase give a balanced journal, a balance and both CSV file
   assert.deepEqual([noms[0], noms[3], noms[12]], ["Toute l'année", 'Mars', 'Décembre']);
 
   await racine(page).getByRole('tab', { name: 'Balance' }).click();
-  await page.getByTestId('balance-401').filter({ hasText: fcfa('-21 000') }).waitFor();
+  await page.getByTestId('balance-401').filter({ hasText: fcfa('−21 000') }).waitFor();
   assert.equal(await page.getByTestId('balance-552').innerText(), fcfa('6 000'));
   assert.equal(await page.getByTestId('balance-411').innerText(), fcfa('4 000'));
   const annee = await racine(page).getByLabel('Année', { exact: true }).inputValue();

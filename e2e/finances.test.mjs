@@ -65,12 +65,12 @@ test('operations, cash count, cancellation and export on the finances screen', a
   // An other receipt counts as money in and as profit.
   await saisir(page, 'Autre recette', 'Autre recette', { 'Montant (FCFA)': 20000, 'Libellé (facultatif)': 'Subvention' });
   await notice(page, 'Autre recette enregistré(e)').waitFor();
-  await figures(page, { tresorerie: fcfa(20000), entrees: `+ ${fcfa(20000)}`, benefice: fcfa(20000) });
+  await figures(page, { tresorerie: fcfa(20000), entrees: `+${fcfa(20000)}`, benefice: fcfa(20000) });
 
   // An expense with no label takes its category's name and lowers the profit.
   await saisir(page, 'Dépense', 'Nouvelle dépense', { 'Montant (FCFA)': 3000 }, { Catégorie: 'Loyer' });
   await notice(page, 'Dépense enregistré(e)').waitFor();
-  await figures(page, { sorties: `− ${fcfa(3000)}`, benefice: fcfa(17000) });
+  await figures(page, { sorties: `−${fcfa(3000)}`, benefice: fcfa(17000) });
   await ligneFlux(page, 'Loyer').waitFor();
   await ecran.getByRole('button', { name: /Bénéfice/ }).click();
   await ecran.getByText('Comment est calculé le bénéfice').waitFor();
@@ -78,7 +78,7 @@ test('operations, cash count, cancellation and export on the finances screen', a
 
   // A personal withdrawal is money out but no expense.
   await saisir(page, 'Retrait personnel', 'Retrait personnel', { 'Montant (FCFA)': 2000 });
-  await figures(page, { tresorerie: fcfa(15000), sorties: `− ${fcfa(5000)}`, benefice: fcfa(17000) });
+  await figures(page, { tresorerie: fcfa(15000), sorties: `−${fcfa(5000)}`, benefice: fcfa(17000) });
 
   // A transfer changes the accounts, not the total nor what came in and went out.
   await saisir(page, 'Transfert', 'Transfert entre comptes', { 'Montant (FCFA)': 5000 }, { 'Depuis le compte': 'Caisse', 'Vers le compte': 'Banque' });
@@ -87,8 +87,8 @@ test('operations, cash count, cancellation and export on the finances screen', a
     'solde-Caisse': fcfa(10000),
     'solde-Banque': fcfa(5000),
     tresorerie: fcfa(15000),
-    entrees: `+ ${fcfa(20000)}`,
-    sorties: `− ${fcfa(5000)}`,
+    entrees: `+${fcfa(20000)}`,
+    sorties: `−${fcfa(5000)}`,
   });
   // Only the outgoing half of the transfer offers to cancel it.
   const transfert = ligneFlux(page, 'Transfert');
@@ -112,7 +112,7 @@ test('operations, cash count, cancellation and export on the finances screen', a
   await motif.getByLabel("Motif de l'annulation").fill('Saisie en double');
   await motif.getByRole('button', { name: 'Annuler' }).click();
   await motif.waitFor({ state: 'detached' });
-  await figures(page, { tresorerie: fcfa(16500), sorties: `− ${fcfa(3500)}` });
+  await figures(page, { tresorerie: fcfa(16500), sorties: `−${fcfa(3500)}` });
   assert.equal(await ligneFlux(page, 'Retrait personnel').count(), 0);
 
   // The export holds every movement of the period, newest first.

@@ -217,7 +217,7 @@ async function moduleI18n() {
     const source = (f) => JSON.stringify(join(racine, 'web', 'src', 'i18n', f));
     writeFileSync(
       entree,
-      `export * from ${source('formats.ts')};\nexport { installerLangue, t } from ${source('traduire.ts')};\n`,
+      `export * from ${source('formats.ts')};\nexport { installerLangue, nomAffiche, t } from ${source('traduire.ts')};\n`,
     );
     const [sortie] = [].concat(
       await build({

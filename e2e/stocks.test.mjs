@@ -3,6 +3,7 @@
 // seller records and the owner validates.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { repondreBoite } from './boites.mjs';
 import { demarrer, navigateur, ouvrirPage } from './lanceur.mjs';
 
 let navig;
@@ -62,7 +63,6 @@ async function ouvrirModule(page, id, classe) {
 
 const enStock = (page, code) => page.getByTestId(`stock-${code}`);
 const ligneStock = (page, code) => page.locator('.tableStocks tbody tr', { has: enStock(page, code) });
-const moins = (texte) => texte.replace('\u2212', '-');
 
 /** Waits until an input shows the value (the screen reloads after each save). */
 async function attendreValeur(locator, attendu) {
@@ -74,7 +74,7 @@ async function attendreValeur(locator, attendu) {
 
 async function attendreTexte(locator, attendu) {
   await locator.filter({ hasText: attendu }).waitFor();
-  assert.equal(moins(await locator.innerText()), attendu);
+  assert.equal(await locator.innerText(), attendu);
 }
 
 /** Opens a row's movement dialog, fills it and saves; answers the dialog. */
@@ -136,7 +136,7 @@ test('quantities and states; entry, exit and transfer between two stores', async
   // An exit beyond the stock is accepted and shows as out of stock.
   dialogue = await mouvement(page, 'ART-0001', 'Sortie', 'Riz', { Quantité: 12, Motif: 'Casse' });
   await dialogue.waitFor({ state: 'detached' });
-  await attendreTexte(enStock(page, 'ART-0001'), '-2 pièce');
+  await attendreTexte(enStock(page, 'ART-0001'), '−2 pièce');
   assert.equal(await page.getByTestId('etat-ART-0001').innerText(), 'Rupture');
   assert.match(await page.getByTestId('etat-ART-0001').getAttribute('class'), /\betatRouge\b/);
 
@@ -159,7 +159,7 @@ test('quantities and states; entry, exit and transfer between two stores', async
   const derniere = page.locator('.tableMouvements tbody tr').first();
   await derniere.filter({ hasText: 'Transfert' }).waitFor();
   // One write, departure first, both at the front of the list.
-  assert.match(await derniere.innerText(), /Transfert \(départ\) · Magasin principal\s+-2\s+TRF-[0-9A-Z]+$/);
+  assert.match(await derniere.innerText(), /Transfert \(départ\) · Magasin principal\s+−2\s+TRF-[0-9A-Z]+$/);
   assert.match(await page.locator('.tableMouvements tbody tr').nth(1).innerText(), /Transfert \(arrivée\) · Dépôt\s+\+2\s+TRF-[0-9A-Z]+$/);
 
   const choix = page.getByRole('combobox', { name: 'Magasin', exact: true });
@@ -248,14 +248,13 @@ test('a count by scan and by typing: the seller records it, the owner validates 
     await scanner(vendeur, 'kdart0001');
     await attendreValeur(vendeur.getByTestId('compte-ART-0001'), String(i));
   }
-  const alerte = new Promise((resoudre) => vendeur.once('dialog', async (d) => { resoudre(d.message()); await d.accept(); }));
   await scanner(vendeur, 'inconnu-9');
-  assert.equal(await alerte, 'Code inconnu ou article non stocké : INCONNU-9');
+  assert.equal(await repondreBoite(vendeur, 'OK'), 'Code inconnu ou article non stocké : INCONNU-9');
 
   await vendeur.getByTestId('compte-ART-0001').fill('8');
   await vendeur.getByTestId('ecart-ART-0001').filter({ hasText: '2' }).waitFor();
-  assert.equal(moins(await vendeur.getByTestId('ecart-ART-0001').innerText()), '-2');
-  assert.equal(moins(await vendeur.getByTestId('ecart-ART-0002').innerText()), '-1');
+  assert.equal(await vendeur.getByTestId('ecart-ART-0001').innerText(), '−2');
+  assert.equal(await vendeur.getByTestId('ecart-ART-0002').innerText(), '−1');
   assert.match(await progression.innerText(), / · 2 compté\(s\) sur 2$/);
   // Values at cost are not the seller's to see: the server leaves them out of the count.
   assert.equal(await vendeur.locator('.totalInventaire').innerText(), 'Les articles non comptés ne sont pas modifiés.');
@@ -276,9 +275,8 @@ test('a count by scan and by typing: the seller records it, the owner validates 
   assert.equal(await proprietaire.getByTestId('compte-ART-0001').inputValue(), '8');
   assert.match(await proprietaire.locator('.totalInventaire').innerText(), /^Écart total en valeur : [-−]250 FCFA\. Les articles non comptés ne sont pas modifiés\.$/);
   assert.equal(await proprietaire.getByText('Le comptage est enregistré. Un responsable le validera.').count(), 0);
-  const confirmation = new Promise((resoudre) => proprietaire.once('dialog', async (d) => { resoudre(d.message()); await d.accept(); }));
   await proprietaire.getByRole('button', { name: 'Valider l\'inventaire' }).click();
-  assert.equal(await confirmation, 'Valider l\'inventaire ? Les écarts deviendront des ajustements de stock.');
+  assert.equal(await repondreBoite(proprietaire, 'OK'), 'Valider l\'inventaire ? Les écarts deviendront des ajustements de stock.');
   await proprietaire.getByText('Inventaires validés').waitFor();
   await proprietaire.getByText('Aucun inventaire en cours pour ce magasin.').waitFor();
   assert.match(await proprietaire.locator('.listeValides li').first().innerText(), /^INV-\d{4}-000001 · .+ · Magasin principal · 2 écart\(s\)$/);

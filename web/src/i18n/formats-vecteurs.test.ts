@@ -41,7 +41,20 @@ async function modulesDansLeFuseau(fuseau: string) {
 describe('shared format and translation cases', () => {
   it('has cases for every function', () => {
     expect(new Set(cas.map((c) => c.fonction))).toEqual(
-      new Set(['formaterMontant', 'formaterNombre', 'traduire', 'formaterDateHeure', 'formaterDate', 'formaterMois']),
+      new Set([
+        'formaterMontant',
+        'formaterMontantSigne',
+        'formaterNombre',
+        'formaterNombreSigne',
+        'traduire',
+        'formaterDateHeure',
+        'formaterJourEtHeure',
+        'formaterDate',
+        'formaterJourLong',
+        'formaterDateLongue',
+        'formaterMois',
+        'nomAffiche',
+      ]),
     );
   });
 
@@ -55,11 +68,17 @@ describe('shared format and translation cases', () => {
     traduire.installerLangue(c.langue, pays[c.pays], dictionnaire);
     const fonctions: Record<string, (x: unknown) => string> = {
       formaterMontant: formats.formaterMontant,
+      formaterMontantSigne: formats.formaterMontantSigne,
       formaterNombre: formats.formaterNombre,
+      formaterNombreSigne: formats.formaterNombreSigne,
       formaterDateHeure: formats.formaterDateHeure,
+      formaterJourEtHeure: formats.formaterJourEtHeure,
       formaterDate: formats.formaterDate,
+      formaterJourLong: formats.formaterJourLong,
+      formaterDateLongue: formats.formaterDateLongue,
       formaterMois: formats.formaterMois,
       traduire: (x) => traduire.t(x as string, c.valeurs),
+      nomAffiche: (x) => traduire.nomAffiche(x as string),
     };
     expect(fonctions[c.fonction](c.entree)).toBe(c.attendu);
   });

@@ -1,7 +1,13 @@
-// Number, money and date texts for screens, in the locale of the current language (Intl). The
-// program formats documents and CSV files with ICU; both give the same texts for the cases of
-// core/vecteurs_formats.json.
-import { langueCourante, paysCourant } from './traduire';
+// Number, money and date texts for screens, in the current language. Numbers are grouped by the
+// locale (Intl); dates are put together here from the program's own month and weekday names (the
+// French names, looked up in the dictionaries), never from an engine's whole-date format, which
+// differs between engines and versions ("Wednesday, 30 December" in one, "Wednesday 30 December"
+// in another). The program formats documents and CSV files the same way (core/formats.cpp); both
+// give the same texts for the cases of core/vecteurs_formats.json.
+//
+// A negative amount or number is written with the minus sign U+2212 against its first digit
+// ("−1 500 FCFA") in every language; CSV files carry plain numbers and keep the ASCII hyphen.
+import { langueCourante, paysCourant, t } from './traduire';
 
 /** "en-GB" for English, "fr-FR" for French and Hausa. */
 export function localeCourante(langue: string = langueCourante()): string {
@@ -11,32 +17,35 @@ export function localeCourante(langue: string = langueCourante()): string {
 interface FormatsDeLocale {
   entier: Intl.NumberFormat;
   decimal: Intl.NumberFormat;
-  jour: Intl.DateTimeFormat;
-  heure: Intl.DateTimeFormat;
-  mois: Intl.DateTimeFormat;
-  /** fixed here, not taken from the locale's date-time pattern, which engines of different ages write differently */
-  entreJourEtHeure: string;
 }
 
-// Built once per locale: the time zone and the language do not change while the page lives.
+// Built once per locale: the language does not change while the page lives. The sign is written
+// by nombreSigne, so the formatters only ever see magnitudes.
 const formats = new Map<string, FormatsDeLocale>();
 
 function formatsDe(locale: string): FormatsDeLocale {
   let f = formats.get(locale);
   if (!f) {
-    // 'negative' never shows a minus sign on a zero, which rounding may leave negative.
-    const signe = { signDisplay: 'negative' } as unknown as Intl.NumberFormatOptions;
     f = {
-      entier: new Intl.NumberFormat(locale, { maximumFractionDigits: 0, ...signe }),
-      decimal: new Intl.NumberFormat(locale, { maximumFractionDigits: 3, ...signe }),
-      jour: new Intl.DateTimeFormat(locale, { day: '2-digit', month: '2-digit', year: 'numeric' }),
-      heure: new Intl.DateTimeFormat(locale, { hour: '2-digit', minute: '2-digit', hourCycle: 'h23' }),
-      mois: new Intl.DateTimeFormat(locale, { month: 'long', year: 'numeric' }),
-      entreJourEtHeure: locale === 'en-GB' ? ', ' : ' ',
+      entier: new Intl.NumberFormat(locale, { maximumFractionDigits: 0 }),
+      decimal: new Intl.NumberFormat(locale, { maximumFractionDigits: 3 }),
     };
     formats.set(locale, f);
   }
   return f;
+}
+
+const MOINS = '\u2212';
+
+/**
+ * The magnitude formatted, the minus sign in front when x is negative and the text is not all
+ * zeros once rounded (-0.0001 shows "0"), and "+" in front of a positive one when asked.
+ */
+function nombreSigne(format: Intl.NumberFormat, x: number, plus = false): string {
+  const texte = format.format(Math.abs(x));
+  if (texte === '0') return texte;
+  if (x < 0) return MOINS + texte;
+  return plus && x > 0 ? `+${texte}` : texte;
 }
 
 /** Halves upward on the number itself; a non-number or non-finite value gives 0. */
@@ -48,18 +57,33 @@ function arrondiEntier(x: unknown): number {
   return entier;
 }
 
+function montant(x: unknown, plus: boolean): string {
+  return `${nombreSigne(formatsDe(localeCourante()).entier, arrondiEntier(x), plus)} ${paysCourant().monnaie}`;
+}
+
 /**
  * x rounded to the nearest whole number (halves upward; a non-number or 0 gives 0), the
- * locale's grouping, a space and the currency symbol: "1 500 FCFA", "1,500 FCFA".
+ * locale's grouping, a space and the currency symbol: "1 500 FCFA", "1,500 FCFA", "−1 500 FCFA".
  */
 export function formaterMontant(x: unknown): string {
-  return `${formatsDe(localeCourante()).entier.format(arrondiEntier(x))} ${paysCourant().monnaie}`;
+  return montant(x, false);
+}
+
+/** The same with a sign in front of what is not zero, for money in and out: "+1 500 FCFA", "−1 500 FCFA". */
+export function formaterMontantSigne(x: unknown): string {
+  return montant(x, true);
 }
 
 /** A quantity or other number: locale grouping and decimal separator, at most three decimals. */
 export function formaterNombre(x: unknown): string {
   const n = typeof x === 'number' && Number.isFinite(x) ? x : 0;
-  return formatsDe(localeCourante()).decimal.format(n);
+  return nombreSigne(formatsDe(localeCourante()).decimal, n);
+}
+
+/** The same with "+" in front of a positive number: a change of stock, a counting gap. */
+export function formaterNombreSigne(x: unknown): string {
+  const n = typeof x === 'number' && Number.isFinite(x) ? x : 0;
+  return nombreSigne(formatsDe(localeCourante()).decimal, n, true);
 }
 
 function chiffres(texte: string | undefined): number {
@@ -115,27 +139,78 @@ export function lireDate(valeur: unknown): Date | null {
   return d;
 }
 
-/** Day, month, four-digit year, hours (00–23) and minutes, in local time; empty when unreadable. */
-export function formaterDateHeure(t: unknown): string {
-  const d = lireDate(t);
-  if (!d) return '';
-  const f = formatsDe(localeCourante());
-  return f.jour.format(d) + f.entreJourEtHeure + f.heure.format(d);
+// The French names are the keys of the dictionaries, which give the English and Hausa ones.
+const MOIS = [
+  'Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin',
+  'Juillet', 'Août', 'Septembre', 'Octobre', 'Novembre', 'Décembre',
+] as const;
+const JOURS = ['Dimanche', 'Lundi', 'Mardi', 'Mercredi', 'Jeudi', 'Vendredi', 'Samedi'] as const;
+
+/** French writes the names of months and days in small letters inside a date. */
+function nomDansLaDate(francais: string): string {
+  const nom = t(francais);
+  return langueCourante() === 'fr' ? nom.charAt(0).toLowerCase() + nom.slice(1) : nom;
 }
 
-/** The locale's short date; a calendar date shows its own day in any time zone. */
+function nomDuMois(mois: number): string {
+  return nomDansLaDate(MOIS[mois - 1]);
+}
+
+function deuxChiffres(n: number): string {
+  return String(n).padStart(2, '0');
+}
+
+/** "14/03/2025": both locales of the interface write the day first, with four-digit years. */
+function jourChiffre(d: Date): string {
+  return `${deuxChiffres(d.getDate())}/${deuxChiffres(d.getMonth() + 1)}/${String(d.getFullYear()).padStart(4, '0')}`;
+}
+
+function heure(d: Date): string {
+  return `${deuxChiffres(d.getHours())}:${deuxChiffres(d.getMinutes())}`;
+}
+
+/** English puts a comma between the date and the time; French and Hausa a space. */
+function entreJourEtHeure(): string {
+  return langueCourante() === 'en' ? ', ' : ' ';
+}
+
+/** Day, month, four-digit year, hours (00–23) and minutes, in local time; empty when unreadable. */
+export function formaterDateHeure(date: unknown): string {
+  const d = lireDate(date);
+  return d ? jourChiffre(d) + entreJourEtHeure() + heure(d) : '';
+}
+
+/** Day and month, then the time, as formaterDateHeure without the year: "14/03 10:26". */
+export function formaterJourEtHeure(date: unknown): string {
+  const d = lireDate(date);
+  return d ? `${deuxChiffres(d.getDate())}/${deuxChiffres(d.getMonth() + 1)}${entreJourEtHeure()}${heure(d)}` : '';
+}
+
+/** The short date "01/03/2025"; a calendar date shows its own day in any time zone. */
 export function formaterDate(d: unknown): string {
   const date = lireDate(d);
-  return date ? formatsDe(localeCourante()).jour.format(date) : '';
+  return date ? jourChiffre(date) : '';
 }
 
-/** The full month name and the year of YYYY-MM (its first 7 characters): "mars 2025". */
+/** The weekday, the day and the month in full: "mercredi 30 décembre", "Laraba 30 Disamba". */
+export function formaterJourLong(jour: unknown): string {
+  const d = lireDate(jour);
+  return d ? `${nomDansLaDate(JOURS[d.getDay()])} ${d.getDate()} ${nomDuMois(d.getMonth() + 1)}` : '';
+}
+
+/** The day, the month in full and the year, then the time: "30 décembre 2026 à 12:11". */
+export function formaterDateLongue(date: unknown): string {
+  const d = lireDate(date);
+  if (!d) return '';
+  return t('{1} à {2}', { 1: `${d.getDate()} ${nomDuMois(d.getMonth() + 1)} ${d.getFullYear()}`, 2: heure(d) });
+}
+
+/** The month's name in full and the year of YYYY-MM (its first 7 characters): "mars 2025". */
 export function formaterMois(m: unknown): string {
   if (typeof m !== 'string') return '';
   const lu = /^(\d{4})-(\d{2})$/.exec(m.slice(0, 7));
   if (!lu) return '';
   const [annee, mois] = [chiffres(lu[1]), chiffres(lu[2])];
   if (mois < 1 || mois > 12) return '';
-  // The 15th stands for the month: no time zone can move it to a neighbouring month.
-  return formatsDe(localeCourante()).mois.format(instantLocal(annee, mois, 15, 12, 0, 0, 0));
+  return `${nomDuMois(mois)} ${annee}`;
 }

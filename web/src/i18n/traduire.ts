@@ -89,3 +89,15 @@ export function tDans(contexte: string, texte: string, valeurs?: Valeurs): strin
 export function traduireSiTexte<T>(x: T): T | string {
   return typeof x === 'string' ? t(x) : x;
 }
+
+/** The names the program gives by default and the user may change; core/traduction.cpp keeps the same list. */
+const NOMS_PAR_DEFAUT: ReadonlySet<string> = new Set(['Caisse', 'Mobile money', 'Banque', 'pièce']);
+
+/**
+ * A name as it is shown: one the program gave by default and the user has not changed (the
+ * accounts "Caisse", "Mobile money" and "Banque", the unit "pièce") in the language; any other
+ * name exactly as the user wrote it. The stored name itself never changes.
+ */
+export function nomAffiche(nom: string): string {
+  return NOMS_PAR_DEFAUT.has(nom) ? t(nom) : nom;
+}

@@ -1,6 +1,6 @@
 // The catalogue table: one row per listed article, with its label count (kept by the screen).
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
-import { t } from '../../i18n/traduire';
+import { nomAffiche, t } from '../../i18n/traduire';
 import type { LigneCatalogue } from './types';
 
 const VIDE = '—';
@@ -98,7 +98,7 @@ function Ligne({ a, nombre, surNombre, modifier }: ProprietesLigne) {
           </>
         )}
       </td>
-      <td class="m">{a.enStock === null ? VIDE : `${formaterNombre(a.enStock)} ${a.unite}`}</td>
+      <td class="m">{a.enStock === null ? VIDE : `${formaterNombre(a.enStock)} ${nomAffiche(a.unite)}`}</td>
       <td>
         <input
           type="number"

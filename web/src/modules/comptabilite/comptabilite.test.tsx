@@ -112,7 +112,7 @@ describe('accounting screen', () => {
     expect(String(simule.mock.calls.at(-1)![0])).toBe('/api/ecrans/comptabilite?mois=3&annee=2025');
 
     await cliquer(r.querySelector('[role="tab"]:nth-child(2)'));
-    expect(r.querySelector('[data-testid="balance-5212"]')?.textContent).toMatch(/^-10\s000 FCFA$/);
+    expect(r.querySelector('[data-testid="balance-5212"]')?.textContent).toMatch(/^\u221210\s000 FCFA$/);
     await cliquer(boutonNomme(r, 'Exporter pour le comptable (CSV)'));
     await laisserFinir();
     const [adresse, init] = simule.mock.calls.at(-1)!;

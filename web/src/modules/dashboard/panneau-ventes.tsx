@@ -1,9 +1,9 @@
 // The sales panel: today's and the week's sales, the money received, what clients owe, and the
 // best sellers of the week.
-import { formaterMontant, formaterNombre } from '../../i18n/formats';
+import { formaterJourLong, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { Figure } from './figure';
-import { jourEnToutesLettres, ligneDesRetards } from './textes';
+import { ligneDesRetards } from './textes';
 import type { DonneesTableauDeBord, MeilleurArticle } from './types';
 
 interface Proprietes {
@@ -32,7 +32,7 @@ function MeilleursArticles({ meilleurs }: { meilleurs: readonly MeilleurArticle[
 export function PanneauVentes({ donnees: d, lienVers }: Proprietes) {
   return (
     <section class="panel panneauVentes" aria-labelledby="titre-aujourdhui">
-      <h2 id="titre-aujourdhui">{`${t("Aujourd'hui")} · ${jourEnToutesLettres(d.jour)}`}</h2>
+      <h2 id="titre-aujourdhui">{`${t("Aujourd'hui")} · ${formaterJourLong(d.jour)}`}</h2>
       <div class="statsLigne">
         <Figure
           libelle={t('Ventes du jour')}

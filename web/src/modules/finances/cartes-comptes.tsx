@@ -1,7 +1,7 @@
 // One card per account (inactive ones dimmed) with its balance, "Compter" on the active cash
 // accounts, "Modifier", and a last card that opens a new account.
 import { formaterMontant } from '../../i18n/formats';
-import { t } from '../../i18n/traduire';
+import { nomAffiche, t } from '../../i18n/traduire';
 import type { CompteFinances } from './types';
 
 interface Proprietes {
@@ -13,9 +13,9 @@ interface Proprietes {
 
 function Carte({ compte, compter, modifier }: { compte: CompteFinances; compter(): void; modifier(): void }) {
   return (
-    <article class={compte.actif ? 'carteCompte' : 'carteCompte inactif'} aria-label={compte.nom}>
+    <article class={compte.actif ? 'carteCompte' : 'carteCompte inactif'} aria-label={nomAffiche(compte.nom)}>
       <span class="typeCompte">{t(compte.libelleType)}</span>
-      <h3>{compte.nom}</h3>
+      <h3>{nomAffiche(compte.nom)}</h3>
       <strong data-testid={`solde-${compte.nom}`} class={compte.solde < 0 ? 'negatif' : undefined}>
         {formaterMontant(compte.solde)}
       </strong>

@@ -6,7 +6,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { calculer, executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { formaterMontant } from '../../i18n/formats';
-import { t } from '../../i18n/traduire';
+import { nomAffiche, t } from '../../i18n/traduire';
 import type { CompteFinances } from './types';
 
 interface Proprietes {
@@ -66,7 +66,7 @@ export function DialogueComptage({ compte, fermer, apresComptage }: Proprietes) 
   };
 
   return (
-    <Dialogue idTitre={ID_TITRE} surtitre={t('COMPTER LA CAISSE')} titre={compte.nom} classe="dialogueComptage" fond="clic" boutonFermer fermer={fermer}>
+    <Dialogue idTitre={ID_TITRE} surtitre={t('COMPTER LA CAISSE')} titre={nomAffiche(compte.nom)} classe="dialogueComptage" fond="clic" boutonFermer fermer={fermer}>
       <form class="modalCorps" onSubmit={soumettre}>
         <p>
           {t('Selon le logiciel, il devrait y avoir')} <strong>{formaterMontant(compte.solde)}</strong>

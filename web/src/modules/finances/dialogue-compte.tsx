@@ -4,7 +4,7 @@ import type { JSX } from 'preact';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { Dialogue, LigneErreur } from '../../commun/dialogue';
-import { t } from '../../i18n/traduire';
+import { nomAffiche, t } from '../../i18n/traduire';
 import type { DonneesFinances, ValeursCompte } from './types';
 
 interface Proprietes {
@@ -47,7 +47,7 @@ export function DialogueCompte({ depart, donnees, fermer, apresEnregistrement }:
     <Dialogue
       idTitre={ID_TITRE}
       surtitre={t('COMPTE')}
-      titre={depart.id === undefined ? t('Nouveau compte') : depart.nom}
+      titre={depart.id === undefined ? t('Nouveau compte') : nomAffiche(depart.nom)}
       classe="dialogueCompte"
       fond="clic"
       boutonFermer

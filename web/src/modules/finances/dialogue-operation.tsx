@@ -5,7 +5,7 @@ import type { JSX } from 'preact';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { ActionsDialogue, Dialogue, LigneErreur } from '../../commun/dialogue';
-import { t } from '../../i18n/traduire';
+import { nomAffiche, t } from '../../i18n/traduire';
 import { texteSaisie } from './textes';
 import type { CompteFinances, DonneesFinances, TypeSaisi } from './types';
 
@@ -30,7 +30,7 @@ function ChoixCompte(props: { libelle: string; comptes: CompteFinances[]; valeur
       <select value={props.valeur} onChange={(e) => props.choisir(e.currentTarget.value)}>
         {props.comptes.map((c) => (
           <option key={c.id} value={c.id}>
-            {c.nom}
+            {nomAffiche(c.nom)}
           </option>
         ))}
       </select>

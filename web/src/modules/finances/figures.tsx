@@ -1,7 +1,7 @@
 // The row of four figures and the panel that shows how the profit is made up. Every number is
 // the server's; this only lays them out.
 import { useState } from 'preact/hooks';
-import { formaterMontant } from '../../i18n/formats';
+import { formaterMontant, formaterMontantSigne } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { DonneesFinances, LigneBenefice } from './types';
 
@@ -35,11 +35,11 @@ export function Figures({ donnees }: { donnees: DonneesFinances }) {
         </div>
         <div class="figureFinances entree">
           <span class="etiquetteFigure">{t('Argent entré')}</span>
-          <strong data-testid="entrees">{`+ ${formaterMontant(donnees.entrees)}`}</strong>
+          <strong data-testid="entrees">{formaterMontantSigne(donnees.entrees)}</strong>
         </div>
         <div class="figureFinances sortie">
           <span class="etiquetteFigure">{t('Argent sorti')}</span>
-          <strong data-testid="sorties">{`− ${formaterMontant(donnees.sorties)}`}</strong>
+          <strong data-testid="sorties">{formaterMontantSigne(-donnees.sorties)}</strong>
         </div>
         <button
           type="button"

@@ -5,7 +5,7 @@ import { useState } from 'preact/hooks';
 import { demanderDocument } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterMontant } from '../../i18n/formats';
-import { t } from '../../i18n/traduire';
+import { nomAffiche, t } from '../../i18n/traduire';
 import { exporterCsv } from '../../impression/exporter-csv';
 import type { ProprietesEcran } from '../types';
 import { CartesComptes } from './cartes-comptes';
@@ -70,7 +70,7 @@ function BarreOutils({ comptes, compteId, filtrer, saisir, exporter }: Propriete
         <option value="">{t('Tous les comptes')}</option>
         {comptes.map((c) => (
           <option key={c.id} value={c.id}>
-            {c.nom}
+            {nomAffiche(c.nom)}
           </option>
         ))}
       </select>

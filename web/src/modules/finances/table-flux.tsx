@@ -1,8 +1,7 @@
 // The money movements of the period, newest first as the server sent them (at most 300). The
 // cancel button shows where the server allows it and the role holds the right to cancel.
-import { formaterDate, formaterMontant } from '../../i18n/formats';
-import { t } from '../../i18n/traduire';
-import { montantSigne } from './textes';
+import { formaterDate, formaterMontantSigne } from '../../i18n/formats';
+import { nomAffiche, t } from '../../i18n/traduire';
 import type { LigneFlux } from './types';
 
 interface Proprietes {
@@ -20,8 +19,8 @@ function Ligne({ f, peutAnnuler, annuler }: { f: LigneFlux; peutAnnuler: boolean
         {f.afficherLibelle && <span>{f.libelle} </span>}
         {f.reference && <small class="referenceFlux">{f.reference}</small>}
       </td>
-      <td>{f.nomCompte}</td>
-      <td class={f.montant < 0 ? 'n montantSortie' : 'n montantEntree'}>{montantSigne(f.montant, formaterMontant)}</td>
+      <td>{nomAffiche(f.nomCompte)}</td>
+      <td class={f.montant < 0 ? 'n montantSortie' : 'n montantEntree'}>{formaterMontantSigne(f.montant)}</td>
       <td>
         {peutAnnuler && f.annulable && (
           <button type="button" class="bouton danger petit" onClick={annuler}>

@@ -65,8 +65,3 @@ export const SAISIES: readonly TexteSaisie[] = [
 export function texteSaisie(type: TypeSaisi): TexteSaisie {
   return SAISIES.find((s) => s.type === type) ?? SAISIES[0];
 }
-
-/** A signed amount as the table shows it: "+ 1 500 FCFA" or "− 1 500 FCFA". */
-export function montantSigne(montant: number, formater: (x: number) => string): string {
-  return `${montant < 0 ? '−' : '+'} ${formater(Math.abs(montant))}`;
-}

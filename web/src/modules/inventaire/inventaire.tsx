@@ -7,14 +7,10 @@ import { executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { avertir, confirmer } from '../../commun/messages';
 import { Pagination } from '../../commun/pagination';
-import { formaterDateHeure, formaterMontant, formaterNombre } from '../../i18n/formats';
+import { formaterDateHeure, formaterMontant, formaterNombre, formaterNombreSigne } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
 import type { DonneesInventaire, InventaireEnCours, LigneCompte } from './types';
-
-function ecartSigne(ecart: number): string {
-  return ecart > 0 ? `+${formaterNombre(ecart)}` : formaterNombre(ecart);
-}
 
 /** The typed count: a number, or null when the field is emptied. */
 function compteSaisi(texte: string): number | null {
@@ -200,7 +196,7 @@ export function Inventaire({ afficherMessage }: ProprietesEcran) {
                       />
                     </td>
                     <td class={l.ecart !== null && l.ecart !== 0 ? 'n ecartNonNul' : 'n'} data-testid={`ecart-${l.code}`}>
-                      {l.ecart === null ? '' : ecartSigne(l.ecart)}
+                      {l.ecart === null ? '' : formaterNombreSigne(l.ecart)}
                     </td>
                     {ecartTotal !== undefined && (
                       <td class="n">{l.ecart === null || l.ecart === 0 ? '' : formaterMontant(l.valeurEcart)}</td>

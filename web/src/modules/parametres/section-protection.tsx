@@ -2,7 +2,7 @@
 // password), opening the backup folder, and restoring a chosen file after a confirmation.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
-import { formaterNombre, lireDate, localeCourante } from '../../i18n/formats';
+import { formaterDateLongue, formaterNombre, lireDate } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import {
   enregistrerSauvegarde,
@@ -36,13 +36,6 @@ interface ProprietesProtection {
   maintenant?: () => number;
 }
 
-/** Long date and short time in the interface's locale; empty when unreadable. */
-function dateLongue(valeur: unknown): string {
-  const d = lireDate(valeur);
-  if (!d) return '';
-  return new Intl.DateTimeFormat(localeCourante(), { dateStyle: 'long', timeStyle: 'short' }).format(d);
-}
-
 function texteDe(valeur: unknown): string {
   return typeof valeur === 'string' ? valeur : '';
 }
@@ -54,7 +47,7 @@ function CarteDerniere({ derniere, maintenant }: { derniere: string | null | und
     <div class="carteProtection">
       <div class="libelleCarte">{t('Dernière sauvegarde')}</div>
       <div class={ancienne ? 'valeurCarte ancienne' : 'valeurCarte'} data-testid="derniere-sauvegarde">
-        {derniere === undefined ? '…' : date ? dateLongue(date) : t('Aucune sauvegarde')}
+        {derniere === undefined ? '…' : date ? formaterDateLongue(date) : t('Aucune sauvegarde')}
       </div>
     </div>
   );
@@ -77,7 +70,7 @@ function ConfirmationRestauration({ lecture, actuels, occupe, annuler, confirmer
         <dt>{t('Logiciel :')}</dt>
         <dd>{t('{1} (version {2})', { 1: texteDe(produit.nom), 2: texteDe(produit.version) })}</dd>
         <dt>{t('Créée le :')}</dt>
-        <dd>{dateLongue(lecture.sauvegarde.creeLe) || texteDe(lecture.sauvegarde.creeLe)}</dd>
+        <dd>{formaterDateLongue(lecture.sauvegarde.creeLe) || texteDe(lecture.sauvegarde.creeLe)}</dd>
         <dt>{t('Contenu :')}</dt>
         <dd>
           {t('{1} enregistrement(s) dans {2} registre(s)', {

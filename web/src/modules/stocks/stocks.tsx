@@ -5,10 +5,9 @@
 import { useState } from 'preact/hooks';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { Pagination } from '../../commun/pagination';
-import { formaterMontant, formaterNombre } from '../../i18n/formats';
-import { t } from '../../i18n/traduire';
+import { formaterJourEtHeure, formaterMontant, formaterNombre, formaterNombreSigne } from '../../i18n/formats';
+import { nomAffiche, t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
-import { dateCourte } from './date-courte';
 import { DialogueMagasin } from './dialogue-magasin';
 import { DialogueMouvement } from './dialogue-mouvement';
 import type { DonneesStocks, LigneStock, SorteMouvement } from './types';
@@ -18,10 +17,6 @@ function detailArticle(a: LigneStock): string {
   if (a.stockMin > 0) texte += t(' · min ') + formaterNombre(a.stockMin);
   if (a.stockMax > 0) texte += t(' · max ') + formaterNombre(a.stockMax);
   return texte;
-}
-
-function quantiteSignee(q: number): string {
-  return q > 0 ? `+${formaterNombre(q)}` : formaterNombre(q);
 }
 
 export function Stocks({ afficherMessage }: ProprietesEcran) {
@@ -134,14 +129,14 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
                     <small>{detailArticle(a)}</small>
                   </td>
                   <td class="n" data-testid={`stock-${a.code}`}>
-                    {`${formaterNombre(a.quantite)} ${a.unite}`}
+                    {`${formaterNombre(a.quantite)} ${nomAffiche(a.unite)}`}
                   </td>
                   <td>
                     <span class={`pastilleEtat ${a.classeEtat}`} data-testid={`etat-${a.code}`}>
                       {t(a.libelleEtat)}
                     </span>
                   </td>
-                  <td class="n">{a.aCommander > 0 ? `${formaterNombre(a.aCommander)} ${a.unite}` : ''}</td>
+                  <td class="n">{a.aCommander > 0 ? `${formaterNombre(a.aCommander)} ${nomAffiche(a.unite)}` : ''}</td>
                   <td class="n">{formaterMontant(a.valeur)}</td>
                   <td>
                     <div class="actionsStock">
@@ -206,10 +201,10 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
             <tbody>
               {donnees.mouvements.map((m) => (
                 <tr key={m.id}>
-                  <td>{dateCourte(m.date)}</td>
+                  <td>{formaterJourEtHeure(m.date)}</td>
                   <td>{m.article}</td>
                   <td>{plusieurs ? `${t(m.libelle)} · ${m.magasin}` : t(m.libelle)}</td>
-                  <td class={m.quantite < 0 ? 'n quantiteNegative' : 'n quantitePositive'}>{quantiteSignee(m.quantite)}</td>
+                  <td class={m.quantite < 0 ? 'n quantiteNegative' : 'n quantitePositive'}>{formaterNombreSigne(m.quantite)}</td>
                   <td>{[m.reference, m.note].filter((x) => x !== '').join(' · ')}</td>
                 </tr>
               ))}

@@ -6,12 +6,11 @@ import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { avertir } from '../../commun/messages';
 import { Pagination } from '../../commun/pagination';
-import { formaterMontant, formaterNombre } from '../../i18n/formats';
+import { formaterJourEtHeure, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { exporterCsv } from '../../impression/exporter-csv';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
 import { DialogueAnnulation } from './dialogue-annulation';
-import { jourEtHeure } from './textes';
 import type { DonneesRegistre, LigneRegistre, PageImprimable, Periode } from './types';
 
 const PERIODES: readonly { valeur: Periode; libelle: string }[] = [
@@ -72,7 +71,7 @@ function LigneVente({ v, peutAnnuler, annuler }: { v: LigneRegistre; peutAnnuler
           </>
         )}
       </td>
-      <td>{jourEtHeure(v.date)}</td>
+      <td>{formaterJourEtHeure(v.date)}</td>
       <td>{v.nomClient || '—'}</td>
       <td>{v.articles}</td>
       <td class="n">{formaterMontant(v.total)}</td>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { etatDocument, jourEtHeure, lignesAvecMontants, montantSaisi } from './textes';
+import { etatDocument, lignesAvecMontants, montantSaisi } from './textes';
 
 describe('register and document texts', () => {
   it('lists lines with their amounts', () => {
@@ -9,12 +9,6 @@ describe('register and document texts', () => {
         { quantite: 1, libelle: 'Sel', montant: 200 },
       ]),
     ).toBe('2,5 × Riz (5\u202f000 FCFA), 1 × Sel (200 FCFA)');
-  });
-
-  it('shows day, month, hour and minute on two digits', () => {
-    const local = new Date(2026, 0, 5, 8, 7);
-    expect(jourEtHeure(local.toISOString())).toBe('05/01 08:07');
-    expect(jourEtHeure('pas une date')).toBe('');
   });
 
   it.each([

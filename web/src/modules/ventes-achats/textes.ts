@@ -1,5 +1,5 @@
 // Texts of the two tabs that are worth testing apart from the screens.
-import { formaterMontant, formaterNombre, localeCourante, lireDate } from '../../i18n/formats';
+import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { DocumentListe, LigneMontant } from './types';
 
@@ -8,19 +8,6 @@ export function lignesAvecMontants(lignes: readonly LigneMontant[]): string {
   return lignes
     .map((l) => `${formaterNombre(l.quantite)} × ${l.libelle} (${formaterMontant(l.montant)})`)
     .join(', ');
-}
-
-/** Day, month, hour and minute on two digits each, in the locale of the interface. */
-export function jourEtHeure(date: string): string {
-  const d = lireDate(date);
-  if (!d) return '';
-  return new Intl.DateTimeFormat(localeCourante(), {
-    day: '2-digit',
-    month: '2-digit',
-    hour: '2-digit',
-    minute: '2-digit',
-    hourCycle: 'h23',
-  }).format(d);
 }
 
 /** "En attente", "Facturé (FAC-2026-000001)" or "Annulé", translated. */
