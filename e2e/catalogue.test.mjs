@@ -3,6 +3,7 @@
 // and the loss warning, archiving, the search, and the label sheet.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { repondreBoite } from './boites.mjs';
 import { demarrer, navigateur, ouvrirPage } from './lanceur.mjs';
 
 let navig;
@@ -210,18 +211,11 @@ test('the search keeps name, code, barcode and category matches', async () => {
 
 test('labels: the alert without any count, then the sheet in its own page', async () => {
   const pagesAvant = page.context().pages().length;
-  // The alert is answered as it opens: the click that opened it only returns once it is closed.
-  const alerte = new Promise((resoudre) => {
-    page.once('dialog', (d) => {
-      resoudre({ type: d.type(), message: d.message() });
-      void d.dismiss();
-    });
-  });
   await page.getByRole('button', { name: '🏷️ Imprimer les étiquettes' }).click();
-  assert.deepEqual(await alerte, {
-    type: 'alert',
-    message: 'Indiquez le nombre d\'étiquettes à imprimer pour au moins un article.',
-  });
+  assert.equal(
+    await repondreBoite(page, 'OK'),
+    'Indiquez le nombre d\'étiquettes à imprimer pour au moins un article.',
+  );
   // The button is usable again once the refusal is handled, and no page was opened.
   await page.waitForFunction(() =>
     [...document.querySelectorAll('button')].some((b) => b.textContent?.includes('Imprimer les étiquettes') && !b.disabled));

@@ -172,6 +172,55 @@ describe('dialog focus: given back on closing', () => {
     expect(actif()).toBe(ouvrir);
   });
 
+  it('goes back to the button that lost the focus to the page just before the dialog opened', async () => {
+    const { racine, ouvrir } = await ouvrirDepuisLaPage();
+    await presser(boutonNomme(racine, 'Fermer'));
+    // the button is left (turned off while its action ran, say), then the dialog opens
+    ouvrir.blur();
+    expect(actif()).toBe(document.body);
+    await cliquer(ouvrir);
+    await laisserFinir();
+    await presser(boutonNomme(racine, 'Fermer'));
+    expect(actif()).toBe(ouvrir);
+  });
+
+  it('goes back to a button turned off while the dialog was open once it is on again', async () => {
+    function PageOccupee() {
+      const [enCours, setEnCours] = useState(false);
+      const [ouvert, setOuvert] = useState(false);
+      const fermer = () => {
+        setOuvert(false);
+        // the screen's action ends just after the dialog closes
+        queueMicrotask(() => setEnCours(false));
+      };
+      return (
+        <div>
+          <button
+            type="button"
+            disabled={enCours}
+            onClick={() => {
+              setEnCours(true);
+              setOuvert(true);
+            }}
+          >
+            Imprimer
+          </button>
+          {ouvert && <Boite fermer={fermer} />}
+        </div>
+      );
+    }
+    monte = await monter(<PageOccupee />);
+    const imprimer = boutonNomme(monte.racine, 'Imprimer');
+    await presser(imprimer);
+    expect(imprimer.disabled).toBe(true);
+    await presser(boutonNomme(monte.racine, 'Fermer'));
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 5));
+    });
+    expect(imprimer.disabled).toBe(false);
+    expect(actif()).toBe(imprimer);
+  });
+
   it('is not taken back from a field the screen focused as the dialog closed', async () => {
     function PageQuiChoisit() {
       const [ouvert, setOuvert] = useState(false);

@@ -144,12 +144,35 @@ function refermer(dialogue: DialogueOuvert) {
   // focus goes back where that dialog would have put it.
   let retour: Retour | null = dialogue.retour;
   while (retour && !retour.element?.isConnected) retour = retour.precedent;
-  retour?.element?.focus();
+  const cible = retour?.element;
+  if (!cible) return;
+  cible.focus();
+  // A button its screen turned off while the dialog was open is turned on again just after.
+  if (document.activeElement !== cible) {
+    setTimeout(() => {
+      const maintenant = document.activeElement;
+      if (cible.isConnected && (!maintenant || maintenant === document.body)) cible.focus();
+    }, 0);
+  }
 }
+
+/**
+ * The element that last had the focus. A button turned off while its action runs loses the
+ * focus to the page, and a dialog that opens then gives the focus back to that button.
+ */
+let dernierFocus: HTMLElement | null = null;
+globalThis.document?.addEventListener(
+  'focusin',
+  (e) => {
+    if (e.target instanceof HTMLElement) dernierFocus = e.target;
+  },
+  true,
+);
 
 /** Where the focus is as a dialog is first drawn, before anything in it takes the focus. */
 function retourActuel(): Retour {
-  const actif = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  let actif = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  if ((!actif || actif === document.body) && dernierFocus?.isConnected) actif = dernierFocus;
   const hote = actif ? [...pile].reverse().find((d) => d.fond.contains(actif)) : undefined;
   return { element: actif, precedent: hote?.retour ?? null };
 }
@@ -162,6 +185,8 @@ interface Proprietes {
   surtitre?: string;
   /** classes added to "modal" */
   classe?: string;
+  /** style variables of the dialog, such as its accent colours */
+  variables?: Record<string, string>;
   /** "alertdialog" for a message that asks for an answer */
   role?: 'dialog' | 'alertdialog';
   /** id of the text that describes the dialog */
@@ -178,6 +203,7 @@ export function Dialogue({
   titre,
   surtitre,
   classe,
+  variables,
   role = 'dialog',
   idDescription,
   fond,
@@ -227,6 +253,7 @@ export function Dialogue({
       <div
         ref={refCadre}
         class={classe ? `modal ${classe}` : 'modal'}
+        style={variables}
         role={role}
         aria-modal="true"
         aria-labelledby={idTitre}

@@ -69,6 +69,19 @@ describe('avertir', () => {
     expect(titreBoite()).toBe('PELTO VUSK');
     expect(boutonsBoite()).toEqual(['Cancel', 'OK']);
   });
+  it("takes the open module's accent from the shell, beside which it is drawn", async () => {
+    await monterZone(
+      <>
+        <div class="shell" style={{ '--accent': '#8e4711', '--accent-vif': '#a0522d' }} />
+        <ZoneMessages />
+      </>,
+    );
+    void avertir('Stock insuffisant.');
+    await laisserFinir();
+    const cadre = boiteMessage()!;
+    expect(cadre.style.getPropertyValue('--accent')).toBe('#8e4711');
+    expect(cadre.style.getPropertyValue('--accent-vif')).toBe('#a0522d');
+  });
 });
 
 describe('confirmer', () => {

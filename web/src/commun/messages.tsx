@@ -42,11 +42,26 @@ export function confirmer(message: string): Promise<boolean> {
   return demander(message, true);
 }
 
+/**
+ * The accent of the open module's space, which the shell sets on itself: the boxes are drawn
+ * beside the shell, not in it, and take the same colours.
+ */
+function accentDuShell(): Record<string, string> {
+  const shell = document.querySelector<HTMLElement>('.shell');
+  const variables: Record<string, string> = {};
+  for (const nom of ['--accent', '--accent-vif']) {
+    const valeur = shell?.style.getPropertyValue(nom).trim();
+    if (valeur) variables[nom] = valeur;
+  }
+  return variables;
+}
+
 const ID_TITRE = 'titre-message-programme';
 const ID_TEXTE = 'texte-message-programme';
 
 function BoiteMessage({ demande, repondre }: { demande: Demande; repondre(oui: boolean): void }) {
   const ok = useRef<HTMLButtonElement>(null);
+  const [accent] = useState(accentDuShell);
   // As the browser's boxes do, "OK" has the focus: Enter answers it.
   useLayoutEffect(() => ok.current?.focus(), []);
   return (
@@ -54,6 +69,7 @@ function BoiteMessage({ demande, repondre }: { demande: Demande; repondre(oui: b
       idTitre={ID_TITRE}
       titre={t('PELTO VUSK')}
       classe="boiteMessage"
+      variables={accent}
       role="alertdialog"
       idDescription={ID_TEXTE}
       fond="aucune"
