@@ -18,7 +18,8 @@ struct Langue {
 const std::array<Langue, 3>& langues();
 // "en" or "ha" when that is what "kelvo-dubri-langue" holds, otherwise "fr".
 std::string langueCourante(const Store& store);
-// The locale of number and date formats: "en-GB" for English, "fr-FR" for French and Hausa.
+// The locale of number formats (grouping and decimal separator): "en-GB" for English, "fr-FR"
+// for French and Hausa. Dates are not taken from it: see core/formats.hpp.
 std::string_view localeCourante(std::string_view langue);
 
 // The short code stored under a key by the settings: the JSON text written by ecrireValeur

@@ -9,7 +9,7 @@
 // ("−1 500 FCFA") in every language; CSV files carry plain numbers and keep the ASCII hyphen.
 import { langueCourante, paysCourant, t } from './traduire';
 
-/** "en-GB" for English, "fr-FR" for French and Hausa. */
+/** The locale of number formats: "en-GB" for English, "fr-FR" for French and Hausa. */
 export function localeCourante(langue: string = langueCourante()): string {
   return langue === 'en' ? 'en-GB' : 'fr-FR';
 }
