@@ -163,25 +163,23 @@ test('a sale at the register: a scan, a tile, Enter and Enter, recorded by the s
   );
 });
 
-test(
-  'the register fits 1366 × 768 without scrolling sideways',
-  { todo: 'in WebKit the main zone of the register is 32 px wider than its view' },
-  async () => {
-    await accueil();
-    await s.taillePage(1366, 768);
-    try {
-      await ouvrirModule('caisse', 'section.caisse');
-      await s.attendreElement('[data-testid="scan"]');
-      await s.peinte();
-      const [large, vue] = await s.executer(
-        "const z = document.querySelector('.zonePrincipale'); return [z.scrollWidth, z.clientWidth];",
-      );
-      assert.ok(large <= vue, `zone principale : ${large} px de contenu pour ${vue} px de large`);
-    } finally {
-      await s.taillePage(1440, 900);
-    }
-  },
-);
+// WebKit, unlike Chromium, once counted the main area's end padding past the full-width top bar
+// of the register and scrolled it sideways by 32 px.
+test('the register fits 1366 × 768 without scrolling sideways', async () => {
+  await accueil();
+  await s.taillePage(1366, 768);
+  try {
+    await ouvrirModule('caisse', 'section.caisse');
+    await s.attendreElement('[data-testid="scan"]');
+    await s.peinte();
+    const [large, vue] = await s.executer(
+      "const z = document.querySelector('.zonePrincipale'); return [z.scrollWidth, z.clientWidth];",
+    );
+    assert.ok(large <= vue, `zone principale : ${large} px de contenu pour ${vue} px de large`);
+  } finally {
+    await s.taillePage(1440, 900);
+  }
+});
 
 /** The pages in the download folder, with when each was last written. */
 const fichiersHtml = () =>
