@@ -84,48 +84,16 @@ const std::map<std::string, std::string> kExemptees = {
      "ajoutée par le serveur pour les tests seulement (OptionsServeur::horlogeReglable)"},
 };
 
-// Hostile variants the program still accepts today, (route as the table names it, variant) with
-// why: their failures are printed, not failed, until the checks of their domain refuse them; an
-// entry whose variant is refused again is printed too, to be taken out.
+// Hostile variants the program would still accept, (route as the table names it, variant) with
+// why: their failures are printed, not failed, until the checks of their domain refuse them.
 struct EncoreAccepte {
   const char* route;
   const char* variante;
   const char* raison;
 };
-const std::vector<EncoreAccepte> kEncoreAcceptes = {
-    {"creerArticleCaisse", "/prixVente = \"abc\"",
-     "un prix qui n'est pas un nombre est lu comme 0 : l'article est créé gratuit"},
-    {"enregistrerEncaissement", "/mode = \"inconnu-999\"",
-     "un mode inconnu est remplacé par un mode par défaut"},
-    {"enregistrerEncaissement", "/mode = 42",
-     "un mode qui n'est pas un texte est remplacé par un mode par défaut"},
-    {"enregistrerVente", "/vente/clientId = 42",
-     "un client qui n'est pas un texte est lu comme aucun client"},
-    {"enregistrerVente", "/vente/lignes/0/articleId = 42",
-     "un article qui n'est pas un texte fait une ligne libre au prix tapé"},
-    {"enregistrerVente", "/vente/lignes/0/quantite = -9.2e18",
-     "une quantité négative devient 0,001"},
-    {"enregistrerVente", "/vente/lignes/0/quantite = -1", "une quantité négative devient 0,001"},
-    {"enregistrerVente", "/vente/lignes/0/quantite = \"abc\"",
-     "une quantité qui n'est pas un nombre est lue comme 0, vendue comme 1"},
-    {"enregistrerVente", "/vente/lignes/1/quantite = -9.2e18",
-     "une quantité négative devient 0,001"},
-    {"enregistrerVente", "/vente/lignes/1/quantite = -1", "une quantité négative devient 0,001"},
-    {"enregistrerVente", "/vente/lignes/1/quantite = \"abc\"",
-     "une quantité qui n'est pas un nombre est lue comme 0, vendue comme 1"},
-    {"enregistrerVente", "/vente/magasinId = 42",
-     "un magasin qui n'est pas un texte est lu comme celui de la caisse"},
-    {"enregistrerVente", "/vente/mode = 42", "un mode qui n'est pas un texte est lu comme Espèces"},
-    {"enregistrerVente", "/vente/recu = -9.2e18",
-     "un montant reçu négatif fait une vente à crédit"},
-    {"enregistrerVente", "/vente/recu = -1", "un montant reçu négatif fait une vente à crédit"},
-    {"enregistrerVente", "/vente/recu = \"abc\"",
-     "un montant reçu qui n'est pas un nombre est lu comme non saisi : tout payé"},
-    {"enregistrerVente", "/vente/remise = -9.2e18", "une remise négative est ramenée à 0"},
-    {"enregistrerVente", "/vente/remise = -1", "une remise négative est ramenée à 0"},
-    {"enregistrerVente", "/vente/remise = \"abc\"",
-     "une remise qui n'est pas un nombre est lue comme 0"},
-};
+// None today: every action refuses every variant. An entry is for a check still to come; one
+// whose variant is refused again fails the test, so that the list never outlives its reason.
+const std::vector<EncoreAccepte> kEncoreAcceptes = {};
 
 std::optional<Sorte> sorteDuMembre(std::string_view membre) {
   if (membre == "id" || membre.ends_with("Id")) return Sorte::reference;
@@ -866,10 +834,9 @@ TEST_F(CorpsHostilesTest, ChaqueActionRefuseSesCorpsHostilesSansRienChanger) {
     return texte.str();
   };
   if (!encore.empty()) std::cout << "Encore acceptés (kEncoreAcceptes) :" << liste(encore) << "\n";
-  if (!desormaisRefusees.empty()) {
-    std::cout << "Désormais refusés, à retirer de kEncoreAcceptes :"
-              << ::testing::PrintToString(desormaisRefusees) << "\n";
-  }
+  EXPECT_TRUE(desormaisRefusees.empty())
+      << "désormais refusés, à retirer de kEncoreAcceptes : "
+      << ::testing::PrintToString(desormaisRefusees);
   EXPECT_TRUE(echecs.empty()) << "corps hostiles mal traités :" << liste(echecs);
 }
 
