@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "acces/utilisateurs.hpp"
+#include "core/bornes.hpp"
 #include "core/csv.hpp"
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
@@ -57,6 +58,8 @@ std::int64_t montantCompte(const json& valeur) {
   if (!valeur.is_number() || !std::isfinite(valeur.get<double>()) || valeur.get<double>() < 0) {
     throw ErreurMetier("Indiquez un montant.");
   }
+  // Bounded, so that its difference with the balance cannot overflow.
+  verifierMontant(valeur.get<double>(), "Le montant compté");
   return arrondirMontant(valeur.get<double>());
 }
 

@@ -375,7 +375,10 @@ TEST_F(EcranFinancesTest, ExcedentEtComptagesRefuses) {
   const std::vector<Cas> cas{{{{"compteId", "banque"}, {"compte", 10}}, "Choisissez le compte."},
                              {{{"compteId", "absent"}, {"compte", 10}}, "Choisissez le compte."},
                              {{{"compteId", "caisse"}, {"compte", -1}}, "Indiquez un montant."},
-                             {{{"compteId", "caisse"}, {"compte", "dix"}}, "Indiquez un montant."}};
+                             {{{"compteId", "caisse"}, {"compte", "dix"}}, "Indiquez un montant."},
+                             // Beyond the bounds its difference with the balance would overflow.
+                             {{{"compteId", "caisse"}, {"compte", 1e300}},
+                              "Le montant compté ne peut dépasser 1 000 000 000 000."}};
   for (const Cas& c : cas) {
     EXPECT_EQ(refus([&] { appeler(routes.actions, "compterCaisse", c.arguments); }), c.message)
         << c.arguments.dump();
