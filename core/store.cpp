@@ -14,6 +14,7 @@
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/tableau_json.hpp"
+#include "core/tri.hpp"
 
 namespace kelvo {
 
@@ -434,6 +435,7 @@ void Store::Etat::noter(std::string_view cle, Changement::Nature nature, const F
 void Store::Etat::preparer(const OptionsStore& options) {
   sqlite3* base = connexion.get();
   sqlite3_busy_timeout(base, options.attenteMs);
+  installerCollationFr(base);
   auto exiger = [&](const char* sql) {
     if (connexion.executer(sql) != SQLITE_OK) throw std::runtime_error(connexion.message());
   };

@@ -22,6 +22,7 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
+#include "core/tri.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
 #include "vente/recus.hpp"
@@ -125,15 +126,27 @@ std::string motLePlusLong(const std::string& recherche) {
 // The reading of the period's rows for a search: their number, client and labels' texts, those
 // holding the word in one of them (the clients whose name holds it given as a JSON list).
 constexpr const char* kCandidatsPeriode =
-    "SELECT rang, id, clientId, texteNumero, texteLignes FROM ventes_index "
+    "SELECT rang, id, clientId, texteNumero, texteLignes FROM ventes_index t "
     "WHERE date >= ?1 AND date < ?2 AND (instr(texteNumero, ?3) > 0 OR instr(texteLignes, ?3) > 0 "
-    "OR clientId IN (SELECT value FROM json_each(?4))) ORDER BY rang, rowid";
+    "OR clientId IN (SELECT value FROM json_each(?4))) ";
 // The same over the whole history, in stored order rather than by date.
 constexpr const char* kCandidatsHistoire =
-    "SELECT rang, id, clientId, texteNumero, texteLignes FROM ventes_index "
+    "SELECT rang, id, clientId, texteNumero, texteLignes FROM ventes_index t "
     "WHERE +date >= ?1 AND +date < ?2 AND (instr(texteNumero, ?3) > 0 "
-    "OR instr(texteLignes, ?3) > 0 OR clientId IN (SELECT value FROM json_each(?4))) "
-    "ORDER BY rang, rowid";
+    "OR instr(texteLignes, ?3) > 0 OR clientId IN (SELECT value FROM json_each(?4))) ";
+
+// The orders the register sorts by, over the index row t; ties keep the stored order.
+constexpr std::string_view kOrdreStocke = "ORDER BY t.rang, t.rowid";
+constexpr OrdreSql kOrdresRegistre[] = {
+    {"ORDER BY t.serie COLLATE fr, t.numeroEntier, t.numero COLLATE fr, t.rang, t.rowid",
+     "ORDER BY t.serie COLLATE fr DESC, t.numeroEntier DESC, t.numero COLLATE fr DESC, t.rang, "
+     "t.rowid"},
+    {"ORDER BY t.date, t.rang, t.rowid", "ORDER BY t.date DESC, t.rang, t.rowid"},
+    {"ORDER BY t.total, t.rang, t.rowid", "ORDER BY t.total DESC, t.rang, t.rowid"},
+    {"ORDER BY t.reste, t.rang, t.rowid", "ORDER BY t.reste DESC, t.rang, t.rowid"},
+};
+
+static_assert(std::size(kOrdresRegistre) == std::size(kClesTriRegistre));
 
 struct Rangee {
   std::int64_t rang;
@@ -143,7 +156,8 @@ struct Rangee {
 // The rows of the period matching a search that is not empty, in stored order.
 std::vector<Rangee> rangeesCherchees(const Store& store, std::string_view debut,
                                      std::string_view fin, const std::string& recherche,
-                                     const std::vector<Client>& clients) {
+                                     const std::vector<Client>& clients,
+                                     const std::optional<TriDemande>& tri) {
   const std::string mot = motLePlusLong(recherche);
   std::unordered_map<std::string, std::string> nomsMinuscules;
   json clientsDuMot = json::array();
@@ -152,8 +166,10 @@ std::vector<Rangee> rangeesCherchees(const Store& store, std::string_view debut,
     if (nomsMinuscules[c.id].find(mot) != std::string::npos) clientsDuMot.push_back(c.id);
   }
   std::vector<Rangee> rangees;
-  store.lire(bornesDeResume(debut, fin) ? kCandidatsHistoire : kCandidatsPeriode,
-             {std::string(debut), std::string(fin), mot, clientsDuMot.dump()},
+  const std::string sql =
+      std::string(bornesDeResume(debut, fin) ? kCandidatsHistoire : kCandidatsPeriode) +
+      std::string(ordreSql(tri, kOrdresRegistre, kOrdreStocke));
+  store.lire(sql, {std::string(debut), std::string(fin), mot, clientsDuMot.dump()},
              [&](const LigneSql& l) {
                std::string texte(l.texte(3));
                texte += ' ';
@@ -242,7 +258,8 @@ std::vector<const Vente*> ventesDuRegistre(const ListeVentes& ventes,
 }
 
 PageRegistre pageRegistre(const Store& store, std::string_view debut, std::string_view fin,
-                          std::string_view recherche, std::int64_t page, std::int64_t parPage) {
+                          std::string_view recherche, std::int64_t page, std::int64_t parPage,
+                          const std::optional<TriDemande>& tri) {
   deriverVentes(store);
   parPage = std::max<std::int64_t>(1, parPage);
   const std::string cherche = minusculesFr(rogner(recherche));
@@ -250,7 +267,7 @@ PageRegistre pageRegistre(const Store& store, std::string_view debut, std::strin
   PageRegistre resultat;
   if (!cherche.empty()) {
     const std::vector<Rangee> rangees =
-        rangeesCherchees(store, debut, fin, cherche, *lireClients(store));
+        rangeesCherchees(store, debut, fin, cherche, *lireClients(store), tri);
     resultat.nombreLignes = static_cast<std::int64_t>(rangees.size());
     resultat.page = pageBornee(page, resultat.nombreLignes, parPage);
     const std::int64_t premiere = resultat.page * parPage;
@@ -271,16 +288,16 @@ PageRegistre pageRegistre(const Store& store, std::string_view debut, std::strin
   // The whole history is walked in stored order (its first rows are the page); a period is
   // found by date, then ordered.
   // The page's rows are chosen from the index alone, and only their records are read.
+  // A sort asked for orders the page's rows and their records alike, the stored order breaking
+  // ties.
+  const std::string ordre(ordreSql(tri, kOrdresRegistre, kOrdreStocke));
   resultat.ventes = ventesSelectionnees(
       store,
-      histoire ? "SELECT t.id, f.json FROM (SELECT rowid AS r FROM ventes_index "
-                 "WHERE +date >= ?1 AND +date < ?2 ORDER BY rang, rowid LIMIT ?3 OFFSET ?4) p "
-                 "JOIN ventes_index t ON t.rowid = p.r "
-                 "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id ORDER BY t.rang, t.rowid"
-               : "SELECT t.id, f.json FROM (SELECT rowid AS r FROM ventes_index "
-                 "WHERE date >= ?1 AND date < ?2 ORDER BY rang, rowid LIMIT ?3 OFFSET ?4) p "
-                 "JOIN ventes_index t ON t.rowid = p.r "
-                 "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id ORDER BY t.rang, t.rowid",
+      std::string("SELECT t.id, f.json FROM (SELECT t.rowid AS r FROM ventes_index t WHERE ") +
+          (histoire ? "+date >= ?1 AND +date < ?2 " : "date >= ?1 AND date < ?2 ") + ordre +
+          " LIMIT ?3 OFFSET ?4) p JOIN ventes_index t ON t.rowid = p.r "
+          "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id " +
+          ordre,
       {std::string(debut), std::string(fin), parPage, resultat.page * parPage});
   return resultat;
 }
@@ -373,7 +390,8 @@ json versJson(const ResumeVentes& r) {
 json ecranVentes(Contexte& ctx, const json& arguments) {
   const DemandeRegistre d = demandeDe(ctx.horloge, arguments);
   const PageRegistre page =
-      pageRegistre(ctx.store, d.debut, d.fin, d.recherche, pageDemandee(arguments), kVentesParPage);
+      pageRegistre(ctx.store, d.debut, d.fin, d.recherche, pageDemandee(arguments), kVentesParPage,
+                   triDemande(arguments, kClesTriRegistre));
   const auto noms = nomsDesClients(*lireClients(ctx.store));
   const Traducteur t = traducteurDe(ctx.store);
   json lignes = json::array();

@@ -2,11 +2,13 @@
 // The sales register: the sales of a period with their summary, the reprints, the CSV export
 // and the cancellation of a sale (which stays stored, struck through, with its reason).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/api.hpp"
+#include "core/tri.hpp"
 #include "vente/clients.hpp"
 #include "vente/ventes.hpp"
 
@@ -41,6 +43,9 @@ std::vector<const Vente*> ventesDuRegistre(const ListeVentes& ventes,
                                            std::string_view debut, std::string_view fin,
                                            std::string_view recherche);
 
+// The columns the register sorts by, as the screen's "tri" argument names them.
+inline constexpr std::string_view kClesTriRegistre[] = {"numero", "date", "total", "reste"};
+
 // Rows per page of the register screen.
 inline constexpr std::int64_t kVentesParPage = 100;
 
@@ -54,8 +59,11 @@ struct PageRegistre {
 // clients, `parPage` rows a page, read from the derived table: the period's rows, or the
 // summaries and the stored order for the whole history; a search reads the period's rows whose
 // number, labels or client name hold its longest word, then keeps those that hold it all.
+// A sort (keys kClesTriRegistre) orders the rows over all pages before paging; ties keep
+// the stored order.
 PageRegistre pageRegistre(const Store& store, std::string_view debut, std::string_view fin,
-                          std::string_view recherche, std::int64_t page, std::int64_t parPage);
+                          std::string_view recherche, std::int64_t page, std::int64_t parPage,
+                          const std::optional<TriDemande>& tri = std::nullopt);
 
 // Cancels a sale and returns it: "Vente introuvable." for an unknown id; an already cancelled
 // sale comes back unchanged (nothing written); "Indiquez le motif de l'annulation." for an empty

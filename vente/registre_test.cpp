@@ -292,6 +292,82 @@ TEST_F(RegistreTest, UnePageALaFoisAvecLesChiffresDeToutLaPeriode) {
                 "REC-2026-225", "REC-2026-226", "REC-2026-227", "REC-2026-228", "REC-2026-229"}));
 }
 
+// A sort asked for orders the rows over all pages before paging: amounts as numbers (900 before
+// 1 000 before 12 000), dates as instants, either way, with a search or over the whole history;
+// without one the stored order stays; a column the register does not sort by is refused.
+TEST_F(RegistreTest, TriSurToutesLesPagesAvantLaPagination) {
+  const std::int64_t totaux[] = {12'000, 900, 1'000, 25, 300'000, 7'500};
+  std::vector<json> fiches;
+  for (int i = 0; i < 230; ++i) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%03d", i);
+    // Dates out of the stored order: every third sale was made later in the day.
+    const std::int64_t ms = maintenant - ((i * 7) % 230) * 60'000;
+    const std::int64_t total = totaux[i % 6] + i;
+    fiches.push_back(vente(id, ms, total, i % 4 == 0 ? 0 : total));
+  }
+  enregistrerEnTete(*store, cles::ventes, fiches);
+  const auto toutesLesPages = [&](json arguments) {
+    std::vector<json> lignes;
+    for (int page = 0; page < 5; ++page) {
+      arguments["page"] = page;
+      const json e = appeler(routes.ecrans, "ventes", arguments);
+      if (e["page"] != page) break;
+      for (const json& v : e["ventes"]) lignes.push_back(v);
+    }
+    return lignes;
+  };
+  struct Cas {
+    const char *tri, *sens, *champ, *periode, *recherche;
+  };
+  const Cas cas[] = {{"total", "asc", "total", "jour", ""},
+                     {"total", "desc", "total", "jour", ""},
+                     {"total", nullptr, "total", "tout", ""},
+                     {"date", "asc", "date", "jour", ""},
+                     {"date", "desc", "date", "tout", ""},
+                     {"reste", "desc", "reste", "jour", ""},
+                     {"total", "desc", "total", "jour", "rec-2026-1"}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.tri) + " " + (c.sens ? c.sens : "-") + " " + c.periode + " '" +
+                 c.recherche + "'");
+    json arguments = {{"periode", c.periode}, {"recherche", c.recherche}, {"tri", c.tri}};
+    if (c.sens) arguments["sens"] = c.sens;
+    const std::vector<json> lignes = toutesLesPages(arguments);
+    ASSERT_EQ(lignes.size(), c.recherche[0] ? 100u : 230u);
+    const bool descendant = c.sens && std::string(c.sens) == "desc";
+    for (std::size_t i = 1; i < lignes.size(); ++i) {
+      const json &avant = lignes[i - 1][c.champ], &apres = lignes[i][c.champ];
+      EXPECT_TRUE(descendant ? avant >= apres : avant <= apres)
+          << i << ": " << avant << ", " << apres;
+      // Ties keep the stored order.
+      if (avant == apres) EXPECT_LT(lignes[i - 1]["numero"], lignes[i]["numero"]) << i;
+    }
+  }
+  const std::vector<json> parDefaut = toutesLesPages({{"periode", "jour"}});
+  ASSERT_EQ(parDefaut.size(), 230u);
+  for (std::size_t i = 0; i < parDefaut.size(); ++i) {
+    char numero[20];
+    std::snprintf(numero, sizeof numero, "REC-2026-%03zu", i);
+    EXPECT_EQ(parDefaut[i]["numero"], numero);
+  }
+  EXPECT_EQ(toutesLesPages({{"periode", "jour"}, {"tri", ""}}), parDefaut);
+
+  for (const json& arguments :
+       {json{{"tri", "client; DROP TABLE fiches"}}, json{{"tri", "articles"}}, json{{"tri", 3}},
+        json{{"tri", "total"}, {"sens", "de haut en bas"}}}) {
+    SCOPED_TRACE(arguments.dump());
+    try {
+      appeler(routes.ecrans, "ventes", arguments);
+      ADD_FAILURE() << "accepté";
+    } catch (const ErreurMetier& e) {
+      EXPECT_TRUE(std::string(e.what()) == "Cette colonne ne peut pas être triée." ||
+                  std::string(e.what()) == "Le sens du tri doit être croissant ou décroissant.")
+          << e.what();
+    }
+  }
+  EXPECT_EQ(toutesLesPages({{"periode", "jour"}}), parDefaut);
+}
+
 TEST_F(RegistreTest, CsvDUnePeriodeSansVenteNaQueLEntete) {
   ajouter(vente("ancienne", instantLocal(2025, 6, 1, 10, 0, 0), 1000, 1000));
   const json csv = appeler(routes.documents, "ventesCsv", {{"periode", "semaine"}});

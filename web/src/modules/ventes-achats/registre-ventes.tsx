@@ -6,6 +6,7 @@ import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { avertir } from '../../commun/messages';
 import { Pagination } from '../../commun/pagination';
+import { EnteteTriable, parametresTri, type EtatTri } from '../../commun/tri';
 import { formaterJourEtHeure, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { exporterCsv } from '../../impression/exporter-csv';
@@ -99,11 +100,12 @@ export function RegistreVentes({ peutAnnuler, afficherMessage }: Proprietes) {
   const [periode, setPeriode] = useState<Periode>('jour');
   const [recherche, setRecherche] = useState('');
   const [page, setPage] = useState(0);
+  const [tri, setTri] = useState<EtatTri>(null);
   const [aAnnuler, setAAnnuler] = useState<LigneRegistre | null>(null);
   const { donnees, echecLecture, relire } = useLectureEcran<DonneesRegistre>(
     'ventes',
-    { periode, recherche, page: String(page) },
-    [periode, recherche, page],
+    { periode, recherche, page: String(page), ...parametresTri(tri) },
+    [periode, recherche, page, tri?.cle, tri?.sens],
   );
   // Another period or search starts again from its first page.
   const choisirPeriode = (p: Periode) => {
@@ -114,6 +116,12 @@ export function RegistreVentes({ peutAnnuler, afficherMessage }: Proprietes) {
     setRecherche(texte);
     setPage(0);
   };
+  // The server sorts every row of the period, so another order starts from the first page too.
+  const trier = (nouveau: EtatTri) => {
+    setTri(nouveau);
+    setPage(0);
+  };
+  const entete = { tri, changer: trier };
 
   const exporter = () =>
     void exporterCsv(
@@ -160,12 +168,20 @@ export function RegistreVentes({ peutAnnuler, afficherMessage }: Proprietes) {
         <table class="tableDonnees tableVentes">
           <thead>
             <tr>
-              <th>{t('Numéro')}</th>
-              <th>{t('Date')}</th>
+              <EnteteTriable cle="numero" {...entete}>
+                {t('Numéro')}
+              </EnteteTriable>
+              <EnteteTriable cle="date" {...entete}>
+                {t('Date')}
+              </EnteteTriable>
               <th>{t('Client')}</th>
               <th>{t('Articles')}</th>
-              <th class="n">{t('Total')}</th>
-              <th class="n">{t('Reste dû')}</th>
+              <EnteteTriable cle="total" classe="n" {...entete}>
+                {t('Total')}
+              </EnteteTriable>
+              <EnteteTriable cle="reste" classe="n" {...entete}>
+                {t('Reste dû')}
+              </EnteteTriable>
               <th>
                 <span class="horsEcran">{t('Actions')}</span>
               </th>
