@@ -18,6 +18,7 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
+#include "core/tri.hpp"
 #include "vente/recus.hpp"
 #include "vente/releve.hpp"
 
@@ -641,6 +642,31 @@ std::vector<LigneClient> lignesClients(const std::vector<Client>& clients,
   return lignes;
 }
 
+void trierLignesClients(std::vector<LigneClient>& lignes, const TriDemande& tri) {
+  // Each key's order, ascending: names and phones in French order, amounts as numbers, the rows
+  // without a due date after the dated ones.
+  const auto avant = [&](const LigneClient& a, const LigneClient& b) -> int {
+    switch (tri.colonne) {
+      case 0:
+        return comparerFr(a.client->nom, b.client->nom);
+      case 1:
+        return comparerFr(a.client->telephone, b.client->telephone);
+      case 2:
+        return a.du < b.du ? -1 : a.du > b.du ? 1 : 0;
+      default: {
+        const auto ea = a.du > 0 ? a.echeance : std::nullopt;
+        const auto eb = b.du > 0 ? b.echeance : std::nullopt;
+        if (ea.has_value() != eb.has_value()) return ea ? -1 : 1;
+        return ea ? ea->compare(*eb) : 0;
+      }
+    }
+  };
+  std::stable_sort(lignes.begin(), lignes.end(), [&](const LigneClient& a, const LigneClient& b) {
+    const int c = avant(a, b);
+    return tri.descendant ? c > 0 : c < 0;
+  });
+}
+
 namespace {
 
 Client clientDe(const Store& store, std::string_view id) {
@@ -674,13 +700,14 @@ json statistiques(const std::vector<LigneClient>& tous) {
 }
 
 json ecranClients(Contexte& ctx, const json& arguments) {
+  const std::optional<TriDemande> tri = triDemande(arguments, kClesTriClients);
   const auto clients = lireClients(ctx.store);
   const auto soldes = soldesDuStore(ctx.store, ctx.horloge.maintenantMs());
+  std::vector<LigneClient> retenues = lignesClients(
+      *clients, soldes, texteDe(arguments, "recherche"), texteDe(arguments, "filtre"));
+  if (tri) trierLignesClients(retenues, *tri);
   json lignes = json::array();
-  for (const LigneClient& l : lignesClients(*clients, soldes, texteDe(arguments, "recherche"),
-                                            texteDe(arguments, "filtre"))) {
-    lignes.push_back(ligneEcran(l));
-  }
+  for (const LigneClient& l : retenues) lignes.push_back(ligneEcran(l));
   return {{"statistiques", statistiques(lignesClients(*clients, soldes, "", "tous"))},
           {"clients", std::move(lignes)}};
 }

@@ -19,6 +19,7 @@
 
 #include "core/api.hpp"
 #include "core/membres.hpp"
+#include "core/tri.hpp"
 #include "vente/ventes.hpp"
 
 namespace kelvo {
@@ -236,6 +237,13 @@ struct LigneClient {
 std::vector<LigneClient> lignesClients(const std::vector<Client>& clients,
                                        const SoldesClients& soldes, std::string_view recherche,
                                        std::string_view filtre);
+
+// The columns the clients list sorts by, as the screen's "tri" argument names them.
+inline constexpr std::string_view kClesTriClients[] = {"nom", "telephone", "du", "echeance"};
+// Sorts the rows by a kClesTriClients column, equal rows keeping their order: names and phones
+// in French order, amounts as numbers, due dates earliest first with the undated rows last
+// (the whole order reversed when descending).
+void trierLignesClients(std::vector<LigneClient>& lignes, const TriDemande& tri);
 
 // The printable account statement (A4 page) of a client: its sales and client payments that are
 // not cancelled (paiements: the payments only, not the write-offs), oldest first, with the running

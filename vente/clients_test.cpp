@@ -620,6 +620,48 @@ TEST_F(ClientsTest, EcranStatistiquesEtLignes) {
   EXPECT_EQ(filtre["statistiques"]["clients"], 3) << "figures are over every client";
 }
 
+// A sort asked for orders every listed client: names in French order (É among the E, case
+// aside), amounts as numbers, due dates earliest first with the clients owing nothing last;
+// equal rows keep the list's own order (most days late, then most owed, then stored order, the
+// newest first), which stays the default; an unknown column is refused.
+TEST_F(ClientsTest, EcranTrieSurDemandeToutesLesLignes) {
+  Routes routes;
+  enregistrerRoutesClients(routes);
+  const Client emma = client("emma");
+  const Client elodie = client("Élodie");
+  const Client zoe = client("Zoé");
+  const Client abdou = client("Abdou");
+  client("Eric");
+  stockerVente("v1", emma.id, midi(3, 1), 900, 0);
+  stockerVente("v2", elodie.id, midi(3, 6), 12000, 0);
+  stockerVente("v3", zoe.id, midi(3, 4), 1000, 0);
+  stockerVente("v4", abdou.id, midi(3, 5), 1000, 0);
+  const auto noms = [&](const json& arguments) {
+    std::vector<std::string> liste;
+    const json ecran = appeler(routes.ecrans, "clients", arguments);
+    for (const json& l : ecran["clients"]) {
+      liste.push_back(l["client"]["nom"]);
+    }
+    return liste;
+  };
+  using Noms = std::vector<std::string>;
+  const std::pair<json, Noms> cas[] = {
+      {{{"tri", "nom"}}, {"Abdou", "Élodie", "emma", "Eric", "Zoé"}},
+      {{{"tri", "nom"}, {"sens", "desc"}}, {"Zoé", "Eric", "emma", "Élodie", "Abdou"}},
+      {{{"tri", "du"}}, {"Eric", "emma", "Abdou", "Zoé", "Élodie"}},
+      {{{"tri", "du"}, {"sens", "desc"}}, {"Élodie", "Abdou", "Zoé", "emma", "Eric"}},
+      {{{"tri", "echeance"}}, {"emma", "Zoé", "Abdou", "Élodie", "Eric"}},
+      {{{"tri", "nom"}, {"filtre", "credit"}, {"recherche", "e"}}, {"Élodie", "emma"}},
+      {json::object(), {"emma", "Élodie", "Abdou", "Zoé", "Eric"}},
+  };
+  for (const auto& [arguments, attendus] : cas) {
+    SCOPED_TRACE(arguments.dump());
+    EXPECT_EQ(noms(arguments), attendus);
+  }
+  EXPECT_THROW(appeler(routes.ecrans, "clients", {{"tri", "code; --"}}), ErreurMetier);
+  EXPECT_THROW(appeler(routes.ecrans, "clients", {{"tri", "nom"}, {"sens", "haut"}}), ErreurMetier);
+}
+
 TEST_F(ClientsTest, ActionsEncaissementEtPerteParLesRoutes) {
   Routes routes;
   enregistrerRoutesClients(routes);

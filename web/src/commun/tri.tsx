@@ -35,6 +35,7 @@ export function EnteteTriable({ cle, tri, changer, classe, children }: Propriete
   const sens = tri?.cle === cle ? tri.sens : null;
   return (
     <th
+      scope="col"
       class={classe ? `${classe} triable` : 'triable'}
       aria-sort={sens === 'asc' ? 'ascending' : sens === 'desc' ? 'descending' : 'none'}
     >

@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import { executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { parametresTri, type EtatTri } from '../../commun/tri';
 import { avertir } from '../../commun/messages';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -27,11 +28,12 @@ export function Clients({ coquille, afficherMessage }: ProprietesEcran) {
   const [formulaire, setFormulaire] = useState<ValeursClient | null>(null);
   const [erreurFormulaire, setErreurFormulaire] = useState<string | null>(null);
   const [ouvert, setOuvert] = useState<Ouvert | null>(null);
+  const [tri, setTri] = useState<EtatTri>(null);
 
   const { donnees, echecLecture, relire } = useLectureEcran<DonneesClients>(
     'clients',
-    { recherche, filtre },
-    [recherche, filtre],
+    { recherche, filtre, ...parametresTri(tri) },
+    [recherche, filtre, tri?.cle, tri?.sens],
   );
 
   const ouvrirFormulaire = (valeurs: ValeursClient) => {
@@ -96,6 +98,8 @@ export function Clients({ coquille, afficherMessage }: ProprietesEcran) {
           <TableClients
             lignes={donnees.clients}
             peutAnnuler={coquille.peut.annuler}
+            tri={tri}
+            trier={setTri}
             encaisser={(ligne) => setOuvert({ sorte: 'encaisser', ligne })}
             detail={(ligne) => setOuvert({ sorte: 'detail', ligne })}
             modifier={(ligne) => ouvrirFormulaire(valeursDe(ligne.client))}

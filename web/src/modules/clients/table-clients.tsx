@@ -1,7 +1,8 @@
-// The clients table: one row per listed client, in the server's order, with what it owes and
-// the actions that apply to it.
+// The clients table: one row per listed client, in the server's order (its own, or the column
+// the headers asked it to sort by), with what it owes and the actions that apply to it.
 import { formaterDate, formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
+import { EnteteTriable, type EtatTri } from '../../commun/tri';
 import type { LigneClient } from './types';
 
 const VIDE = '—';
@@ -17,19 +18,30 @@ interface Proprietes extends ActionsLigne {
   lignes: LigneClient[];
   /** the signed-in user may write off a debt */
   peutAnnuler: boolean;
+  tri: EtatTri;
+  trier(tri: EtatTri): void;
 }
 
-export function TableClients({ lignes, peutAnnuler, ...actions }: Proprietes) {
+export function TableClients({ lignes, peutAnnuler, tri, trier, ...actions }: Proprietes) {
+  const entete = { tri, changer: trier };
   if (lignes.length === 0) return <p class="videClients">{t('Aucun client pour l\'instant.')}</p>;
   return (
     <div class="tableDefilante">
       <table class="tableDonnees tableClients">
         <thead>
           <tr>
-            <th scope="col">{t('Client')}</th>
-            <th scope="col">{t('Téléphone')}</th>
-            <th scope="col" class="m">{t('Reste dû')}</th>
-            <th scope="col">{t('Échéance')}</th>
+            <EnteteTriable cle="nom" {...entete}>
+              {t('Client')}
+            </EnteteTriable>
+            <EnteteTriable cle="telephone" {...entete}>
+              {t('Téléphone')}
+            </EnteteTriable>
+            <EnteteTriable cle="du" classe="m" {...entete}>
+              {t('Reste dû')}
+            </EnteteTriable>
+            <EnteteTriable cle="echeance" {...entete}>
+              {t('Échéance')}
+            </EnteteTriable>
             <th scope="col">
               <span class="horsEcran">{t('Actions')}</span>
             </th>
