@@ -20,6 +20,7 @@
 #include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
+#include "core/tri.hpp"
 #include "stock/etiquettes.hpp"
 #include "stock/magasins.hpp"
 #include "stock/mouvements.hpp"
@@ -65,13 +66,53 @@ json ligneCatalogue(const Article& a, const EtatsStock& etats) {
   return ligne;
 }
 
-// The search keeps its matches in catalogue order; only the asked page is sent, with the
-// average costs and quantities of its articles alone.
+// The columns the catalogue sorts by, as the screen's "tri" argument names them.
+constexpr std::string_view kClesTriCatalogue[] = {"nom", "codeBarres", "prixVente", "coutMoyen",
+                                                  "enStock"};
+
+int comparerNombres(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+// Orders every kept article by a column before paging, equal ones keeping catalogue order.
+// The average costs and quantities of all of them are read only for a sort by those; articles
+// that hold no stock come after the stocked ones.
+void trierCatalogue(const Store& store, std::vector<Article>& articles, const TriDemande& tri) {
+  EtatsStock etats;
+  if (tri.colonne >= 3) {
+    std::vector<std::string> ids;
+    for (const Article& a : articles) ids.push_back(a.id);
+    etats = etatsStock(store, ids);
+  }
+  const auto comparer = [&](const Article& a, const Article& b) -> int {
+    switch (tri.colonne) {
+      case 0:
+        return comparerFr(a.nom, b.nom);
+      case 1:
+        return comparerFr(a.codeBarres, b.codeBarres);
+      case 2:
+        return comparerNombres(static_cast<double>(a.prixVente), static_cast<double>(b.prixVente));
+      case 3:
+        return comparerNombres(coutMoyen(etats, a.id), coutMoyen(etats, b.id));
+      default:
+        if (a.estStocke() != b.estStocke()) return a.estStocke() ? -1 : 1;
+        if (!a.estStocke()) return 0;
+        return comparerNombres(stockDisponible(etats, a.id), stockDisponible(etats, b.id));
+    }
+  };
+  std::stable_sort(articles.begin(), articles.end(), [&](const Article& a, const Article& b) {
+    const int c = comparer(a, b);
+    return tri.descendant ? c > 0 : c < 0;
+  });
+}
+
+// The search keeps its matches in catalogue order, or the order of the column asked for; only
+// the asked page is sent, with the average costs and quantities of its articles alone.
 json ecranCatalogue(Contexte& contexte, const json& arguments) {
+  const std::optional<TriDemande> tri = triDemande(arguments, kClesTriCatalogue);
   const auto articles = lireArticles(contexte.store);
-  const auto retenus = filtrerCatalogue(
+  auto retenus = filtrerCatalogue(
       *articles, arguments.is_object() ? texteDe(arguments, "recherche") : std::string(),
       vrai(arguments, "archives"));
+  if (tri) trierCatalogue(contexte.store, retenus, *tri);
   const Fenetre page(pageDemandee(arguments), static_cast<std::int64_t>(retenus.size()),
                      kArticlesParPage);
   const auto debut = retenus.begin() + static_cast<std::ptrdiff_t>(page.premiere());

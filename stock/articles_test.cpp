@@ -449,6 +449,83 @@ TEST_F(RoutesCatalogueTest, LeCatalogueVientParPagesDeCentAvecLeNombreTrouve) {
   }
 }
 
+// A sort asked for orders every kept article before paging: prices as numbers over both pages
+// (900 before 1 000 before 12 000), names in French order, equal rows in catalogue order;
+// without one the catalogue order stays; an unknown column is refused.
+TEST_F(RoutesCatalogueTest, LeTriOrdonneToutLeCatalogueAvantLesPages) {
+  const std::int64_t prix[] = {12'000, 900, 1'000, 95, 250'000};
+  const char* noms[] = {"Zébu", "éponge", "Epi", "abricot", "Ail"};
+  std::vector<Fiche> fiches;
+  for (int i = 0; i < 150; ++i) {
+    Article a;
+    a.id = "a" + std::to_string(i);
+    a.code = "ART-" + std::to_string(1000 + i);
+    a.nom = std::string(noms[i % 5]) + " " + std::to_string(i % 3);
+    a.prixVente = prix[i % 5] + i / 10;
+    fiches.push_back(versFiche(versJson(a)));
+  }
+  ASSERT_TRUE(store->remplacerCollection(cles::articles, fiches));
+  const auto lignes = [&](json arguments) {
+    std::vector<json> toutes;
+    for (int page = 0; page < 2; ++page) {
+      arguments["page"] = page;
+      const json ecran = appeler(routes.ecrans, "catalogue", arguments);
+      for (const json& a : ecran["articles"]) toutes.push_back(a);
+    }
+    return toutes;
+  };
+  for (const char* sens : {"asc", "desc"}) {
+    SCOPED_TRACE(sens);
+    const std::vector<json> triees = lignes({{"tri", "prixVente"}, {"sens", sens}});
+    ASSERT_EQ(triees.size(), 150u);
+    for (std::size_t i = 1; i < triees.size(); ++i) {
+      const std::int64_t avant = triees[i - 1]["prixVente"], apres = triees[i]["prixVente"];
+      EXPECT_TRUE(sens[0] == 'a' ? avant <= apres : avant >= apres) << i;
+      if (avant == apres) {
+        EXPECT_LT(std::stoi(triees[i - 1]["id"].get<std::string>().substr(1)),
+                  std::stoi(triees[i]["id"].get<std::string>().substr(1)));
+      }
+    }
+  }
+  std::vector<std::string> premiers;
+  for (const json& a : lignes({{"tri", "nom"}})) {
+    if (premiers.empty() || premiers.back() != a["nom"]) premiers.push_back(a["nom"]);
+  }
+  EXPECT_EQ(premiers,
+            (std::vector<std::string>{"abricot 0", "abricot 1", "abricot 2", "Ail 0", "Ail 1",
+                                      "Ail 2", "Epi 0", "Epi 1", "Epi 2", "éponge 0", "éponge 1",
+                                      "éponge 2", "Zébu 0", "Zébu 1", "Zébu 2"}));
+  const std::vector<json> parDefaut = lignes(json::object());
+  for (std::size_t i = 0; i < parDefaut.size(); ++i) {
+    EXPECT_EQ(parDefaut[i]["id"], "a" + std::to_string(i));
+  }
+  EXPECT_THROW(appeler(routes.ecrans, "catalogue", {{"tri", "prixAchat"}}), ErreurMetier);
+}
+
+// Quantities and average costs are those of every article, and the services without stock
+// come after the stocked articles.
+TEST_F(RoutesCatalogueTest, LeTriParStockLitLEtatDeTousLesArticles) {
+  const auto article = [&](const char* nom, const char* type, double stock, double achat) {
+    appeler(routes.actions, "enregistrerArticle",
+            {{"article", {{"nom", nom}, {"type", type}, {"prixVente", 5000}, {"prixAchat", achat}}},
+             {"stockDepart", stock}});
+  };
+  article("Riz", "article", 12, 900);
+  article("Coupe", "service", 0, 0);
+  article("Mil", "article", 900, 12000);
+  article("Sel", "article", 1000, 1000);
+  const auto noms = [&](const json& arguments) {
+    std::vector<std::string> liste;
+    const json ecran = appeler(routes.ecrans, "catalogue", arguments);
+    for (const json& a : ecran["articles"]) liste.push_back(a["nom"]);
+    return liste;
+  };
+  using Noms = std::vector<std::string>;
+  EXPECT_EQ(noms({{"tri", "enStock"}}), (Noms{"Riz", "Mil", "Sel", "Coupe"}));
+  EXPECT_EQ(noms({{"tri", "enStock"}, {"sens", "desc"}}), (Noms{"Coupe", "Sel", "Mil", "Riz"}));
+  EXPECT_EQ(noms({{"tri", "coutMoyen"}}), (Noms{"Coupe", "Riz", "Sel", "Mil"}));
+}
+
 TEST_F(RoutesCatalogueTest, LesEtiquettesFormentUnePageDeReference) {
   const json a =
       appeler(routes.actions, "enregistrerArticle", {{"article", {{"nom", "Sel"}}}})["article"];

@@ -7,6 +7,7 @@ import { demanderDocument, ErreurApi, executerAction, messageDe } from '../../ap
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { avertir } from '../../commun/messages';
 import { Pagination } from '../../commun/pagination';
+import { parametresTri, type EtatTri } from '../../commun/tri';
 import { formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
@@ -30,12 +31,13 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
   const [etiquettes, setEtiquettes] = useState<Record<string, string>>({});
   const [impression, setImpression] = useState(false);
   const [page, setPage] = useState(0);
+  const [tri, setTri] = useState<EtatTri>(null);
 
   // Each keystroke asks again; only the answer to the latest question is drawn.
   const { donnees, echecLecture, relire } = useLectureEcran<DonneesCatalogue>(
     'catalogue',
-    { recherche, archives: archives ? '1' : '0', page: String(page) },
-    [recherche, archives, page],
+    { recherche, archives: archives ? '1' : '0', page: String(page), ...parametresTri(tri) },
+    [recherche, archives, page, tri?.cle, tri?.sens],
   );
   // A new search or the archived box starts again from the first page.
   const chercher = (texte: string) => {
@@ -44,6 +46,11 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
   };
   const voirArchives = (oui: boolean) => {
     setArchives(oui);
+    setPage(0);
+  };
+  // The server sorts the whole catalogue, so another order starts from its first page too.
+  const trier = (nouveau: EtatTri) => {
+    setTri(nouveau);
     setPage(0);
   };
 
@@ -126,6 +133,8 @@ export function Catalogue({ afficherMessage }: ProprietesEcran) {
             etiquettes={etiquettes}
             surEtiquettes={(id, nombre) => setEtiquettes((avant) => ({ ...avant, [id]: nombre }))}
             modifier={(a) => ouvrir(valeursDe(a))}
+            tri={tri}
+            trier={trier}
           />
         )}
         {donnees && donnees.pages > 1 && (

@@ -1,4 +1,6 @@
-// The catalogue table: one row per listed article, with its label count (kept by the screen).
+// The catalogue table: one row per listed article, with its label count (kept by the screen),
+// and the headers that ask the server to sort the whole catalogue by their column.
+import { EnteteTriable, type EtatTri } from '../../commun/tri';
 import { formaterMontant, formaterNombre } from '../../i18n/formats';
 import { nomAffiche, t } from '../../i18n/traduire';
 import type { LigneCatalogue } from './types';
@@ -10,19 +12,32 @@ interface Proprietes {
   etiquettes: Readonly<Record<string, string>>;
   surEtiquettes(id: string, nombre: string): void;
   modifier(a: LigneCatalogue): void;
+  tri: EtatTri;
+  trier(tri: EtatTri): void;
 }
 
-export function TableCatalogue({ articles, etiquettes, surEtiquettes, modifier }: Proprietes) {
+export function TableCatalogue({ articles, etiquettes, surEtiquettes, modifier, tri, trier }: Proprietes) {
+  const entete = { tri, changer: trier };
   return (
     <div class="tableDefilante">
       <table class="tableDonnees">
         <thead>
           <tr>
-            <th scope="col">{t('Article')}</th>
-            <th scope="col">{t('Code-barres')}</th>
-            <th scope="col" class="m">{t('Prix de vente')}</th>
-            <th scope="col" class="m">{t('Coût moyen')}</th>
-            <th scope="col" class="m">{t('En stock')}</th>
+            <EnteteTriable cle="nom" {...entete}>
+              {t('Article')}
+            </EnteteTriable>
+            <EnteteTriable cle="codeBarres" {...entete}>
+              {t('Code-barres')}
+            </EnteteTriable>
+            <EnteteTriable cle="prixVente" classe="m" {...entete}>
+              {t('Prix de vente')}
+            </EnteteTriable>
+            <EnteteTriable cle="coutMoyen" classe="m" {...entete}>
+              {t('Coût moyen')}
+            </EnteteTriable>
+            <EnteteTriable cle="enStock" classe="m" {...entete}>
+              {t('En stock')}
+            </EnteteTriable>
             <th scope="col">{t('Étiquettes')}</th>
             <th scope="col">{t('Actions')}</th>
           </tr>
