@@ -14,6 +14,7 @@
 #include "core/pagination.hpp"
 #include "core/saisie.hpp"
 #include "core/store.hpp"
+#include "core/tri.hpp"
 #include "stock/articles.hpp"
 #include "stock/mouvements.hpp"
 #include "stock/stock_tenu.hpp"
@@ -93,9 +94,44 @@ json ligneStock(const Article& a, double quantite, double cout) {
           {"valeur", std::max(0.0, quantite) * cout}};
 }
 
-// The figures cover every stocked article; only the asked page of the table and of the latest
-// movements is sent, read from the kept states and from the page's own records.
+// The columns the table of stocked articles sorts by, as the screen's "tri" argument names them.
+constexpr std::string_view kClesTriStocks[] = {"nom", "quantite", "aCommander", "valeur"};
+
+struct EtatArticle {
+  const Article* article;
+  double quantite, cout;
+  double aCommander() const {
+    return quantiteACommander(quantite, article->stockMin, article->stockMax);
+  }
+  double valeur() const { return std::max(0.0, quantite) * cout; }
+};
+
+// Orders every stocked article by a column before paging, equal ones in catalogue order.
+void trierStocks(std::vector<EtatArticle>& lignes, const TriDemande& tri) {
+  const auto nombres = [](double a, double b) { return a < b ? -1 : a > b ? 1 : 0; };
+  const auto comparer = [&](const EtatArticle& a, const EtatArticle& b) -> int {
+    switch (tri.colonne) {
+      case 0:
+        return comparerFr(a.article->nom, b.article->nom);
+      case 1:
+        return nombres(a.quantite, b.quantite);
+      case 2:
+        return nombres(a.aCommander(), b.aCommander());
+      default:
+        return nombres(a.valeur(), b.valeur());
+    }
+  };
+  std::stable_sort(lignes.begin(), lignes.end(), [&](const EtatArticle& a, const EtatArticle& b) {
+    const int c = comparer(a, b);
+    return tri.descendant ? c > 0 : c < 0;
+  });
+}
+
+// The figures cover every stocked article; only the asked page of the table (in catalogue order
+// or the column's asked for) and of the latest movements is sent, read from the kept states and
+// from the page's own records.
 json ecranStocks(Contexte& ctx, const json& arguments) {
+  const std::optional<TriDemande> tri = triDemande(arguments, kClesTriStocks);
   const std::vector<Magasin> magasins = listeMagasins(ctx.store);
   std::string magasinId = texteDe(arguments, "magasinId");
   // An unknown store (removed from the address bar, say) falls back to all stores.
@@ -115,16 +151,19 @@ json ecranStocks(Contexte& ctx, const json& arguments) {
   const EtatsStock etats = etatsStock(ctx.store, ids, magasinId);
   const Fenetre pageArticles(pageDemandee(arguments), static_cast<std::int64_t>(stockes.size()),
                              kArticlesParPage);
-  json lignes = json::array();
   int aRacheter = 0;
-  for (std::size_t i = 0; i < stockes.size(); ++i) {
-    const Article& a = *stockes[i];
-    const double quantite = stockDisponible(etats, a.id);
-    const std::string_view etat = etatStock(quantite, a.stockMin, a.stockMax);
+  std::vector<EtatArticle> parArticle;
+  for (const Article* a : stockes) {
+    const double quantite = stockDisponible(etats, a->id);
+    const std::string_view etat = etatStock(quantite, a->stockMin, a->stockMax);
     if (etat == "rupture" || etat == "a-racheter") ++aRacheter;
-    if (pageArticles.contient(static_cast<std::int64_t>(i))) {
-      lignes.push_back(ligneStock(a, quantite, coutMoyen(etats, a.id)));
-    }
+    parArticle.push_back({a, quantite, coutMoyen(etats, a->id)});
+  }
+  if (tri) trierStocks(parArticle, *tri);
+  json lignes = json::array();
+  for (auto i = pageArticles.premiere(); i < pageArticles.fin(); ++i) {
+    const EtatArticle& e = parArticle[static_cast<std::size_t>(i)];
+    lignes.push_back(ligneStock(*e.article, e.quantite, e.cout));
   }
 
   // The count comes first, so that a page past the end shows the last one.
@@ -162,18 +201,17 @@ json ecranStocks(Contexte& ctx, const json& arguments) {
   for (const TypeMouvement& t : motifsSortie()) {
     motifs.push_back({{"type", t.type}, {"libelle", t.libelle}});
   }
-  return {{"magasins", listeMagasinsJson},
-          {"magasinId", magasinId},
-          {"statistiques",
-           {{"valeur", valeurStock(etats, ids)},
-            {"aRacheter", aRacheter},
-            {"stockes", ids.size()}}},
-          {"articles", lignes},
-          {"pageArticles", pageArticles.enJson()},
-          {"mouvements", derniers},
-          {"pageMouvements", fenetreMouvements.enJson()},
-          {"articleMouvements", filtre},
-          {"motifs", motifs}};
+  return {
+      {"magasins", listeMagasinsJson},
+      {"magasinId", magasinId},
+      {"statistiques",
+       {{"valeur", valeurStock(etats, ids)}, {"aRacheter", aRacheter}, {"stockes", ids.size()}}},
+      {"articles", lignes},
+      {"pageArticles", pageArticles.enJson()},
+      {"mouvements", derniers},
+      {"pageMouvements", fenetreMouvements.enJson()},
+      {"articleMouvements", filtre},
+      {"motifs", motifs}};
 }
 
 json actionCreerMagasin(Contexte& ctx, const json& arguments) {

@@ -9,6 +9,7 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
+#include "core/tri.hpp"
 #include "stock/mouvements.hpp"
 
 namespace kelvo {
@@ -84,7 +85,8 @@ TEST_F(MagasinsTest, LectureSeuleRendQuandMemeLeMagasinPrincipal) {
 
 TEST_F(MagasinsTest, MembresInconnusGardes) {
   ASSERT_TRUE(store->ecrireTexte(
-      cles::magasins, R"([{"id":"principal","code":"MAG-01","nom":"Siège","actif":"oui","ville":"Zinder"}])"));
+      cles::magasins,
+      R"([{"id":"principal","code":"MAG-01","nom":"Siège","actif":"oui","ville":"Zinder"}])"));
   creerMagasin(*store, "Dépôt");
   const json lu = lireCollection(*store, cles::magasins);
   ASSERT_EQ(lu.size(), 2u);
@@ -93,48 +95,75 @@ TEST_F(MagasinsTest, MembresInconnusGardes) {
 }
 
 TEST_F(MagasinsTest, EcranEtActionsDuStock) {
-  ecrireArticles(json::array(
-      {{{"id", "riz"}, {"code", "ART-0002"}, {"nom", "Riz"}, {"type", "article"},
-        {"unite", "sac"}, {"prixAchat", 100}, {"stockMin", 5}, {"actif", true}},
-       {{"id", "coupe"}, {"code", "ART-0003"}, {"nom", "Coupe"}, {"type", "service"},
-        {"actif", true}},
-       {{"id", "vieux"}, {"code", "ART-0001"}, {"nom", "Vieux"}, {"type", "article"},
-        {"actif", false}}}));
+  ecrireArticles(json::array({{{"id", "riz"},
+                               {"code", "ART-0002"},
+                               {"nom", "Riz"},
+                               {"type", "article"},
+                               {"unite", "sac"},
+                               {"prixAchat", 100},
+                               {"stockMin", 5},
+                               {"actif", true}},
+                              {{"id", "coupe"},
+                               {"code", "ART-0003"},
+                               {"nom", "Coupe"},
+                               {"type", "service"},
+                               {"actif", true}},
+                              {{"id", "vieux"},
+                               {"code", "ART-0001"},
+                               {"nom", "Vieux"},
+                               {"type", "article"},
+                               {"actif", false}}}));
   Routes routes;
   enregistrerRoutesStock(routes);
   EXPECT_EQ(routes.ecrans.at("stocks").module, "stocks");
   const json depot = appeler(routes, true, "creerMagasin", {{"nom", "Dépôt"}});
   // An entry without a cost takes the article's purchase price; the note defaults.
   const json entree = appeler(routes, true, "mouvementStock",
-                              {{"sens", "entree"}, {"articleId", "riz"},
-                               {"magasinId", "principal"}, {"quantite", -4}, {"note", ""}});
+                              {{"sens", "entree"},
+                               {"articleId", "riz"},
+                               {"magasinId", "principal"},
+                               {"quantite", -4},
+                               {"note", ""}});
   EXPECT_EQ(entree["quantite"], 4);
   EXPECT_EQ(entree["coutUnitaire"], 100);
   EXPECT_EQ(entree["type"], "initial");
   EXPECT_EQ(entree["note"], "Entrée de stock");
   const json sortie = appeler(routes, true, "mouvementStock",
-                              {{"sens", "sortie"}, {"articleId", "riz"},
-                               {"magasinId", "principal"}, {"quantite", 1}, {"motif", "casse"}});
+                              {{"sens", "sortie"},
+                               {"articleId", "riz"},
+                               {"magasinId", "principal"},
+                               {"quantite", 1},
+                               {"motif", "casse"}});
   EXPECT_EQ(sortie["quantite"], -1);
   EXPECT_EQ(sortie["type"], "casse");
   appeler(routes, true, "transfererStock",
-          {{"articleId", "riz"}, {"deMagasinId", "principal"}, {"versMagasinId", depot["id"]},
-           {"quantite", 1}, {"note", ""}});
+          {{"articleId", "riz"},
+           {"deMagasinId", "principal"},
+           {"versMagasinId", depot["id"]},
+           {"quantite", 1},
+           {"note", ""}});
 
   struct Refus {
     json arguments;
     const char* message;
   };
   for (const Refus& r : std::vector<Refus>{
-           {{{"sens", "entree"}, {"articleId", "coupe"}, {"magasinId", "principal"},
+           {{{"sens", "entree"},
+             {"articleId", "coupe"},
+             {"magasinId", "principal"},
              {"quantite", 1}},
             "Un service n'a pas de stock : Coupe."},
            {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "ailleurs"}, {"quantite", 1}},
             "Magasin introuvable."},
-           {{{"sens", "sortie"}, {"articleId", "riz"}, {"magasinId", "principal"},
-             {"quantite", 1}, {"motif", "achat"}},
+           {{{"sens", "sortie"},
+             {"articleId", "riz"},
+             {"magasinId", "principal"},
+             {"quantite", 1},
+             {"motif", "achat"}},
             "Mouvement inconnu."},
-           {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "principal"},
+           {{{"sens", "entree"},
+             {"articleId", "riz"},
+             {"magasinId", "principal"},
              {"quantite", "3"}},
             "La quantité n'est pas un nombre."},
            {{{"sens", "entree"}, {"articleId", "riz"}, {"magasinId", "principal"}},
@@ -217,8 +246,12 @@ TEST_F(MagasinsTest, EcranParPagesAvecDesChiffresSurTousLesArticles) {
   std::vector<Mouvement> liste;
   for (int i = 0; i < 250; ++i) {
     const std::string id = "a" + std::to_string(i);
-    articles.push_back({{"id", id}, {"code", "ART-" + std::to_string(1000 + i)}, {"nom", id},
-                        {"type", "article"}, {"stockMin", i % 3 == 0 ? 5 : 0}, {"actif", true}});
+    articles.push_back({{"id", id},
+                        {"code", "ART-" + std::to_string(1000 + i)},
+                        {"nom", id},
+                        {"type", "article"},
+                        {"stockMin", i % 3 == 0 ? 5 : 0},
+                        {"actif", true}});
     Mouvement m;
     m.articleId = id;
     m.magasinId = "principal";
@@ -255,6 +288,72 @@ TEST_F(MagasinsTest, EcranParPagesAvecDesChiffresSurTousLesArticles) {
   EXPECT_EQ(siens["articleMouvements"], (json{{"id", "a7"}, {"nom", "a7"}}));
   EXPECT_TRUE(premiere["articleMouvements"].is_null());
   EXPECT_EQ(premiere["pageMouvements"]["nombreLignes"], 251);
+}
+
+// A sort asked for orders every stocked article before paging: quantities and values as numbers
+// (900 before 1 000 before 12 000) across the pages, names in French order; the figures and the
+// default order stay; an unknown column is refused.
+TEST_F(MagasinsTest, LeTriDesArticlesStockesPorteSurToutesLesPages) {
+  const double quantites[] = {12000, 900, 1000, 95, 250000};
+  const char* noms[] = {"Zébu", "éponge", "Epi", "abricot", "Ail"};
+  json articles = json::array();
+  std::vector<Mouvement> liste;
+  for (int i = 0; i < 150; ++i) {
+    const std::string id = "a" + std::to_string(i);
+    articles.push_back({{"id", id},
+                        {"code", "ART-" + std::to_string(1000 + i)},
+                        {"nom", std::string(noms[i % 5]) + " " + std::to_string(i)},
+                        {"type", "article"},
+                        {"actif", true}});
+    Mouvement m;
+    m.articleId = id;
+    m.magasinId = "principal";
+    m.quantite = quantites[i % 5] + i;
+    m.type = "initial";
+    m.coutUnitaire = 10 + i % 7;
+    liste.push_back(m);
+  }
+  ecrireArticles(articles);
+  enregistrerMouvements(*store, horloge, liste);
+  Routes routes;
+  enregistrerRoutesStock(routes);
+  const auto lignes = [&](json arguments) {
+    std::vector<json> toutes;
+    json statistiques;
+    for (int page = 0; page < 2; ++page) {
+      arguments["page"] = page;
+      const json ecran = appeler(routes, false, "stocks", arguments);
+      for (const json& a : ecran["articles"]) toutes.push_back(a);
+      statistiques = ecran["statistiques"];
+    }
+    return std::pair{toutes, statistiques};
+  };
+  const auto [parDefaut, chiffres] = lignes(json::object());
+  ASSERT_EQ(parDefaut.size(), 150u);
+  for (std::size_t i = 0; i < parDefaut.size(); ++i) {
+    EXPECT_EQ(parDefaut[i]["id"], "a" + std::to_string(i));
+  }
+  for (const char* cle : {"quantite", "valeur"}) {
+    for (const char* sens : {"asc", "desc"}) {
+      SCOPED_TRACE(std::string(cle) + " " + sens);
+      const auto [triees, statistiques] = lignes({{"tri", cle}, {"sens", sens}});
+      ASSERT_EQ(triees.size(), 150u);
+      EXPECT_EQ(statistiques, chiffres);
+      for (std::size_t i = 1; i < triees.size(); ++i) {
+        const double avant = triees[i - 1][cle], apres = triees[i][cle];
+        EXPECT_TRUE(sens[0] == 'a' ? avant <= apres : avant >= apres) << i;
+      }
+    }
+  }
+  const auto [parNom, _] = lignes({{"tri", "nom"}});
+  EXPECT_EQ(parNom.front()["nom"], "abricot 103");
+  EXPECT_EQ(parNom.back()["nom"], "Zébu 95");
+  for (std::size_t i = 1; i < parNom.size(); ++i) {
+    EXPECT_LE(
+        comparerFr(parNom[i - 1]["nom"].get<std::string>(), parNom[i]["nom"].get<std::string>()), 0)
+        << i;
+  }
+  EXPECT_THROW(appeler(routes, false, "stocks", {{"tri", "etat"}}), ErreurMetier);
 }
 
 // What no dialog of the stock screen can send is refused with its sentence, and neither the

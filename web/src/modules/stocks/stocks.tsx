@@ -4,6 +4,7 @@
 // each saved movement or store; both lists come a page at a time, with totals over every row.
 import { useState } from 'preact/hooks';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { EnteteTriable, parametresTri, type EtatTri } from '../../commun/tri';
 import { Pagination } from '../../commun/pagination';
 import { formaterJourEtHeure, formaterMontant, formaterNombre, formaterNombreSigne } from '../../i18n/formats';
 import { nomAffiche, t } from '../../i18n/traduire';
@@ -26,7 +27,12 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
   const [page, setPage] = useState(0);
   const [pageMouvements, setPageMouvements] = useState(0);
   const [articleMouvements, setArticleMouvements] = useState('');
-  const parametres: Record<string, string> = { page: String(page), pageMouvements: String(pageMouvements) };
+  const [tri, setTri] = useState<EtatTri>(null);
+  const parametres: Record<string, string> = {
+    page: String(page),
+    pageMouvements: String(pageMouvements),
+    ...parametresTri(tri),
+  };
   if (magasinId) parametres.magasinId = magasinId;
   if (articleMouvements) parametres.articleId = articleMouvements;
   const { donnees, echecLecture, relire } = useLectureEcran<DonneesStocks>('stocks', parametres, [
@@ -34,7 +40,15 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
     page,
     pageMouvements,
     articleMouvements,
+    tri?.cle,
+    tri?.sens,
   ]);
+  // The server sorts every stocked article, so another order starts from the first page.
+  const trier = (nouveau: EtatTri) => {
+    setTri(nouveau);
+    setPage(0);
+  };
+  const entete = { tri, changer: trier };
 
   const choisirMagasin = (id: string) => {
     setMagasinId(id);
@@ -102,11 +116,19 @@ export function Stocks({ afficherMessage }: ProprietesEcran) {
           <table class="tableDonnees tableStocks">
             <thead>
               <tr>
-                <th>{t('Article')}</th>
-                <th class="n">{t('En stock')}</th>
+                <EnteteTriable cle="nom" {...entete}>
+                  {t('Article')}
+                </EnteteTriable>
+                <EnteteTriable cle="quantite" classe="n" {...entete}>
+                  {t('En stock')}
+                </EnteteTriable>
                 <th>{t('État')}</th>
-                <th class="n">{t('À commander')}</th>
-                <th class="n">{t('Valeur')}</th>
+                <EnteteTriable cle="aCommander" classe="n" {...entete}>
+                  {t('À commander')}
+                </EnteteTriable>
+                <EnteteTriable cle="valeur" classe="n" {...entete}>
+                  {t('Valeur')}
+                </EnteteTriable>
                 <th>
                   <span class="horsEcran">{t('Actions')}</span>
                 </th>
