@@ -10,6 +10,7 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
+#include "core/tri.hpp"
 #include "finances/livres.hpp"
 
 namespace kelvo {
@@ -42,8 +43,9 @@ bool quatreChiffres(std::string_view date) {
 std::pair<std::string, std::string> bornesComptables(PeriodeComptable periode) {
   const bool moisChoisi = periode.mois >= 1 && periode.mois <= 12;
   std::string debut = debutDuMois(periode.annee, moisChoisi ? periode.mois : 1);
-  std::string fin = !moisChoisi || periode.mois == 12 ? debutDuMois(periode.annee + 1, 1)
-                                                      : debutDuMois(periode.annee, periode.mois + 1);
+  std::string fin = !moisChoisi || periode.mois == 12
+                        ? debutDuMois(periode.annee + 1, 1)
+                        : debutDuMois(periode.annee, periode.mois + 1);
   return {std::move(debut), std::move(fin)};
 }
 
@@ -141,12 +143,58 @@ std::size_t premierDe(const json& arguments) {
   return n && *n > 0 ? static_cast<std::size_t>(*n) : 0;
 }
 
+// The columns the journal sorts by, as the screen's "tri" argument names them.
+constexpr std::string_view kClesTriJournal[] = {"date",   "journal", "piece",
+                                                "compte", "debit",   "credit"};
+
+// Every line of the period ordered by a column, equal lines in journal order; the shown window
+// is taken from them.
+std::vector<LigneJournal> lignesTriees(const Store& store, std::string_view debut,
+                                       std::string_view fin, const TriDemande& tri) {
+  std::vector<LigneJournal> lignes;
+  parcourirJournalEnregistre(store, debut, fin,
+                             [&](const LigneJournal& l) { lignes.push_back(l); });
+  const auto comparer = [&](const LigneJournal& a, const LigneJournal& b) -> int {
+    const auto textes = [](const std::string& x, const std::string& y) { return x.compare(y); };
+    const auto nombres = [](std::int64_t x, std::int64_t y) { return x < y ? -1 : x > y ? 1 : 0; };
+    switch (tri.colonne) {
+      case 0:
+        return textes(a.date, b.date);
+      case 1:
+        return comparerFr(a.journal, b.journal);
+      case 2:
+        return comparerFr(a.piece, b.piece);
+      case 3:
+        return textes(a.compte, b.compte);
+      case 4:
+        return nombres(a.debit, b.debit);
+      default:
+        return nombres(a.credit, b.credit);
+    }
+  };
+  std::stable_sort(lignes.begin(), lignes.end(), [&](const LigneJournal& a, const LigneJournal& b) {
+    const int c = comparer(a, b);
+    return tri.descendant ? c > 0 : c < 0;
+  });
+  return lignes;
+}
+
 json ecranComptabilite(Contexte& ctx, const json& arguments) {
+  const std::optional<TriDemande> tri = triDemande(arguments, kClesTriJournal);
   const PeriodeComptable periode = periodeDe(arguments, ctx.horloge);
   const auto [debut, fin] = bornesComptables(periode);
   const std::size_t premier = premierDe(arguments);
-  const JournalDeLaPeriode journal =
-      journalEnregistreDeLaPeriode(ctx.store, debut, fin, premier, kLignesAffichees);
+  // With a sort, the totals and the balance come from the journal and the lines from all of the
+  // period's, sorted.
+  JournalDeLaPeriode journal =
+      journalEnregistreDeLaPeriode(ctx.store, debut, fin, premier, tri ? 1 : kLignesAffichees);
+  if (tri) {
+    const std::vector<LigneJournal> toutes = lignesTriees(ctx.store, debut, fin, *tri);
+    journal.lignes.assign(
+        toutes.begin() + static_cast<std::ptrdiff_t>(std::min(premier, toutes.size())),
+        toutes.begin() +
+            static_cast<std::ptrdiff_t>(std::min(premier + kLignesAffichees, toutes.size())));
+  }
   json affichees = json::array();
   for (const LigneJournal& l : journal.lignes) affichees.push_back(ligneEcran(l));
   json balance = json::array();

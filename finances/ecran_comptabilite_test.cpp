@@ -5,6 +5,7 @@
 #include "acces/preferences.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
+#include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
@@ -150,6 +151,52 @@ TEST_F(EcranComptabiliteTest, LignesAfficheesEtTotaux) {
     {"compte":"701","libelle":"Ventes de marchandises","debit":0,"credit":30000,"solde":-30000}
   ])"));
   EXPECT_EQ(e["totalBalance"], json({{"debit", 30000}, {"credit", 30000}, {"solde", 0}}));
+}
+
+// A sort asked for orders every line of the period, not only the 500 shown: amounts as numbers,
+// dates as days, equal lines in journal order; the totals and the balance stay those of the
+// period; an unknown column is refused.
+TEST_F(EcranComptabiliteTest, LeTriPorteSurToutesLesLignesDeLaPeriode) {
+  const std::int64_t totaux[] = {12'000, 900, 1'000, 95, 250'000};
+  std::vector<json> fiches;
+  for (int i = 0; i < 300; ++i) {
+    char date[32];
+    std::snprintf(date, sizeof date, "2026-03-%02dT09:00:00.000Z", 1 + (i * 7) % 28);
+    fiches.push_back(
+        venteStockee("REC-2026-" + std::to_string(100000 + i), date, totaux[i % 5] + i, 0));
+  }
+  ventes(fiches);
+  const json periode = {{"annee", 2026}, {"mois", 3}};
+  const json sansTri = ecran(periode);
+  const auto trie = [&](const char* cle, const char* sens) {
+    json arguments = periode;
+    arguments["tri"] = cle;
+    arguments["sens"] = sens;
+    return ecran(arguments);
+  };
+  for (const char* cle : {"debit", "date"}) {
+    for (const char* sens : {"asc", "desc"}) {
+      SCOPED_TRACE(std::string(cle) + " " + sens);
+      const json e = trie(cle, sens);
+      ASSERT_EQ(e["lignes"].size(), 500u);
+      for (const char* chiffre : {"nombreLignes", "totalDebit", "totalCredit", "balance"}) {
+        EXPECT_EQ(e[chiffre], sansTri[chiffre]) << chiffre;
+      }
+      for (std::size_t i = 1; i < e["lignes"].size(); ++i) {
+        const json &avant = e["lignes"][i - 1][cle], &apres = e["lignes"][i][cle];
+        EXPECT_TRUE(sens[0] == 'a' ? avant <= apres : avant >= apres) << i;
+      }
+    }
+  }
+  // The largest debit is past the first 500 lines in journal order.
+  EXPECT_EQ(trie("debit", "desc")["lignes"][0]["debit"], 250'299);
+  EXPECT_EQ(trie("debit", "asc")["lignes"][300]["debit"], 95 + 3);
+  json suite = periode;
+  suite["tri"] = "debit";
+  suite["premier"] = 500;
+  EXPECT_EQ(ecran(suite)["lignes"].size(), 100u);
+  EXPECT_THROW(trie("libelle", "asc"), ErreurMetier);
+  EXPECT_EQ(ecran(periode), sansTri);
 }
 
 TEST_F(EcranComptabiliteTest, ExportDuJournal) {

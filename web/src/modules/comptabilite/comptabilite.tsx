@@ -4,6 +4,7 @@
 import { useState } from 'preact/hooks';
 import { demanderDocument, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { parametresTri, type EtatTri } from '../../commun/tri';
 import { avertir } from '../../commun/messages';
 import { t } from '../../i18n/traduire';
 import { exporterCsv } from '../../impression/exporter-csv';
@@ -88,10 +89,16 @@ export function Comptabilite({ afficherMessage }: ProprietesEcran) {
   const [onglet, setOnglet] = useState<Onglet>('journal');
   const [annee, setAnnee] = useState<number | null>(null);
   const [mois, setMois] = useState(0);
+  const [tri, setTri] = useState<EtatTri>(null);
   // Without a chosen year the server answers for the current one.
-  const parametres: Record<string, string> = { mois: String(mois) };
+  const parametres: Record<string, string> = { mois: String(mois), ...parametresTri(tri) };
   if (annee !== null) parametres.annee = String(annee);
-  const { donnees, echecLecture } = useLectureEcran<DonneesComptabilite>('comptabilite', parametres, [annee, mois]);
+  const { donnees, echecLecture } = useLectureEcran<DonneesComptabilite>('comptabilite', parametres, [
+    annee,
+    mois,
+    tri?.cle,
+    tri?.sens,
+  ]);
 
   const exporter = async () => {
     if (!donnees) return;
@@ -135,7 +142,7 @@ export function Comptabilite({ afficherMessage }: ProprietesEcran) {
               {echecLecture}
             </p>
           )}
-          {donnees && (onglet === 'journal' ? <TableJournal donnees={donnees} /> : <TableBalance donnees={donnees} />)}
+          {donnees && (onglet === 'journal' ? <TableJournal donnees={donnees} tri={tri} trier={setTri} /> : <TableBalance donnees={donnees} />)}
         </section>
       )}
     </div>

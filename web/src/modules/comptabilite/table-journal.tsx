@@ -1,5 +1,7 @@
-// The journal tab: the period's lines as the server sends them (at most 500), then the totals of
-// all the period's lines. Titles and labels are shown in the interface language.
+// The journal tab: the period's lines as the server sends them (at most 500, in journal order or
+// sorted over all of them by the column asked for), then the totals of all the period's lines.
+// Titles and labels are shown in the interface language.
+import { EnteteTriable, type EtatTri } from '../../commun/tri';
 import { formaterDate, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { DonneesComptabilite, LigneJournal } from './types';
@@ -31,7 +33,14 @@ function Ligne({ l }: { l: LigneJournal }) {
   );
 }
 
-export function TableJournal({ donnees }: { donnees: DonneesComptabilite }) {
+interface Proprietes {
+  donnees: DonneesComptabilite;
+  tri: EtatTri;
+  trier(tri: EtatTri): void;
+}
+
+export function TableJournal({ donnees, tri, trier }: Proprietes) {
+  const entete = { tri, changer: trier };
   if (donnees.nombreLignes === 0) {
     return <p class="videComptabilite">{t('Aucune écriture sur cette période.')}</p>;
   }
@@ -48,13 +57,25 @@ export function TableJournal({ donnees }: { donnees: DonneesComptabilite }) {
       <table class="tableDonnees tableJournal">
         <thead>
           <tr>
-            <th>{t('Date')}</th>
-            <th>{t('Journal')}</th>
-            <th>{t('Pièce')}</th>
-            <th>{t('Compte')}</th>
+            <EnteteTriable cle="date" {...entete}>
+              {t('Date')}
+            </EnteteTriable>
+            <EnteteTriable cle="journal" {...entete}>
+              {t('Journal')}
+            </EnteteTriable>
+            <EnteteTriable cle="piece" {...entete}>
+              {t('Pièce')}
+            </EnteteTriable>
+            <EnteteTriable cle="compte" {...entete}>
+              {t('Compte')}
+            </EnteteTriable>
             <th>{t('Libellé')}</th>
-            <th class="n">{t('Débit')}</th>
-            <th class="n">{t('Crédit')}</th>
+            <EnteteTriable cle="debit" classe="n" {...entete}>
+              {t('Débit')}
+            </EnteteTriable>
+            <EnteteTriable cle="credit" classe="n" {...entete}>
+              {t('Crédit')}
+            </EnteteTriable>
           </tr>
         </thead>
         <tbody>
