@@ -1,8 +1,9 @@
 #include "vente/achats_index.hpp"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <simdjson.h>
 #include <unordered_map>
 
 #include "core/cles.hpp"
@@ -413,9 +414,39 @@ TotauxAchats totauxAchats(const Store& store, const std::optional<std::string>& 
   return totaux;
 }
 
+namespace {
+
+// The orders of kClesTriAchats over the index row t, ties in stored order.
+constexpr OrdreSql kOrdresAchats[] = {
+    {"ORDER BY t.serie COLLATE fr, t.numeroEntier, t.numero COLLATE fr, t.rang, t.rowid",
+     "ORDER BY t.serie COLLATE fr DESC, t.numeroEntier DESC, t.numero COLLATE fr DESC, t.rang, "
+     "t.rowid"},
+    {"ORDER BY t.date, t.rang, t.rowid", "ORDER BY t.date DESC, t.rang, t.rowid"},
+    {"ORDER BY t.total, t.rang, t.rowid", "ORDER BY t.total DESC, t.rang, t.rowid"},
+    {"ORDER BY t.paye, t.rang, t.rowid", "ORDER BY t.paye DESC, t.rang, t.rowid"},
+};
+static_assert(std::size(kOrdresAchats) == std::size(kClesTriAchats));
+
+}  // namespace
+
 std::vector<Achat> pageAchats(const Store& store, const std::optional<std::string>& fournisseurId,
-                              std::size_t debut, std::size_t nombre) {
+                              std::size_t debut, std::size_t nombre,
+                              const std::optional<TriDemande>& tri) {
   deriverAchats(store);
+  if (tri) {
+    // The page's rows are chosen from the index alone, and only their records are read.
+    const std::string ordre(ordreSql(tri, kOrdresAchats, ""));
+    return lireSelection<Achat>(store, cles::achats,
+                                "SELECT t.id, f.json FROM (SELECT t.rowid AS r FROM achats_index t "
+                                "WHERE ?1 IS NULL OR t.fournisseurId = ?1 " +
+                                    ordre +
+                                    " LIMIT ?2 OFFSET ?3) p JOIN achats_index t ON t.rowid = p.r "
+                                    "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id " +
+                                    ordre,
+                                {fournisseurId ? ValeurSql(*fournisseurId) : ValeurSql(nullptr),
+                                 borne(nombre), borne(debut)},
+                                lireAchat);
+  }
   if (fournisseurId) {
     return lireSelection<Achat>(store, cles::achats,
                                 "SELECT t.id, f.json FROM achats_index t "

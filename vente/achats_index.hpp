@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/store.hpp"
+#include "core/tri.hpp"
 #include "vente/achats.hpp"
 
 namespace kelvo {
@@ -81,10 +82,13 @@ struct TotauxAchats {
 };
 // Over every stored purchase, or those of one supplier.
 TotauxAchats totauxAchats(const Store& store, const std::optional<std::string>& fournisseurId);
-// At most `nombre` purchases from position `debut` of the stored order (newest first), of every
-// supplier or of one.
+// The columns the purchases list sorts by, as the screen's "tri" argument names them.
+inline constexpr std::string_view kClesTriAchats[] = {"numero", "date", "total", "paye"};
+// At most `nombre` purchases from position `debut` of the stored order (newest first), or of the
+// order of a kClesTriAchats column (equal ones in stored order), of every supplier or of one.
 std::vector<Achat> pageAchats(const Store& store, const std::optional<std::string>& fournisseurId,
-                              std::size_t debut, std::size_t nombre);
+                              std::size_t debut, std::size_t nombre,
+                              const std::optional<TriDemande>& tri = std::nullopt);
 
 // How many supplier payments a list holds and the sum of their montant.
 struct TotauxPaiementsFournisseurs {

@@ -880,6 +880,52 @@ TEST_F(RoutesFournisseursTest, LesAchatsEtLesPaiementsSontPaginesAvecLeursTotaux
   EXPECT_EQ(inconnu["pageAchats"]["nombreLignes"], 30);
 }
 
+// A sort asked for orders every purchase, of every supplier or of one, before paging: totals as
+// numbers (900 before 1 000 before 12 000) across pages; the totals and the default order stay;
+// an unknown column is refused.
+TEST_F(RoutesFournisseursTest, LeTriDesAchatsPorteSurToutesLesPages) {
+  const std::string autre = enregistrerFournisseur(*store, horloge, {{"nom", "Kano"}}).id;
+  const std::int64_t prix[] = {12'000, 900, 1'000, 95, 250'000};
+  for (int i = 0; i < 30; ++i) {
+    SaisieAchat s = saisieType(0, 0, "Crédit");
+    s.fournisseurId = i % 2 == 0 ? fournisseur : autre;
+    s.lignes = {{riz, "Riz", 1, static_cast<double>(prix[i % 5] + i)}};
+    enregistrerAchat(*store, horloge, s);
+  }
+  const auto toutes = [&](json arguments) {
+    std::vector<json> achats;
+    json totaux;
+    for (int page = 0; page < 2; ++page) {
+      arguments["pageAchats"] = page;
+      const json ecran = appeler(routes.ecrans, "fournisseurs", arguments);
+      if (ecran["pageAchats"]["page"] != page) break;
+      for (const json& a : ecran["achats"]) achats.push_back(a);
+      totaux = ecran["totauxAchats"];
+    }
+    return std::pair{achats, totaux};
+  };
+  const auto [parDefaut, totaux] = toutes(json::object());
+  for (const json& filtre : {json::object(), json{{"fournisseurId", fournisseur}}}) {
+    for (const char* sens : {"asc", "desc"}) {
+      SCOPED_TRACE(filtre.dump() + sens);
+      json arguments = filtre;
+      arguments["tri"] = "total";
+      arguments["sens"] = sens;
+      const auto [achats, sommes] = toutes(arguments);
+      ASSERT_EQ(achats.size(), filtre.empty() ? 30u : 15u);
+      if (filtre.empty()) EXPECT_EQ(sommes, totaux);
+      for (std::size_t i = 1; i < achats.size(); ++i) {
+        const std::int64_t avant = achats[i - 1]["total"], apres = achats[i]["total"];
+        EXPECT_TRUE(sens[0] == 'a' ? avant < apres : avant > apres) << i;
+        if (!filtre.empty()) EXPECT_EQ(achats[i]["fournisseurId"], fournisseur);
+      }
+    }
+  }
+  EXPECT_EQ(toutes({{"tri", "numero"}}).first.front()["numero"], "ACH-2025-000001");
+  EXPECT_EQ(toutes({{"tri", "numero"}, {"sens", "desc"}}).first, parDefaut);
+  EXPECT_THROW(appeler(routes.ecrans, "fournisseurs", {{"tri", "fournisseur"}}), ErreurMetier);
+}
+
 TEST_F(RoutesFournisseursTest, LeBonDAchatMontreFournisseurLignesEtFrais) {
   SaisieAchat s = saisieType(1000, 0, "Crédit");
   s.lignes = {{riz, "Riz <long>", 10, 1000}};

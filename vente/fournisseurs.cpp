@@ -161,6 +161,7 @@ std::optional<std::string> fournisseurChoisi(const std::vector<Fournisseur>& fou
 }
 
 json ecranFournisseurs(Contexte& ctx, const json& arguments) {
+  const std::optional<TriDemande> tri = triDemande(arguments, kClesTriAchats);
   const auto fournisseurs = lireFournisseurs(ctx.store);
   const DettesFournisseurs dettes = dettesFournisseurs(ctx.store);
   const std::optional<std::string> choisi = fournisseurChoisi(*fournisseurs, arguments);
@@ -178,29 +179,29 @@ json ecranFournisseurs(Contexte& ctx, const json& arguments) {
   for (const Magasin& m : listeMagasins(ctx.store)) {
     magasins.push_back({{"id", m.id}, {"code", m.code}, {"nom", m.nom}});
   }
-  return {
-      {"statistiques",
-       {{"dettes", nombreJson(totalDettes(dettes))},
-        {"achatsMois", achatsDuMois(ctx.store, ctx.horloge.maintenantMs())},
-        {"fournisseurs", fournisseurs->size()}}},
-      {"fournisseurs", listeFournisseurs(*fournisseurs, dettes)},
-      {"fournisseurId", choisi ? json(*choisi) : json()},
-      {"achats", listeAchats(pageAchats(ctx.store, choisi, pageDesAchats.debut(), kAchatsParPage),
-                             noms, traducteurDe(ctx.store))},
-      {"pageAchats", versJson(pageDesAchats)},
-      {"totauxAchats",
-       {{"nombre", sommesAchats.nombre},
-        {"total", sommesAchats.total},
-        {"paye", sommesAchats.paye}}},
-      {"paiements",
-       listePaiements(pagePaiementsFournisseurs(ctx.store, choisi, pageDesPaiements.debut(),
-                                                kPaiementsParPage),
-                      noms)},
-      {"pagePaiements", versJson(pageDesPaiements)},
-      {"totauxPaiements",
-       {{"nombre", sommesPaiements.nombre}, {"montant", nombreJson(sommesPaiements.montant)}}},
-      {"magasins", std::move(magasins)},
-      {"articles", articlesEditeur(*lireArticles(ctx.store))}};
+  return {{"statistiques",
+           {{"dettes", nombreJson(totalDettes(dettes))},
+            {"achatsMois", achatsDuMois(ctx.store, ctx.horloge.maintenantMs())},
+            {"fournisseurs", fournisseurs->size()}}},
+          {"fournisseurs", listeFournisseurs(*fournisseurs, dettes)},
+          {"fournisseurId", choisi ? json(*choisi) : json()},
+          {"achats",
+           listeAchats(pageAchats(ctx.store, choisi, pageDesAchats.debut(), kAchatsParPage, tri),
+                       noms, traducteurDe(ctx.store))},
+          {"pageAchats", versJson(pageDesAchats)},
+          {"totauxAchats",
+           {{"nombre", sommesAchats.nombre},
+            {"total", sommesAchats.total},
+            {"paye", sommesAchats.paye}}},
+          {"paiements",
+           listePaiements(pagePaiementsFournisseurs(ctx.store, choisi, pageDesPaiements.debut(),
+                                                    kPaiementsParPage),
+                          noms)},
+          {"pagePaiements", versJson(pageDesPaiements)},
+          {"totauxPaiements",
+           {{"nombre", sommesPaiements.nombre}, {"montant", nombreJson(sommesPaiements.montant)}}},
+          {"magasins", std::move(magasins)},
+          {"articles", articlesEditeur(*lireArticles(ctx.store))}};
 }
 
 json calculTotalAchat(Contexte&, const json& arguments) {

@@ -5,6 +5,7 @@
 import { useState } from 'preact/hooks';
 import { demanderDocument, executerAction, messageDe } from '../../api';
 import { useLectureEcran } from '../../commun/lecture-ecran';
+import { EnteteTriable, parametresTri, type EtatTri } from '../../commun/tri';
 import { Pagination } from '../../commun/pagination';
 import { formaterDate, formaterMontant, formaterNombre } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
@@ -99,20 +100,31 @@ interface ProprietesTableAchats {
   peutAnnuler: boolean;
   imprimer(a: Achat): void;
   annuler(a: Achat): void;
+  tri: EtatTri;
+  trier(tri: EtatTri): void;
 }
 
-function TableAchats({ achats, peutAnnuler, imprimer, annuler }: ProprietesTableAchats) {
+function TableAchats({ achats, peutAnnuler, imprimer, annuler, tri, trier }: ProprietesTableAchats) {
+  const entete = { tri, changer: trier };
   if (achats.length === 0) return <p class="videFournisseurs">{t("Aucun achat pour l'instant.")}</p>;
   return (
     <table class="tableDonnees tableAchats">
       <thead>
         <tr>
-          <th>{t('Numéro')}</th>
-          <th>{t('Date')}</th>
+          <EnteteTriable cle="numero" {...entete}>
+            {t('Numéro')}
+          </EnteteTriable>
+          <EnteteTriable cle="date" {...entete}>
+            {t('Date')}
+          </EnteteTriable>
           <th>{t('Fournisseur')}</th>
           <th>{t('Articles')}</th>
-          <th class="n">{t('Total')}</th>
-          <th class="n">{t("Payé à l'achat")}</th>
+          <EnteteTriable cle="total" classe="n" {...entete}>
+            {t('Total')}
+          </EnteteTriable>
+          <EnteteTriable cle="paye" classe="n" {...entete}>
+            {t("Payé à l'achat")}
+          </EnteteTriable>
           <th>
             <span class="horsEcran">{t('Actions')}</span>
           </th>
@@ -205,12 +217,18 @@ export function Fournisseurs({ coquille, afficherMessage }: ProprietesEcran) {
   const [ouvert, setOuvert] = useState<Ouvert>(null);
   const [erreur, setErreur] = useState<string | null>(null);
   const [pageAchats, setPageAchats] = useState(0);
+  const [triAchats, setTriAchats] = useState<EtatTri>(null);
   const [pagePaiements, setPagePaiements] = useState(0);
   const [fournisseurId, setFournisseurId] = useState('');
   const { donnees, echecLecture, relire } = useLectureEcran<DonneesFournisseurs>(
     'fournisseurs',
-    { pageAchats: String(pageAchats), pagePaiements: String(pagePaiements), fournisseurId },
-    [pageAchats, pagePaiements, fournisseurId],
+    {
+      pageAchats: String(pageAchats),
+      pagePaiements: String(pagePaiements),
+      fournisseurId,
+      ...parametresTri(triAchats),
+    },
+    [pageAchats, pagePaiements, fournisseurId, triAchats?.cle, triAchats?.sens],
   );
 
   const fermer = () => setOuvert(null);
@@ -300,6 +318,12 @@ export function Fournisseurs({ coquille, afficherMessage }: ProprietesEcran) {
             peutAnnuler={coquille.peut.annuler}
             imprimer={imprimer}
             annuler={(a) => setOuvert({ sorte: 'annulation', achat: a })}
+            tri={triAchats}
+            trier={(nouveau) => {
+              // The server sorts every purchase, so another order starts from the first page.
+              setTriAchats(nouveau);
+              setPageAchats(0);
+            }}
           />
           {donnees.totauxAchats.nombre > 0 && (
             <p class="totauxListe" data-testid="totaux-achats">
