@@ -396,7 +396,7 @@ json documentCsv(Contexte& ctx, const json& arguments) {
   entetes.push_back(t.traduireDans("argent", "Sortie"));
   std::vector<LigneCsv> lignes;
   for (const Flux& f : fluxFiltres(ctx.store, v, 0, 0).flux) {
-    lignes.push_back({formaterDate(f.date, t), nomDe(noms, f.compteId),
+    lignes.push_back({formaterDate(f.date, t), t.nomAffiche(nomDe(noms, f.compteId)),
                       t.traduire(libelleNature(f.nature)), libelleCsv(f, t), f.reference,
                       f.montant > 0 ? json(f.montant) : json(nullptr),
                       f.montant < 0 ? json(-f.montant) : json(nullptr)});

@@ -424,6 +424,12 @@ TEST_F(EcranFinancesTest, ExportCsvDeTousLesFluxDuFiltre) {
       appeler(routes.documents, "tresorerieCsv", {{"periode", "tout"}, {"compteId", "banque"}});
   EXPECT_EQ(banque["nomFichier"], "tresorerie-tout.csv");
   EXPECT_EQ(banque["contenu"].get<std::string>().find("\r\n"), std::string::npos);
+  // In English the default account shows its English name, as on the screens.
+  enregistrer(*store, cles::langue, "en");
+  const std::string anglais =
+      appeler(routes.documents, "tresorerieCsv", {{"periode", "mois"}})["contenu"];
+  EXPECT_NE(anglais.find("\"21/03/2025\";\"Cash box\""), std::string::npos) << anglais;
+  EXPECT_EQ(anglais.find("\"Caisse\""), std::string::npos) << anglais;
 }
 
 }  // namespace
