@@ -1,5 +1,6 @@
 #include "core/dates.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -126,6 +127,18 @@ std::string dateEcheance(std::string_view jour, std::int64_t n) {
   if (!lireJour(jour, a, m, j)) return {};
   jourDuNumero(numeroDeJour(a, m, j) + n, a, m, j);
   return texteDuJour(a, m, j);
+}
+
+std::string ajouterMois(std::string_view jour, std::int64_t k) {
+  int a, m, j;
+  if (!lireJour(jour, a, m, j)) return {};
+  // Far-off k cannot overflow: the months are counted in 64 bits and bounded before narrowing.
+  constexpr std::int64_t kMoisMaximum = 10'000 * 12;
+  if (k <= -kMoisMaximum || k >= kMoisMaximum) return {};
+  const std::int64_t rang = static_cast<std::int64_t>(a) * 12 + (m - 1) + k;
+  if (rang < 0 || rang >= kMoisMaximum) return {};
+  const int annee = static_cast<int>(rang / 12), mois = static_cast<int>(rang % 12) + 1;
+  return texteDuJour(annee, mois, std::min(j, joursDuMois(annee, mois)));
 }
 
 std::pair<std::string, std::string> bornesPeriode(std::string_view periode,

@@ -39,6 +39,10 @@ std::string midiLocal(std::string_view jour);
 std::int64_t ecartJours(std::string_view a, std::string_view b);
 // The calendar date n days after a date (n may be negative), or empty when it is unreadable.
 std::string dateEcheance(std::string_view jour, std::int64_t n);
+// The same day k months later (k may be negative), on the target month's last day when it is
+// shorter (2026-01-31 plus one month is 2026-02-28); empty when the date is unreadable or the
+// result falls outside the years 0 to 9999.
+std::string ajouterMois(std::string_view jour, std::int64_t k);
 // The bounds [début, fin) of a period as timestamps: "jour" (today's local midnight to tomorrow's),
 // "semaine" (from Monday's midnight), "mois" (from the 1st's midnight); any other period gives
 // "0000" and "9999", which enclose every timestamp.

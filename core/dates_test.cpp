@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/horloge.hpp"
 #include "core/test_fuseau.hpp"
 
@@ -95,6 +97,33 @@ TEST(DateEcheance, CalendarDateNDaysLater) {
   };
   FuseauTemporaire fuseau("Europe/Paris");
   for (const auto& c : cas) EXPECT_EQ(dateEcheance(c.jour, c.n), c.attendu) << c.jour << " " << c.n;
+}
+
+TEST(AjouterMois, SameDayOrTheTargetMonthsLastDay) {
+  struct Cas {
+    const char* jour;
+    std::int64_t k;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {"2026-01-31", 0, "2026-01-31"},
+      {"2026-01-31", 1, "2026-02-28"},
+      {"2026-01-31", 2, "2026-03-31"},
+      {"2026-01-31", 3, "2026-04-30"},
+      {"2024-01-31", 1, "2024-02-29"},
+      {"2025-11-15", 2, "2026-01-15"},
+      {"2026-03-31", -1, "2026-02-28"},
+      {"2026-01-15", -1, "2025-12-15"},
+      {"2026-01-10", -25, "2023-12-10"},
+      {"2026-05-31", 360, "2056-05-31"},
+      {"2025-02-30", 1, ""},
+      {"2026-01-31T10:00:00.000Z", 1, "2026-02-28"},
+      {"9999-12-01", 1, ""},
+      {"0000-01-01", -1, ""},
+      {"2026-01-01", std::numeric_limits<std::int64_t>::max(), ""},
+      {"2026-01-01", std::numeric_limits<std::int64_t>::min(), ""},
+  };
+  for (const auto& c : cas) EXPECT_EQ(ajouterMois(c.jour, c.k), c.attendu) << c.jour << " " << c.k;
 }
 
 TEST(Aujourdhui, IsTheLocalDateNotTheUtcOne) {
