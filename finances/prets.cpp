@@ -122,11 +122,6 @@ Pret pretSaisi(const Store& store, const json& fiche) {
     throw ErreurMetier("La durée doit être comprise entre 1 et 360 mois.");
   }
   pret.dureeMois = *duree;
-  // Below a franc a month the rounded rows would ask instalments of nothing, which no operation
-  // can pay.
-  if (static_cast<double>(pret.montant) < std::round(*duree)) {
-    throw ErreurMetier("Le montant doit être d'au moins 1 franc par mois de durée.");
-  }
   const double taux = nombreSaisi(fiche, "tauxAnnuel").value_or(0);
   if (!(taux >= 0 && taux <= kTauxAnnuelMaximum)) {
     throw ErreurMetier("Le taux d'intérêt doit être compris entre 0 et 100 %.");
@@ -140,6 +135,12 @@ Pret pretSaisi(const Store& store, const json& fiche) {
     throw ErreurMetier("Mode de remboursement inconnu.");
   }
   if (!methode.empty()) pret.methode = methode;
+  // Rounding each row may repay a small loan before its last month, leaving rows of nothing,
+  // which no operation can pay.
+  const std::vector<Echeance> lignes = echeancier(pret);
+  if (std::any_of(lignes.begin(), lignes.end(), [](const Echeance& e) { return e.total <= 0; })) {
+    throw ErreurMetier("Le montant est trop petit pour cette durée.");
+  }
   pret.compteId = referenceSaisie(fiche, "compteId", "Compte introuvable.");
   if (!pret.compteId.empty()) {
     const std::vector<Compte> comptes = lireComptes(store);
