@@ -245,6 +245,8 @@ test('five wrong PINs block "Entrer" for 30 seconds; afterwards the count starts
     assert.equal(await champ.inputValue(), '', `essai ${i}`);
   }
   await essayer('0000');
+  // The answer is in; the line may still show the previous refusal until the page redraws.
+  await message(page).filter({ hasText: 'Trop d\'essais' }).waitFor();
   assert.equal(await message(page).innerText(), 'Trop d\'essais : attendez 30 secondes.');
   await champ.fill('2468');
   assert.equal(await boutonEntrer(page).isDisabled(), true);
