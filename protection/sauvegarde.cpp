@@ -59,7 +59,6 @@ std::vector<std::pair<std::string, std::string>> entreesIncluses(const Store& st
   return entrees;
 }
 
-
 }  // namespace
 
 bool estCleDeSuivi(std::string_view cle) {
@@ -97,21 +96,36 @@ ValeurJson construireSauvegarde(const Store& store, const Horloge& horloge) {
     donnees.valeurs.push_back(ValeurJson::chaine(std::move(entrees[k].second)));
   }
 
+  ValeurJson sauvegarde = enteteSauvegarde(isoUtc(horloge.maintenantMs()),
+                                           compterEnregistrements(donnees), controleDe(donnees));
+  sauvegarde.poser("donnees", std::move(donnees));
+  return sauvegarde;
+}
+
+ValeurJson enteteSauvegarde(std::string creeLe, std::int64_t enregistrements,
+                            std::string controle) {
   ValeurJson produit = ValeurJson::objet();
   produit.poser("id", texte(kProduitSauvegarde.id));
   produit.poser("nom", texte(kProduitSauvegarde.nom));
   produit.poser("version", texte(kProduitSauvegarde.version));
+  ValeurJson entete = ValeurJson::objet();
+  entete.poser("format", texte(kFormatSauvegarde));
+  entete.poser("versionFormat", ValeurJson::nombre("1"));
+  entete.poser("produit", std::move(produit));
+  entete.poser("creeLe", ValeurJson::chaine(std::move(creeLe)));
+  entete.poser("enregistrements", ValeurJson::nombre(std::to_string(enregistrements)));
+  entete.poser("controle", ValeurJson::chaine(std::move(controle)));
+  return entete;
+}
 
-  ValeurJson sauvegarde = ValeurJson::objet();
-  sauvegarde.poser("format", texte(kFormatSauvegarde));
-  sauvegarde.poser("versionFormat", ValeurJson::nombre("1"));
-  sauvegarde.poser("produit", std::move(produit));
-  sauvegarde.poser("creeLe", ValeurJson::chaine(isoUtc(horloge.maintenantMs())));
-  sauvegarde.poser("enregistrements",
-                   ValeurJson::nombre(std::to_string(compterEnregistrements(donnees))));
-  sauvegarde.poser("controle", ValeurJson::chaine(controleDe(donnees)));
-  sauvegarde.poser("donnees", std::move(donnees));
-  return sauvegarde;
+ValeurJson parametresDeChiffrement(std::string_view sel, std::string_view nonce) {
+  ValeurJson chiffrement = ValeurJson::objet();
+  chiffrement.poser("algorithme", texte("AES-256-GCM"));
+  chiffrement.poser("derivation", texte("PBKDF2-SHA256"));
+  chiffrement.poser("iterations", ValeurJson::nombre(std::to_string(kIterationsSauvegarde)));
+  chiffrement.poser("sel", ValeurJson::chaine(encoderBase64(sel)));
+  chiffrement.poser("iv", ValeurJson::chaine(encoderBase64(nonce)));
+  return chiffrement;
 }
 
 void exigerMotDePasseValide(std::string_view motDePasse) {
@@ -130,16 +144,9 @@ ValeurJson chiffrerSauvegarde(const ValeurJson& sauvegarde, std::string_view mot
   const auto cle = deriverCle(motDePasse, sel, kIterationsSauvegarde);
   if (!cle) throw std::runtime_error("PBKDF2 indisponible");
 
-  ValeurJson chiffrement = ValeurJson::objet();
-  chiffrement.poser("algorithme", texte("AES-256-GCM"));
-  chiffrement.poser("derivation", texte("PBKDF2-SHA256"));
-  chiffrement.poser("iterations", ValeurJson::nombre(std::to_string(kIterationsSauvegarde)));
-  chiffrement.poser("sel", ValeurJson::chaine(encoderBase64(sel)));
-  chiffrement.poser("iv", ValeurJson::chaine(encoderBase64(nonce)));
-
   ValeurJson chiffree = sauvegarde;
   chiffree.poser("donnees", ValeurJson::objet());
-  chiffree.poser("chiffrement", std::move(chiffrement));
+  chiffree.poser("chiffrement", parametresDeChiffrement(sel, nonce));
   chiffree.poser("donneesChiffrees",
                  ValeurJson::chaine(encoderBase64(chiffrerAesGcm(*cle, nonce, clair))));
   return chiffree;

@@ -64,6 +64,12 @@ std::string controleDe(const ValeurJson& donnees);
 // is shorter than 8 characters (UTF-16 code units, as a browser counts them).
 void exigerMotDePasseValide(std::string_view motDePasse);
 
+// The members a backup file starts with, in their order: format, versionFormat, produit, creeLe,
+// enregistrements and controle. Both the whole-file and the streamed writers build them here.
+ValeurJson enteteSauvegarde(std::string creeLe, std::int64_t enregistrements, std::string controle);
+// The "chiffrement" member of an encrypted file, for that salt and nonce (raw bytes).
+ValeurJson parametresDeChiffrement(std::string_view sel, std::string_view nonce);
+
 // The plain backup object of the current Store: every entry but the bookkeeping ones, keys in
 // UTF-16 order, creeLe the clock's instant.
 ValeurJson construireSauvegarde(const Store& store, const Horloge& horloge);

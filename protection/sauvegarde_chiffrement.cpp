@@ -45,21 +45,42 @@ static_assert(kIterationsMaximales <= INT_MAX, "OpenSSL takes the iteration coun
 
 }  // namespace
 
-std::string sha256Hex(std::string_view donnees) {
+EmpreinteSha256::EmpreinteSha256() : contexte_(EVP_MD_CTX_new()) {
+  auto* ctx = static_cast<EVP_MD_CTX*>(contexte_);
+  if (ctx == nullptr || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) {
+    EVP_MD_CTX_free(ctx);
+    throw std::runtime_error("SHA-256 indisponible");
+  }
+}
+
+EmpreinteSha256::~EmpreinteSha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(contexte_)); }
+
+void EmpreinteSha256::ajouter(std::string_view octets) {
+  if (EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(contexte_), octets.data(), octets.size()) != 1) {
+    throw std::runtime_error("SHA-256 indisponible");
+  }
+}
+
+std::string EmpreinteSha256::hex() {
   unsigned char empreinte[EVP_MAX_MD_SIZE];
   unsigned int longueur = 0;
-  if (EVP_Digest(donnees.data(), donnees.size(), empreinte, &longueur, EVP_sha256(), nullptr) !=
-      1) {
+  if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(contexte_), empreinte, &longueur) != 1) {
     throw std::runtime_error("SHA-256 indisponible");
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(2 * longueur);
+  std::string texte;
+  texte.reserve(2 * longueur);
   for (unsigned int k = 0; k < longueur; ++k) {
-    hex += kHex[empreinte[k] >> 4];
-    hex += kHex[empreinte[k] & 0xF];
+    texte += kHex[empreinte[k] >> 4];
+    texte += kHex[empreinte[k] & 0xF];
   }
-  return hex;
+  return texte;
+}
+
+std::string sha256Hex(std::string_view donnees) {
+  EmpreinteSha256 empreinte;
+  empreinte.ajouter(donnees);
+  return empreinte.hex();
 }
 
 std::string encoderBase64(std::string_view donnees) {

@@ -12,6 +12,19 @@ namespace kelvo {
 
 // SHA-256 of the bytes, as 64 lower-case hexadecimal characters.
 std::string sha256Hex(std::string_view octets);
+// The same fed in pieces, for a text too long to hold; hex() ends it.
+class EmpreinteSha256 {
+ public:
+  EmpreinteSha256();
+  ~EmpreinteSha256();
+  EmpreinteSha256(const EmpreinteSha256&) = delete;
+  EmpreinteSha256& operator=(const EmpreinteSha256&) = delete;
+  void ajouter(std::string_view octets);
+  std::string hex();
+
+ private:
+  void* contexte_;
+};
 
 // Standard Base64 (A–Z a–z 0–9 + /) with "=" padding.
 std::string encoderBase64(std::string_view octets);

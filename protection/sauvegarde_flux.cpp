@@ -1,6 +1,5 @@
 #include "protection/sauvegarde_flux.hpp"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,38 +24,6 @@ namespace {
 constexpr std::size_t kTailleTampon = 1 << 20;
 constexpr std::string_view kMembreDonnees = ",\"donnees\":";
 constexpr std::string_view kMembreChiffre = ",\"donneesChiffrees\":\"";
-
-// SHA-256 fed in pieces.
-class Empreinte {
- public:
-  Empreinte() : contexte_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-    if (!contexte_ || EVP_DigestInit_ex(contexte_.get(), EVP_sha256(), nullptr) != 1) {
-      throw std::runtime_error("SHA-256 indisponible");
-    }
-  }
-  void ajouter(std::string_view octets) {
-    if (EVP_DigestUpdate(contexte_.get(), octets.data(), octets.size()) != 1) {
-      throw std::runtime_error("SHA-256 indisponible");
-    }
-  }
-  std::string hex() {
-    unsigned char empreinte[EVP_MAX_MD_SIZE];
-    unsigned int longueur = 0;
-    if (EVP_DigestFinal_ex(contexte_.get(), empreinte, &longueur) != 1) {
-      throw std::runtime_error("SHA-256 indisponible");
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string texte;
-    for (unsigned int k = 0; k < longueur; ++k) {
-      texte += kHex[empreinte[k] >> 4];
-      texte += kHex[empreinte[k] & 0xF];
-    }
-    return texte;
-  }
-
- private:
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> contexte_;
-};
 
 // Standard Base64 fed in pieces: whole groups of three bytes are encoded as they come.
 class Base64EnFlux {
@@ -84,7 +51,7 @@ struct Donnees {
   SortieSauvegarde& sortie;
   ChiffrementEnFlux* chiffrement = nullptr;
   Base64EnFlux* base64 = nullptr;
-  Empreinte empreinte{};
+  EmpreinteSha256 empreinte{};
   std::string echappe{};
   void ajouter(std::string_view octets) {
     empreinte.ajouter(octets);
@@ -168,17 +135,7 @@ SauvegardeEcrite ecrireSauvegardeEnFlux(const Store& store, const Horloge& horlo
   // The members before the data, written as the whole file writes them, with a digest of the
   // right length whose place is remembered.
   const std::string provisoire(64, '0');
-  ValeurJson produit = ValeurJson::objet();
-  produit.poser("id", ValeurJson::chaine(std::string(kProduitSauvegarde.id)));
-  produit.poser("nom", ValeurJson::chaine(std::string(kProduitSauvegarde.nom)));
-  produit.poser("version", ValeurJson::chaine(std::string(kProduitSauvegarde.version)));
-  ValeurJson entete = ValeurJson::objet();
-  entete.poser("format", ValeurJson::chaine(std::string(kFormatSauvegarde)));
-  entete.poser("versionFormat", ValeurJson::nombre("1"));
-  entete.poser("produit", std::move(produit));
-  entete.poser("creeLe", ValeurJson::chaine(ecrite.creeLe));
-  entete.poser("enregistrements", ValeurJson::nombre(std::to_string(ecrite.enregistrements)));
-  entete.poser("controle", ValeurJson::chaine(provisoire));
+  ValeurJson entete = enteteSauvegarde(ecrite.creeLe, ecrite.enregistrements, provisoire);
 
   std::optional<ChiffrementEnFlux> chiffrement;
   if (chiffree) {
@@ -187,14 +144,8 @@ SauvegardeEcrite ecrireSauvegardeEnFlux(const Store& store, const Horloge& horlo
     const auto cle = deriverCle(motDePasse, sel, kIterationsSauvegarde);
     if (!cle) throw std::runtime_error("PBKDF2 indisponible");
     chiffrement.emplace(*cle, nonce);
-    ValeurJson parametres = ValeurJson::objet();
-    parametres.poser("algorithme", ValeurJson::chaine("AES-256-GCM"));
-    parametres.poser("derivation", ValeurJson::chaine("PBKDF2-SHA256"));
-    parametres.poser("iterations", ValeurJson::nombre(std::to_string(kIterationsSauvegarde)));
-    parametres.poser("sel", ValeurJson::chaine(encoderBase64(sel)));
-    parametres.poser("iv", ValeurJson::chaine(encoderBase64(nonce)));
     entete.poser("donnees", ValeurJson::objet());
-    entete.poser("chiffrement", std::move(parametres));
+    entete.poser("chiffrement", parametresDeChiffrement(sel, nonce));
   }
   std::string debut = texteJson(entete);
   debut.pop_back();  // the closing brace: the data follows
