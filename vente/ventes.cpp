@@ -409,7 +409,7 @@ TableDerivee construireTableVentes() {
   TableDerivee t;
   t.nom = kTableVentes;
   t.cle = std::string(cles::ventes);
-  t.version = 4;
+  t.version = 5;
   t.colonnes = {"id TEXT",          "date TEXT",       "mois TEXT",
                 "numero TEXT",      "serie TEXT",      "numeroEntier INTEGER",
                 "clientId TEXT",    "total INTEGER",   "paye INTEGER",
@@ -417,10 +417,17 @@ TableDerivee construireTableVentes() {
                 "origine TEXT",     "mode TEXT",       "magasinId TEXT",
                 "texteNumero TEXT", "texteLignes TEXT"};
   t.resumes = {kVentesParMois, kCreditsClients};
+  // The register sorted by amount or by what is left to pay over the whole history reads its
+  // page from the par_total and par_reste indexes in order instead of sorting a million rows;
+  // ties keep the stored order in both directions.
   t.schema = R"(
 CREATE INDEX IF NOT EXISTS ventes_index_par_date
   ON ventes_index(date, annulee, total, paye, rang);
 CREATE INDEX IF NOT EXISTS ventes_index_par_serie ON ventes_index(serie, numeroEntier);
+CREATE INDEX IF NOT EXISTS ventes_index_par_total ON ventes_index(total, rang);
+CREATE INDEX IF NOT EXISTS ventes_index_par_total_decroissant ON ventes_index(total DESC, rang);
+CREATE INDEX IF NOT EXISTS ventes_index_par_reste ON ventes_index(reste, rang);
+CREATE INDEX IF NOT EXISTS ventes_index_par_reste_decroissant ON ventes_index(reste DESC, rang);
 CREATE INDEX IF NOT EXISTS ventes_index_par_client
   ON ventes_index(clientId, rang, numero, date, total, paye, echeance, annulee, id)
   WHERE clientId IS NOT NULL;
