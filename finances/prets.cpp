@@ -82,6 +82,18 @@ EtatPret etatDuPret(const Pret& pret, const std::vector<Operation>& operations) 
   return etat;
 }
 
+EtatPret etatEnregistre(const Store& store, const Pret& pret) {
+  return etatDuPret(pret, operationsDuPret(store, pret.id));
+}
+
+std::optional<Pret> pretParId(const Store& store, std::string_view id) {
+  if (id.empty()) return std::nullopt;
+  for (Pret& p : lirePrets(store)) {
+    if (p.id == id) return std::move(p);
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // A text member as typed: "" when absent or null; one of another kind is refused with `refus`.
@@ -98,11 +110,10 @@ bool estJour(std::string_view texte) {
   return texte.size() == 10 && lireJour(texte, a, m, j);
 }
 
-// The loan the form describes, every member checked; its id, number and date not yet given.
-Pret pretSaisi(const Store& store, const json& fiche) {
+}  // namespace
+
+Pret conditionsDuPret(const json& fiche) {
   Pret pret;
-  pret.preteur = rogner(texteSaisi(fiche, "preteur", "Indiquez la banque ou le prêteur."));
-  if (pret.preteur.empty()) throw ErreurMetier("Indiquez la banque ou le prêteur.");
   const std::optional<double> montant = nombreSaisi(fiche, "montant");
   const std::optional<double> duree = nombreSaisi(fiche, "dureeMois");
   // NaN (a member that is not a number) fails both comparisons; an amount that rounds to
@@ -115,7 +126,6 @@ Pret pretSaisi(const Store& store, const json& fiche) {
   if (!estJour(pret.premiereEcheance)) {
     throw ErreurMetier("Indiquez la date de la première échéance.");
   }
-  verifierLongueur(pret.preteur, kLongueurPreteurMaximum, "Le nom du prêteur");
   verifierMontant(*montant, "Le montant");
   pret.montant = arrondirMontant(*montant);
   if (*duree < 1 || *duree > kDureeMoisMaximum) {
@@ -141,6 +151,19 @@ Pret pretSaisi(const Store& store, const json& fiche) {
   if (std::any_of(lignes.begin(), lignes.end(), [](const Echeance& e) { return e.total <= 0; })) {
     throw ErreurMetier("Le montant est trop petit pour cette durée.");
   }
+  return pret;
+}
+
+namespace {
+
+// The loan the form describes, every member checked; its id, number and date not yet given.
+Pret pretSaisi(const Store& store, const json& fiche) {
+  const std::string preteur =
+      rogner(texteSaisi(fiche, "preteur", "Indiquez la banque ou le prêteur."));
+  if (preteur.empty()) throw ErreurMetier("Indiquez la banque ou le prêteur.");
+  Pret pret = conditionsDuPret(fiche);
+  pret.preteur = preteur;
+  verifierLongueur(pret.preteur, kLongueurPreteurMaximum, "Le nom du prêteur");
   pret.compteId = referenceSaisie(fiche, "compteId", "Compte introuvable.");
   if (!pret.compteId.empty()) {
     const std::vector<Compte> comptes = lireComptes(store);
@@ -192,11 +215,9 @@ Pret enregistrerPret(Store& store, const Horloge& horloge, const json& fiche, bo
 
 Operation payerEcheance(Store& store, const Horloge& horloge, std::string_view pretId,
                         std::string_view compteId) {
-  const std::vector<Pret> prets = lirePrets(store);
-  const auto pret = std::find_if(prets.begin(), prets.end(),
-                                 [&](const Pret& p) { return !pretId.empty() && p.id == pretId; });
-  if (pret == prets.end()) throw ErreurMetier("Prêt introuvable.");
-  const EtatPret etat = etatDuPret(*pret, *lireOperations(store));
+  const std::optional<Pret> pret = pretParId(store, pretId);
+  if (!pret) throw ErreurMetier("Prêt introuvable.");
+  const EtatPret etat = etatEnregistre(store, *pret);
   if (!etat.prochaine) throw ErreurMetier("Toutes les échéances sont déjà payées.");
   const Echeance& e = *etat.prochaine;
   Operation op;

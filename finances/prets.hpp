@@ -98,6 +98,15 @@ std::vector<Echeance> echeancier(const Pret& pret);
 // paid, restantDu is montant less their capital.
 EtatPret etatDuPret(const Pret& pret, const std::vector<Operation>& operations);
 
+// etatDuPret over the loan's own operations, read through their index (operationsDuPret).
+EtatPret etatEnregistre(const Store& store, const Pret& pret);
+// The stored loan of that id; nullopt for none or an empty id.
+std::optional<Pret> pretParId(const Store& store, std::string_view id);
+
+// The terms of a loan the form describes, checked as enregistrerPret checks them (amount,
+// duration, first instalment, then their bounds, the rate, the fees and the method), the lender
+// and the account left out: what the new-loan dialog's preview needs. Raises ErreurMetier.
+Pret conditionsDuPret(const nlohmann::json& fiche);
 // Records a loan from the form's members (preteur, compteId, montant, tauxAnnuel, dureeMois,
 // premiereEcheance, methode, frais, note): "Indiquez la banque ou le prêteur.", "Indiquez le
 // montant et la durée.", "Indiquez la date de la première échéance.", then the bounds of each

@@ -387,5 +387,65 @@ TEST_F(PretsTest, FormDefaultsAndEqualCapital) {
   EXPECT_EQ(lirePrets(*store)[0].id, q.id);  // newest first
 }
 
+TEST_F(PretsTest, ALoansOperationsAreReadAloneAndFollowCancellations) {
+  const Pret p = enregistrerPret(*store, horloge, formulaire(), true);
+  const Pret q = enregistrerPret(*store, horloge, formulaire(), false);
+  // Operations written by hand, before the index is first asked for and by another module.
+  Operation autre;
+  autre.type = "depense";
+  autre.compteId = "caisse";
+  autre.montant = 500;
+  autre.libelle = "Taxi";
+  enregistrerOperation(*store, horloge, autre);
+  const Operation premiere = payerEcheance(*store, horloge, p.id, "");
+  payerEcheance(*store, horloge, q.id, "");
+  payerEcheance(*store, horloge, p.id, "");
+
+  std::vector<std::string> types;
+  for (const Operation& o : operationsDuPret(*store, p.id)) {
+    EXPECT_EQ(o.pretId, p.id);
+    types.push_back(o.type + std::to_string(static_cast<int>(o.numeroEcheance.value_or(0))));
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"echeance-pret2", "echeance-pret1", "depense0",
+                                             "pret-recu0"}));
+  EXPECT_EQ(operationsDuPret(*store, q.id).size(), 1u);
+  EXPECT_TRUE(operationsDuPret(*store, "").empty());
+  EXPECT_TRUE(operationsDuPret(*store, "inconnu").empty());
+  EXPECT_EQ(etatEnregistre(*store, p).payees, (std::set<int>{1, 2}));
+
+  // A cancelled instalment (as an older file may hold one) is unpaid again and is paid next.
+  annulerOperation(*store, premiere.id, "erreur de saisie");
+  EXPECT_EQ(etatEnregistre(*store, p).payees, (std::set<int>{2}));
+  EXPECT_EQ(payerEcheance(*store, horloge, p.id, "").numeroEcheance, 1);
+  EXPECT_TRUE(store->ecartsDerivee(kTableOperations).empty());
+
+  // Reopened, the index is found as it was left, and agrees with the records.
+  store.reset();
+  store = Store::ouvrir(dossier / "kelvo.sqlite");
+  EXPECT_EQ(operationsDuPret(*store, p.id).size(), 5u);
+  EXPECT_TRUE(store->ecartsDerivee(kTableOperations).empty());
+}
+
+TEST_F(PretsTest, OperationsStoredWithoutTheIndexAreFoundThroughIt) {
+  // A file written by a program that kept no index: the first read builds it from the records.
+  json recu = {{"id", "o1"},
+               {"numero", "OPE-2026-000001"},
+               {"date", "2026-01-05T09:00:00.000Z"},
+               {"type", "echeance-pret"},
+               {"compteId", "banque"},
+               {"montant", 88'849},
+               {"libelle", "Échéance 1"},
+               {"annulee", false},
+               {"pretId", "p-ancien"},
+               {"numeroEcheance", 1},
+               {"capital", 78'849},
+               {"interets", 10'000}};
+  ASSERT_TRUE(store->ecrireTexte(cles::operations, json::array({recu}).dump()));
+  const auto ops = operationsDuPret(*store, "p-ancien");
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].id, "o1");
+  EXPECT_EQ(ops[0].numeroEcheance, 1);
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -234,17 +234,23 @@ void deriverOperation(const Fiche& fiche, LignesDerivees& lignes) {
   const Operation o = lireOperation(objet);
   const auto serie = serieDuNumero(o.numero);
   lignes.ajouter({o.id, o.numero, serie ? ValeurSql(serie->serie) : ValeurSql(nullptr),
-                  serie ? serie->entier : std::int64_t{0}});
+                  serie ? serie->entier : std::int64_t{0},
+                  o.pretId.empty() ? ValeurSql(nullptr) : ValeurSql(o.pretId)});
 }
 
 TableDerivee construireTableOperations() {
   TableDerivee t;
   t.nom = kTableOperations;
   t.cle = std::string(cles::operations);
-  t.colonnes = {"id TEXT", "numero TEXT", "serie TEXT", "numeroEntier INTEGER"};
+  // Version 2 adds the loan an operation belongs to, so that a loan's operations are a few
+  // indexed rows instead of a walk over every operation.
+  t.version = 2;
+  t.colonnes = {"id TEXT", "numero TEXT", "serie TEXT", "numeroEntier INTEGER", "pretId TEXT"};
   t.schema =
       "CREATE INDEX IF NOT EXISTS operations_index_par_serie "
-      "ON operations_index(serie, numeroEntier);";
+      "ON operations_index(serie, numeroEntier);"
+      "CREATE INDEX IF NOT EXISTS operations_index_par_pret "
+      "ON operations_index(pretId) WHERE pretId IS NOT NULL;";
   t.deriver = deriverOperation;
   return t;
 }
@@ -264,6 +270,24 @@ std::string numeroDOperation(const Store& store, int annee) {
   std::string souche = prochainNumero(std::vector<std::string>{}, "OPE", annee);
   souche.resize(souche.size() - 6);
   return numeroSuivant(store, kTableOperations, souche);
+}
+
+std::vector<Operation> operationsDuPret(const Store& store, std::string_view pretId) {
+  std::vector<Operation> operations;
+  if (pretId.empty()) return operations;
+  deriverOperations(store);
+  const std::vector<Fiche> fiches = fichesSelectionnees(
+      store, cles::operations,
+      "SELECT t.id, f.json FROM operations_index t "
+      "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id "
+      "WHERE t.pretId = ?1 ORDER BY t.rang, t.rowid",
+      {std::string(pretId)});
+  operations.reserve(fiches.size());
+  for (const Fiche& f : fiches) {
+    const json objet = json::parse(f.json, nullptr, false);
+    if (objet.is_object()) operations.push_back(lireOperation(objet));
+  }
+  return operations;
 }
 
 std::unordered_map<std::string, std::string> comptesSyscohada(const std::vector<Compte>& comptes) {

@@ -171,13 +171,17 @@ std::optional<Operation> operationParId(const Store& store, std::string_view id)
 // The derived table kTableOperations holds one row per stored operation (read as lireOperation
 // reads it): id, numero, serie and numeroEntier (serieDuNumero), indexed by serie and
 // numeroEntier, so that the next number of a series is one indexed read instead of a walk over
-// every operation. The Store keeps it in the transaction of each write of the operations and
-// builds it again with its other derived tables.
+// every operation; and pretId (null when none), indexed, so that a loan's operations are read
+// alone. The Store keeps it in the transaction of each write of the operations and builds it
+// again with its other derived tables.
 inline constexpr const char* kTableOperations = "operations_index";
 const TableDerivee& tableOperations();
 // Makes the store keep the table (built from the records the first time): cheap once done, and
 // called before each read of the table and each write of the operations.
 void deriverOperations(const Store& store);
+// The stored operations of that loan (pretId), newest first, read through the derived table's
+// index on pretId; none for an empty id.
+std::vector<Operation> operationsDuPret(const Store& store, std::string_view pretId);
 // The next operation number of that local year, prochainNumero's rule over every stored
 // operation, cancelled ones included: "OPE-YYYY-" and the largest number of the series plus 1.
 std::string numeroDOperation(const Store& store, int annee);
