@@ -34,6 +34,7 @@ struct Graine {
   std::string magasin, depot, article, codeArticle, service, client, fournisseur, compte;
   std::string venteCredit, venteComptant, achatComptant, devis, commande, operation, inventaire;
   std::string vendeur, sauvegarde;
+  std::string pret;              // a loan whose money was not received, nothing paid
   std::int64_t prixArticle = 0;  // the catalogue price of `article`
 };
 
@@ -485,6 +486,20 @@ std::vector<Cas> tableDesCas(const Graine& g) {
        {{"/compte/soldeOuverture = -1", "un compte peut ouvrir à découvert"}}},
       {"annulerOperation", "", {{"id", g.operation}, {"motif", "Doublon"}}},
       {"compterCaisse", "", {{"compteId", "caisse"}, {"compte", 20000}}},
+      {"enregistrerPret",
+       "",
+       {{"preteur", "BOA Niger"},
+        {"compteId", g.compte},
+        {"montant", 1000000},
+        {"tauxAnnuel", 12},
+        {"dureeMois", 12},
+        {"premiereEcheance", "2023-12-14"},
+        {"methode", "annuites"},
+        {"frais", 25000},
+        {"note", ""},
+        {"argentRecu", true}},
+       {{"/preteur", Sorte::nom}, {"/premiereEcheance", Sorte::autre}, {"/methode", Sorte::choix}}},
+      {"payerEcheance", "", {{"pretId", g.pret}}},
       // Last: the base body puts the whole shop back as the seed left it.
       {"restaurerSauvegarde",
        "",
@@ -712,6 +727,13 @@ class CorpsHostilesTest : public ::testing::Test {
                                                            {"categorie", "transport"},
                                                            {"libelle", "Taxi"}})["operation"]
                        .value("id", "");
+    g_.pret = ecrire("enregistrerPret", {{"preteur", "Banque du quartier"},
+                                         {"compteId", g_.compte},
+                                         {"montant", 600000},
+                                         {"dureeMois", 6},
+                                         {"premiereEcheance", "2023-12-14"},
+                                         {"argentRecu", false}})["pret"]
+                  .value("id", "");
     g_.inventaire = ecrire("commencerInventaire", {{"magasinId", g_.magasin}}).value("id", "");
     ecrire("enregistrerFichierCoffre",
            {{"nom", "statuts.pdf"}, {"type", "application/pdf"}, {"base64", "JVBERi0xLjQK"}});

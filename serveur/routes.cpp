@@ -5,6 +5,7 @@
 #include "acces/preferences.hpp"
 #include "acces/utilisateurs.hpp"
 #include "analyse/rapports.hpp"
+#include "finances/ecran_banque.hpp"
 #include "finances/ecran_comptabilite.hpp"
 #include "finances/ecran_etats.hpp"
 #include "finances/tresorerie.hpp"
@@ -39,6 +40,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesDocuments(routes);
   enregistrerRoutesFournisseurs(routes);
   enregistrerRoutesFinances(routes);
+  enregistrerRoutesEcranBanque(routes);
   enregistrerRoutesComptabilite(routes);
   enregistrerRoutesEtats(routes);
   enregistrerRoutesTableauDeBord(routes);
