@@ -306,6 +306,11 @@ std::optional<Flux> fluxDuRang(const Store& store, const SourceLivres& source, s
 
 }  // namespace
 
+std::vector<std::string> clesDesFluxDuCompte(const std::vector<Compte>& comptes,
+                                             std::string_view compteId) {
+  return Resolution(comptes).clesDuCompte(compteId);
+}
+
 PageFlux fluxEnregistresDeLaPeriode(const Store& store, const std::vector<Compte>& comptes,
                                     std::string_view debut, std::string_view fin,
                                     std::string_view compteId, std::size_t premier,

@@ -79,6 +79,11 @@ EntreesSorties entreesSortiesEnregistrees(const Store& store, std::string_view d
 DetailBenefice beneficeEnregistre(const Store& store, std::string_view debut, std::string_view fin,
                                   const std::set<std::string>& obligationsBenefice);
 
+// The unresolved accounts the flow rows of one money account carry ("=" and its id, and "@" and
+// each type whose payment mode lands on it), to select its rows in the tables with SQL.
+std::vector<std::string> clesDesFluxDuCompte(const std::vector<Compte>& comptes,
+                                             std::string_view compteId);
+
 // The flows of [debut, fin) on one account ("" for all), newest date first, equal dates in the
 // order of fluxDeTresorerie; `nombre` counts them all, `flux` holds those from `debut` on, at
 // most `limite` (no limit when limite is 0).

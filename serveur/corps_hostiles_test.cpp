@@ -36,6 +36,8 @@ struct Graine {
   std::string vendeur, sauvegarde;
   std::string pret;              // a loan whose money was not received, nothing paid
   std::int64_t prixArticle = 0;  // the catalogue price of `article`
+  // A flow of the bank account no link holds, and a link of another one.
+  std::string operationBanque, lien;
 };
 
 // How a text or a number of a body is attacked.
@@ -500,6 +502,54 @@ std::vector<Cas> tableDesCas(const Graine& g) {
         {"argentRecu", true}},
        {{"/preteur", Sorte::nom}, {"/premiereEcheance", Sorte::autre}, {"/methode", Sorte::choix}}},
       {"payerEcheance", "", {{"pretId", g.pret}}},
+      {"enregistrerObligations",
+       "",
+       {{"obligations",
+         {{{"id", "patente"},
+           {"frequence", "annuelle"},
+           {"jour", 31},
+           {"moisAnnuel", 3},
+           {"base", "fixe"},
+           {"taux", 0},
+           {"montantFixe", 50000},
+           {"compte", "64"},
+           {"actif", true},
+           {"depuis", "2022-01-01"}}}}},
+       {{"/obligations/0/frequence", Sorte::choix},
+        {"/obligations/0/base", Sorte::choix},
+        {"/obligations/0/compte", Sorte::choix},
+        {"/obligations/0/depuis", Sorte::autre}},
+       {},
+       {{"impôt deux fois", {{"obligations", {{{"id", "tva"}}, {{"id", "tva"}}}}}},
+        {"jour décimal", {{"obligations", {{{"id", "tva"}, {"jour", 2.5}}}}}},
+        {"date de début impossible", {{"obligations", {{{"id", "tva"}, {"depuis", "2026-02-30"}}}}}},
+        {"liste qui n'est pas une liste", {{"obligations", {{"id", "tva"}}}}}}},
+      {"payerImpot",
+       "",
+       {{"obligationId", "patente"}, {"periode", "2022"}, {"montant", 50000}, {"compteId", g.compte}},
+       {{"/periode", Sorte::autre}},
+       {},
+       {{"période pas encore terminée",
+         {{"obligationId", "patente"}, {"periode", "2023"}, {"montant", 1}, {"compteId", g.compte}}},
+        {"période hors du calendrier",
+         {{"obligationId", "patente"}, {"periode", "2019"}, {"montant", 1}, {"compteId", g.compte}}},
+        {"montant de moins d'un franc",
+         {{"obligationId", "patente"}, {"periode", "2022"}, {"montant", 0.4},
+          {"compteId", g.compte}}}}},
+      {"validerRapprochements",
+       "",
+       {{"compteId", g.compte},
+        {"liens",
+         {{{"fluxId", "op:" + g.operationBanque},
+           {"date", "2023-11-14"},
+           {"libelle", "Versement"},
+           {"montant", 5000}}}}}},
+      {"defaireRapprochement", "", {{"id", g.lien}}},
+      {"enregistrerLigneReleve",
+       "",
+       {{"compteId", g.compte}, {"date", "2023-11-14"}, {"libelle", "Agios"}, {"montant", -1500}},
+       {},
+       {{"/montant = -1", "une ligne du relevé peut être une sortie d'un franc"}}},
       // Last: the base body puts the whole shop back as the seed left it.
       {"restaurerSauvegarde",
        "",
@@ -734,6 +784,29 @@ class CorpsHostilesTest : public ::testing::Test {
                                          {"premiereEcheance", "2023-12-14"},
                                          {"argentRecu", false}})["pret"]
                   .value("id", "");
+    const auto versement = [&](std::int64_t montant) {
+      return ecrire("enregistrerOperationManuelle", {{"type", "apport"},
+                                                     {"montant", montant},
+                                                     {"date", "2023-11-14"},
+                                                     {"compteId", g_.compte},
+                                                     {"libelle", "Versement"}})["operation"]
+          .value("id", "");
+    };
+    g_.operationBanque = versement(5000);
+    g_.lien = ecrire("validerRapprochements", {{"compteId", g_.compte},
+                                               {"liens",
+                                                {{{"fluxId", "op:" + versement(7000)},
+                                                  {"date", "2023-11-14"},
+                                                  {"libelle", "Remise"},
+                                                  {"montant", 7000}}}}})["liens"][0]
+                  .value("id", "");
+    // The patente of 2022 is due and unpaid on the test's day.
+    ecrire("enregistrerObligations",
+           {{"obligations",
+             {{{"id", "patente"},
+               {"actif", true},
+               {"montantFixe", 50000},
+               {"depuis", "2022-01-01"}}}}});
     g_.inventaire = ecrire("commencerInventaire", {{"magasinId", g_.magasin}}).value("id", "");
     ecrire("enregistrerFichierCoffre",
            {{"nom", "statuts.pdf"}, {"type", "application/pdf"}, {"base64", "JVBERi0xLjQK"}});

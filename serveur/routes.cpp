@@ -8,6 +8,7 @@
 #include "finances/ecran_banque.hpp"
 #include "finances/ecran_comptabilite.hpp"
 #include "finances/ecran_etats.hpp"
+#include "finances/ecran_rapprochement.hpp"
 #include "finances/tresorerie.hpp"
 #include "pilotage/tableau_de_bord.hpp"
 #include "protection/coffre_fichiers.hpp"
@@ -42,6 +43,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesFinances(routes);
   enregistrerRoutesEcranBanque(routes);
   enregistrerRoutesComptabilite(routes);
+  enregistrerRoutesRapprochement(routes);
   enregistrerRoutesEtats(routes);
   enregistrerRoutesTableauDeBord(routes);
   enregistrerRoutesRapports(routes);

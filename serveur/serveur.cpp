@@ -148,7 +148,9 @@ std::size_t tailleAdmise(std::string_view chemin) {
       chemin == "/hote/save_backup") {
     return kTailleMaximale;
   }
-  if (chemin.starts_with("/hote/") || chemin == "/api/actions/enregistrerFichierCoffre") {
+  // Vault files, host commands, and a bank statement with the links validated from it.
+  if (chemin.starts_with("/hote/") || chemin == "/api/actions/enregistrerFichierCoffre" ||
+      chemin == "/api/calculs/rapprochement" || chemin == "/api/actions/validerRapprochements") {
     return kTailleFichier;
   }
   return kTailleOrdinaire;
