@@ -19,6 +19,7 @@
 #include "core/saisie.hpp"
 #include "core/store.hpp"
 #include "finances/ecran_finances.hpp"
+#include "finances/impots.hpp"
 #include "stock/articles.hpp"
 
 namespace kelvo {
@@ -235,7 +236,9 @@ void deriverOperation(const Fiche& fiche, LignesDerivees& lignes) {
   const auto serie = serieDuNumero(o.numero);
   lignes.ajouter({o.id, o.numero, serie ? ValeurSql(serie->serie) : ValeurSql(nullptr),
                   serie ? serie->entier : std::int64_t{0},
-                  o.pretId.empty() ? ValeurSql(nullptr) : ValeurSql(o.pretId)});
+                  o.pretId.empty() ? ValeurSql(nullptr) : ValeurSql(o.pretId),
+                  o.obligationId.empty() ? ValeurSql(nullptr) : ValeurSql(o.obligationId),
+                  o.obligationId.empty() ? ValeurSql(nullptr) : ValeurSql(o.periode)});
 }
 
 TableDerivee construireTableOperations() {
@@ -243,14 +246,18 @@ TableDerivee construireTableOperations() {
   t.nom = kTableOperations;
   t.cle = std::string(cles::operations);
   // Version 2 adds the loan an operation belongs to, so that a loan's operations are a few
-  // indexed rows instead of a walk over every operation.
-  t.version = 2;
-  t.colonnes = {"id TEXT", "numero TEXT", "serie TEXT", "numeroEntier INTEGER", "pretId TEXT"};
+  // indexed rows instead of a walk over every operation. Version 3 adds the tax obligation and
+  // the period a payment settles, so that whether a period is paid is one indexed read.
+  t.version = 3;
+  t.colonnes = {"id TEXT",     "numero TEXT",       "serie TEXT",  "numeroEntier INTEGER",
+                "pretId TEXT", "obligationId TEXT", "periode TEXT"};
   t.schema =
       "CREATE INDEX IF NOT EXISTS operations_index_par_serie "
       "ON operations_index(serie, numeroEntier);"
       "CREATE INDEX IF NOT EXISTS operations_index_par_pret "
-      "ON operations_index(pretId) WHERE pretId IS NOT NULL;";
+      "ON operations_index(pretId) WHERE pretId IS NOT NULL;"
+      "CREATE INDEX IF NOT EXISTS operations_index_par_obligation "
+      "ON operations_index(obligationId, periode) WHERE obligationId IS NOT NULL;";
   t.deriver = deriverOperation;
   return t;
 }
@@ -272,22 +279,37 @@ std::string numeroDOperation(const Store& store, int annee) {
   return numeroSuivant(store, kTableOperations, souche);
 }
 
-std::vector<Operation> operationsDuPret(const Store& store, std::string_view pretId) {
+namespace {
+
+// The stored operations whose index rows have that value in that column, in stored order.
+std::vector<Operation> operationsIndexees(const Store& store, std::string_view colonne,
+                                          std::string_view valeur) {
   std::vector<Operation> operations;
-  if (pretId.empty()) return operations;
+  if (valeur.empty()) return operations;
   deriverOperations(store);
-  const std::vector<Fiche> fiches = fichesSelectionnees(
-      store, cles::operations,
-      "SELECT t.id, f.json FROM operations_index t "
-      "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id "
-      "WHERE t.pretId = ?1 ORDER BY t.rang, t.rowid",
-      {std::string(pretId)});
+  const std::vector<Fiche> fiches =
+      fichesSelectionnees(store, cles::operations,
+                          "SELECT t.id, f.json FROM operations_index t "
+                          "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id "
+                          "WHERE t." +
+                              std::string(colonne) + " = ?1 ORDER BY t.rang, t.rowid",
+                          {std::string(valeur)});
   operations.reserve(fiches.size());
   for (const Fiche& f : fiches) {
     const json objet = json::parse(f.json, nullptr, false);
     if (objet.is_object()) operations.push_back(lireOperation(objet));
   }
   return operations;
+}
+
+}  // namespace
+
+std::vector<Operation> operationsDuPret(const Store& store, std::string_view pretId) {
+  return operationsIndexees(store, "pretId", pretId);
+}
+
+std::vector<Operation> operationsDeLObligation(const Store& store, std::string_view obligationId) {
+  return operationsIndexees(store, "obligationId", obligationId);
 }
 
 std::unordered_map<std::string, std::string> comptesSyscohada(const std::vector<Compte>& comptes) {
@@ -722,11 +744,7 @@ DetailBenefice calculerBenefice(const DonneesFinancieres& donnees, std::string_v
 }
 
 std::set<std::string> obligationsImpotBenefice(const Store& store) {
-  std::set<std::string> ids;
-  for (const json& o : lireCollection(store, cles::obligations)) {
-    if (texteDe(o, "compte") == "891") ids.insert(texteDe(o, "id"));
-  }
-  return ids;
+  return obligationsSurBenefice(lireObligations(store));
 }
 
 std::unordered_set<std::string> articlesServices(const Store& store) {

@@ -171,9 +171,10 @@ std::optional<Operation> operationParId(const Store& store, std::string_view id)
 // The derived table kTableOperations holds one row per stored operation (read as lireOperation
 // reads it): id, numero, serie and numeroEntier (serieDuNumero), indexed by serie and
 // numeroEntier, so that the next number of a series is one indexed read instead of a walk over
-// every operation; and pretId (null when none), indexed, so that a loan's operations are read
-// alone. The Store keeps it in the transaction of each write of the operations and builds it
-// again with its other derived tables.
+// every operation; pretId (null when none), indexed, so that a loan's operations are read
+// alone; obligationId and periode (null without an obligation), indexed together, so that the
+// payments of a tax obligation are read alone. The Store keeps it in the transaction of each
+// write of the operations and builds it again with its other derived tables.
 inline constexpr const char* kTableOperations = "operations_index";
 const TableDerivee& tableOperations();
 // Makes the store keep the table (built from the records the first time): cheap once done, and
@@ -182,6 +183,9 @@ void deriverOperations(const Store& store);
 // The stored operations of that loan (pretId), newest first, read through the derived table's
 // index on pretId; none for an empty id.
 std::vector<Operation> operationsDuPret(const Store& store, std::string_view pretId);
+// The stored operations of that tax obligation (obligationId), newest first, read through the
+// derived table's index on obligationId and periode; none for an empty id.
+std::vector<Operation> operationsDeLObligation(const Store& store, std::string_view obligationId);
 // The next operation number of that local year, prochainNumero's rule over every stored
 // operation, cancelled ones included: "OPE-YYYY-" and the largest number of the series plus 1.
 std::string numeroDOperation(const Store& store, int annee);
@@ -332,7 +336,8 @@ class CumulBenefice {
 DetailBenefice calculerBenefice(const DonneesFinancieres& donnees, std::string_view debut,
                                 std::string_view fin,
                                 const std::set<std::string>& obligationsBenefice);
-// The ids of the stored tax obligations (`obligations`) whose "compte" is "891"; empty when none.
+// The ids of the tax obligations (lireObligations, so the defaults when none is stored) whose
+// "compte" is "891".
 std::set<std::string> obligationsImpotBenefice(const Store& store);
 // Ids of the catalogue articles of type "service".
 std::unordered_set<std::string> articlesServices(const Store& store);

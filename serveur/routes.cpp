@@ -10,6 +10,7 @@
 #include "finances/ecran_etats.hpp"
 #include "finances/ecran_rapprochement.hpp"
 #include "finances/tresorerie.hpp"
+#include "finances/ecran_impots.hpp"
 #include "pilotage/tableau_de_bord.hpp"
 #include "protection/coffre_fichiers.hpp"
 #include "protection/sauvegarde_ecran.hpp"
@@ -48,6 +49,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesTableauDeBord(routes);
   enregistrerRoutesRapports(routes);
   return routes;
+  enregistrerRoutesImpots(routes);
 }
 
 }  // namespace kelvo
