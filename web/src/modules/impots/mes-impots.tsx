@@ -1,0 +1,109 @@
+// "Mes impôts": one row per obligation, every field editable but the name, the note and the
+// account. Each change goes up at once so that the calendar above follows it; the list is stored
+// only with "Enregistrer mes impôts".
+import { t } from '../../i18n/traduire';
+import type { Choix, ObligationSaisie } from './types';
+
+const MOIS_COURTS = ['janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.'] as const;
+
+interface Proprietes {
+  lignes: ObligationSaisie[];
+  frequences: Choix[];
+  bases: Choix[];
+  modifie: boolean;
+  enCours: boolean;
+  erreur: string | null;
+  changer(id: string, modification: Partial<ObligationSaisie>): void;
+  enregistrer(): void;
+}
+
+function ChoixListe(props: { libelle: string; choix: Choix[]; valeur: string; choisir(v: string): void }) {
+  return (
+    <select aria-label={t(props.libelle)} value={props.valeur} onChange={(e) => props.choisir(e.currentTarget.value)}>
+      {props.choix.map((c) => (
+        <option key={c.valeur} value={c.valeur}>
+          {t(c.libelle)}
+        </option>
+      ))}
+    </select>
+  );
+}
+
+function Ligne({ o, frequences, bases, changer }: { o: ObligationSaisie; frequences: Choix[]; bases: Choix[]; changer(m: Partial<ObligationSaisie>): void }) {
+  return (
+    <tr data-testid={`obligation-${o.id}`}>
+      <td class="caseImpot">
+        <input type="checkbox" aria-label={t('Concerné')} checked={o.actif} onChange={(e) => changer({ actif: e.currentTarget.checked })} />
+      </td>
+      <td class="nomImpot">
+        <strong>{t(o.nom)}</strong>
+        <small>{t(o.note)}</small>
+      </td>
+      <td>
+        <ChoixListe libelle="Fréquence" choix={frequences} valeur={o.frequence} choisir={(frequence) => changer({ frequence })} />
+      </td>
+      <td class="jourImpot">
+        <input type="number" min="1" max="31" step="1" aria-label={t('Jour limite')} value={o.jour} onInput={(e) => changer({ jour: e.currentTarget.value })} />
+        {o.frequence === 'annuelle' && (
+          <select aria-label={t('Mois')} value={o.moisAnnuel} onChange={(e) => changer({ moisAnnuel: e.currentTarget.value })}>
+            {MOIS_COURTS.map((m, i) => (
+              <option key={m} value={String(i + 1)}>
+                {t(m)}
+              </option>
+            ))}
+          </select>
+        )}
+      </td>
+      <td>
+        <ChoixListe libelle="Calcul" choix={bases} valeur={o.base} choisir={(base) => changer({ base })} />
+      </td>
+      <td class="tauxImpot">
+        {o.base === 'fixe' ? (
+          <input type="number" min="0" step="1" aria-label={t('Montant fixe')} value={o.montantFixe} onInput={(e) => changer({ montantFixe: e.currentTarget.value })} />
+        ) : (
+          <span class="champTaux">
+            <input type="number" min="0" max="100" step="0.01" aria-label={t('Taux (%)')} value={o.taux} onInput={(e) => changer({ taux: e.currentTarget.value })} />
+            <span aria-hidden="true"> %</span>
+          </span>
+        )}
+      </td>
+    </tr>
+  );
+}
+
+export function MesImpots({ lignes, frequences, bases, modifie, enCours, erreur, changer, enregistrer }: Proprietes) {
+  return (
+    <section class="panel" aria-labelledby="titre-mes-impots">
+      <h2 id="titre-mes-impots">{t('Mes impôts')}</h2>
+      <div class="defilementImpots">
+        <table class="tableImpots tableMesImpots">
+          <thead>
+            <tr>
+              <th>{t('Concerné')}</th>
+              <th>{t('Impôt')}</th>
+              <th>{t('Fréquence')}</th>
+              <th>{t('Avant le (jour)')}</th>
+              <th>{t('Calcul')}</th>
+              <th>{t('Taux ou montant')}</th>
+            </tr>
+          </thead>
+          <tbody>
+            {lignes.map((o) => (
+              <Ligne key={o.id} o={o} frequences={frequences} bases={bases} changer={(m) => changer(o.id, m)} />
+            ))}
+          </tbody>
+        </table>
+      </div>
+      {erreur !== null && (
+        <p class="erreurFormulaire" role="alert">
+          {erreur}
+        </p>
+      )}
+      <div class="barreImpots">
+        <button type="button" class="bouton principal" disabled={!modifie || enCours} onClick={enregistrer}>
+          {t('Enregistrer mes impôts')}
+        </button>
+      </div>
+    </section>
+  );
+}
