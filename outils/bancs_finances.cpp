@@ -238,6 +238,9 @@ void BM_EcranTableauDeBord(benchmark::State& state) {
   ecran(state, "tableauDeBord", nlohmann::json::object());
 }
 BENCHMARK(BM_EcranTableauDeBord)->Unit(benchmark::kMillisecond);
+// The loans and, for each, its own operations read through their index.
+void BM_EcranBanque(benchmark::State& state) { ecran(state, "banque", nlohmann::json::object()); }
+BENCHMARK(BM_EcranBanque)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo
@@ -289,6 +292,10 @@ void BM_EcranTableauDeBordApresUneVente(benchmark::State& state) {
   ecranApresUneVente(state, "tableauDeBord", nlohmann::json::object());
 }
 BENCHMARK(BM_EcranTableauDeBordApresUneVente)->Unit(benchmark::kMillisecond);
+void BM_EcranBanqueApresUneVente(benchmark::State& state) {
+  ecranApresUneVente(state, "banque", nlohmann::json::object());
+}
+BENCHMARK(BM_EcranBanqueApresUneVente)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo

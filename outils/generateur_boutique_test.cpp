@@ -19,6 +19,7 @@
 #include "core/test_dossier.hpp"
 #include "finances/etats.hpp"
 #include "finances/journal.hpp"
+#include "finances/prets.hpp"
 #include "finances/tresorerie.hpp"
 #include "stock/articles.hpp"
 #include "stock/magasins.hpp"
@@ -386,6 +387,44 @@ TEST_F(BoutiqueGeneree, LesOperationsSontCellesDuProgramme) {
   EXPECT_GT(bilan_.operations, 365u * 2);
   EXPECT_LT(bilan_.operations, 365u * 6);
   EXPECT_GT(bilan_.operationsAnnulees, 0u);
+}
+
+// The loans are recorded as the loans screen records them: the money received and the file fees
+// on the loan's day, then each instalment the row of its schedule, paid in rank order on its day,
+// so that a year of history ends with the loan still running.
+TEST_F(BoutiqueGeneree, LesPretsSontRembourses) {
+  const std::vector<Pret> prets = lirePrets(store());
+  ASSERT_EQ(prets.size(), 1u) << "one loan in a year of history";
+  const std::string fin = jourLocal(kFinMs);
+  for (const Pret& p : prets) {
+    EXPECT_EQ(versJson(p), json::parse(store().ficheParId(cles::prets, p.id)->json));
+    EXPECT_EQ(p.numero.substr(0, 4), "PRT-");
+    const std::vector<Operation> ops = operationsDuPret(store(), p.id);
+    const EtatPret etat = etatDuPret(p, ops);
+    std::map<std::string, std::int64_t> parType;
+    for (const Operation& o : ops) {
+      EXPECT_FALSE(o.annulee) << o.numero;
+      parType[o.type] += o.montant;
+      if (o.type != "echeance-pret") {
+        EXPECT_EQ(o.date, p.date) << o.numero;
+        continue;
+      }
+      const Echeance& e = etat.echeances.at(static_cast<std::size_t>(*o.numeroEcheance) - 1);
+      EXPECT_EQ(o.montant, e.total) << o.numero;
+      EXPECT_EQ(o.capital, static_cast<double>(e.capital)) << o.numero;
+      EXPECT_EQ(o.interets, static_cast<double>(e.interets)) << o.numero;
+      EXPECT_EQ(jourLocal(*lireDate(o.date)), e.date) << o.numero;
+    }
+    EXPECT_EQ(parType["pret-recu"], p.montant);
+    EXPECT_EQ(parType["depense"], p.frais);
+    EXPECT_GT(p.frais, 0);
+    for (const Echeance& e : etat.echeances) {
+      EXPECT_EQ(etat.payees.contains(e.n), e.date <= fin) << e.n;
+    }
+    EXPECT_GT(etat.payees.size(), 6u);
+    ASSERT_TRUE(etat.prochaine);
+    EXPECT_LT(etat.restantDu, p.montant);
+  }
 }
 
 // The generated books balance: the journal in total and per piece, the balance sheet of the

@@ -12,6 +12,7 @@
 #include "core/dates.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
+#include "core/identifiants.hpp"
 #include "core/store.hpp"
 #include "outils/generateur_simulation.hpp"
 
@@ -61,9 +62,20 @@ struct Employe {
   std::int64_t avance = 0;  // advanced and not yet deducted from pay
 };
 
-inline constexpr int kEcheancesPret = 24;
-inline constexpr int kJourDuPret = 20;  // day of the history the bank lends
-inline constexpr int kJourDesEcheances = 25;
+// A loan early in the history, then one every two years, each over two years at 12 % a year.
+inline constexpr int kJourDuPret = 20;  // day of the history the bank first lends
+inline constexpr int kJoursEntrePrets = 730;
+inline constexpr double kDureePret = 24;
+inline constexpr double kTauxPret = 12;
+inline constexpr std::array<std::string_view, 3> kPreteurs{"Banque Atlantique", "BOA Niger",
+                                                           "Ecobank"};
+
+// A loan being repaid: its record, its schedule and how many rows are paid.
+struct PretEnCours {
+  Pret pret;
+  std::vector<Echeance> lignes;
+  std::size_t payees = 0;
+};
 
 // Runs the days: the trade's flows first, then the day's operations, then money is moved so
 // that no account ends the day below zero.
@@ -79,7 +91,8 @@ class Tresorier {
   void embaucher(std::size_t nombre);
   void journee(int j);
   void chargesDuMois(int j, int mois, int jour);
-  void rembourserPret(int j, int jour);
+  void emprunter(int j, int annee, int mois, int jour);
+  void rembourserPrets(int j, int annee, int mois, int jour);
   void payerLeMois(int j, int annee, int mois);
   void avancer(int j);
   void depensesDuJour(int j);
@@ -104,9 +117,8 @@ class Tresorier {
   Soldes soldes_{};
   std::vector<Employe> employes_;
   std::int64_t cotisations_ = 0;  // withheld and owed on pay, remitted the next month
-  std::string pretId_;
-  std::int64_t restantDu_ = 0;
-  int echeances_ = 0;
+  std::vector<PretEnCours> prets_;
+  std::map<int, std::vector<std::string>> numerosDesPrets_;  // by local year
   int samedis_ = 0;
   int sequence_ = 0;  // minutes between the program's operations of one evening
 };
@@ -199,7 +211,10 @@ void Tresorier::journee(int j) {
   sequence_ = 0;
   for (std::size_t k = 0; k < kNombreComptes; ++k) soldes_[k] += commerce_[j][k];
   chargesDuMois(j, mois, jour);
-  rembourserPret(j, jour);
+  if (j >= kJourDuPret && (j - kJourDuPret) % kJoursEntrePrets == 0) {
+    emprunter(j, annee, mois, jour);
+  }
+  rembourserPrets(j, annee, mois, jour);
   avancer(j);
   depensesDuJour(j);
   mouvementsDuJour(j, static_cast<int>((premierJour_ + j + 4) % 7));  // 0 = Sunday
@@ -241,29 +256,60 @@ void Tresorier::chargesDuMois(int j, int mois, int jour) {
   }
 }
 
-// A loan of fifteen days of takings early in the history, repaid in 24 monthly instalments of
-// equal capital with 1 % interest a month on what remains.
-void Tresorier::rembourserPret(int j, int jour) {
-  if (j == kJourDuPret) {
-    pretId_ = identifiantGenere(p_.graine, GenreId::pret, 0);
-    restantDu_ = part(15, 100'000);
-    ajouter(j, "pret-recu", banque, restantDu_, "Prêt Banque Atlantique").pretId = pretId_;
-    Operation& frais = ajouter(j, "depense", banque, part(0.1, 500), "Frais de dossier du prêt");
+// Fifteen days of takings lent to the bank account, the money received and the file fees paid
+// that day, as the loans screen records them; equal instalments and equal capital in turn.
+void Tresorier::emprunter(int j, int annee, int mois, int jour) {
+  const std::size_t k = prets_.size();
+  PretEnCours en;
+  Pret& p = en.pret;
+  p.id = identifiantGenere(p_.graine, GenreId::pret, k);
+  std::vector<std::string>& numeros = numerosDesPrets_[annee];
+  p.numero = prochainNumero(numeros, "PRT", annee);
+  numeros.push_back(p.numero);
+  p.preteur = std::string(kPreteurs[k % kPreteurs.size()]);
+  p.compteId = f_.comptes[banque].id;
+  p.montant = part(15, 100'000);
+  p.tauxAnnuel = kTauxPret;
+  p.dureeMois = kDureePret;
+  p.premiereEcheance = ajouterMois(texteDuJour(annee, mois, jour), 1);
+  p.methode = std::string(k % 2 == 0 ? kMethodeAnnuites : kMethodeCapitalConstant);
+  p.frais = part(0.1, 500);
+  Operation& recu =
+      ajouter(j, "pret-recu", banque, p.montant, "Prêt " + p.numero + " – " + p.preteur);
+  recu.pretId = p.id;
+  p.date = recu.date;
+  if (p.frais > 0) {
+    Operation& frais = ajouter(j, "depense", banque, p.frais, "Frais de dossier " + p.numero);
     frais.categorie = "frais-bancaires";
-    frais.pretId = pretId_;
-    return;
+    frais.pretId = p.id;
+    // The program's own, never typed twice: a copy marked cancelled is made the live one.
+    if (frais.annulee) {
+      frais.annulee = false;
+      frais.motifAnnulation.clear();
+      soldes_[banque] -= frais.montant;
+    }
   }
-  if (pretId_.empty() || jour != kJourDesEcheances || echeances_ >= kEcheancesPret) return;
-  ++echeances_;
-  const std::int64_t capital =
-      echeances_ == kEcheancesPret ? restantDu_ : part(15.0 / kEcheancesPret, 100);
-  const std::int64_t interets = arrondirMontant(static_cast<double>(restantDu_) * 0.01);
-  restantDu_ -= capital;
-  Operation& o = ajouter(j, "echeance-pret", banque, capital + interets, "Échéance du prêt", true);
-  o.pretId = pretId_;
-  o.capital = static_cast<double>(capital);
-  o.interets = static_cast<double>(interets);
-  o.numeroEcheance = echeances_;
+  en.lignes = echeancier(p);
+  f_.prets.push_back(p);
+  prets_.push_back(std::move(en));
+}
+
+// Each instalment is paid in the evening of its day, in rank order, from the loan's account.
+void Tresorier::rembourserPrets(int j, int annee, int mois, int jour) {
+  const std::string aujourdhui = texteDuJour(annee, mois, jour);
+  for (PretEnCours& en : prets_) {
+    while (en.payees < en.lignes.size() && en.lignes[en.payees].date <= aujourdhui) {
+      const Echeance& e = en.lignes[en.payees++];
+      Operation& o = ajouter(
+          j, "echeance-pret", banque, e.total,
+          "Échéance " + std::to_string(e.n) + " – " + en.pret.numero + " (" + en.pret.preteur + ")",
+          true);
+      o.pretId = en.pret.id;
+      o.capital = static_cast<double>(e.capital);
+      o.interets = static_cast<double>(e.interets);
+      o.numeroEcheance = e.n;
+    }
+  }
 }
 
 // Net pay = gross − contributions and income tax withheld − the advance deducted (at most half
@@ -433,6 +479,11 @@ void ecrireFinances(Store& store, Finances& f, std::uint64_t graine, BilanBoutiq
   }
   if (!store.remplacerCollection(cles::operations, fiches)) throw ErreurStockage();
   bilan.operations = fiches.size();
+  // The loans, newest first, as the program keeps them.
+  fiches.clear();
+  for (auto p = f.prets.rbegin(); p != f.prets.rend(); ++p)
+    fiches.push_back(versFiche(versJson(*p)));
+  if (!fiches.empty() && !store.remplacerCollection(cles::prets, fiches)) throw ErreurStockage();
 }
 
 }  // namespace kelvo

@@ -2,12 +2,13 @@
 // The money side of a generated shop: its money accounts (the three default ones, a second bank,
 // a second mobile wallet and a tontine, each with an opening balance) and the operations of its
 // days: expenses of every category, cash counts, deposits and transfers, the owner's withdrawals
-// and contributions, other receipts, staff advances and salaries, a bank loan and its
-// instalments, tax payments. The balance of every account is followed day by day from the
-// trade's own flows, so that money is moved before an account runs dry.
+// and contributions, other receipts, staff advances and salaries, a bank loan every two years
+// and its monthly instalments, tax payments. The balance of every account is followed day by day
+// from the trade's own flows, so that money is moved before an account runs dry.
 #include <cstdint>
 #include <vector>
 
+#include "finances/prets.hpp"
 #include "finances/tresorerie.hpp"
 #include "outils/generateur_activite.hpp"
 #include "outils/generateur_boutique.hpp"
@@ -27,6 +28,7 @@ struct OperationGeneree {
 struct Finances {
   std::vector<Compte> comptes;               // stored order, the three default ones first
   std::vector<OperationGeneree> operations;  // date ascending
+  std::vector<Pret> prets;                   // in the order they were taken
 };
 
 // The accounts and operations of the trade `a` over `jours` local days from the day number
@@ -35,8 +37,8 @@ Finances genererFinances(const Referentiel& r, const Activite& a, const Parametr
                          std::int64_t premierJour, int jours, Hasard& hasard);
 
 // Numbers the operations (OPE and the local year of their date, in date order), gives them their
-// identifiers from the seed and writes the accounts and the operations (newest first), each in
-// one write. Raises ErreurStockage when a write is refused.
+// identifiers from the seed and writes the accounts, the operations and the loans (newest first),
+// each in one write. Raises ErreurStockage when a write is refused.
 void ecrireFinances(Store& store, Finances& f, std::uint64_t graine, BilanBoutique& bilan);
 
 }  // namespace kelvo
