@@ -19,10 +19,12 @@ template <class Noms>
 nlohmann::json autresMembres(const nlohmann::json& fiche, const Noms& connus) {
   nlohmann::json autres;
   if (!fiche.is_object()) return autres;
-  for (const auto& [cle, valeur] : fiche.items()) {
+  // A named reference rather than a structured binding: clang 14 cannot capture a binding.
+  for (const auto& membre : fiche.items()) {
+    const std::string& cle = membre.key();
     const bool connu = std::any_of(std::begin(connus), std::end(connus),
                                    [&](std::string_view nom) { return cle == nom; });
-    if (!connu) autres[cle] = valeur;
+    if (!connu) autres[cle] = membre.value();
   }
   return autres;
 }

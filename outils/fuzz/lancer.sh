@@ -11,7 +11,7 @@ dossier=${1:-build/fuzz}
 executions=${FUZZ_RUNS:-100000}
 graine=${FUZZ_SEED:-1}
 taches=${JOBS:-$(nproc)}
-cibles=(requete sauvegarde)
+cibles=(requete sauvegarde releve)
 
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
   compilateurs=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)

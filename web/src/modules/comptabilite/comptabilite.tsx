@@ -10,6 +10,7 @@ import { t } from '../../i18n/traduire';
 import { exporterCsv } from '../../impression/exporter-csv';
 import type { ProprietesEcran } from '../types';
 import { choixDesMois } from './mois';
+import { Rapprochement } from './rapprochement';
 import { TableBalance } from './table-balance';
 import { TableJournal } from './table-journal';
 import type { DonneesComptabilite, FichierCsv } from './types';
@@ -93,7 +94,7 @@ export function Comptabilite({ afficherMessage }: ProprietesEcran) {
   // Without a chosen year the server answers for the current one.
   const parametres: Record<string, string> = { mois: String(mois), ...parametresTri(tri) };
   if (annee !== null) parametres.annee = String(annee);
-  const { donnees, echecLecture } = useLectureEcran<DonneesComptabilite>('comptabilite', parametres, [
+  const { donnees, echecLecture, relire } = useLectureEcran<DonneesComptabilite>('comptabilite', parametres, [
     annee,
     mois,
     tri?.cle,
@@ -119,9 +120,7 @@ export function Comptabilite({ afficherMessage }: ProprietesEcran) {
     <div class="comptabilite">
       <Onglets onglet={onglet} choisir={setOnglet} />
       {onglet === 'rapprochement' ? (
-        <section class="panel">
-          <p class="videComptabilite">{t('Le rapprochement bancaire arrive bientôt dans ce module.')}</p>
-        </section>
+        <Rapprochement signalerChangement={relire} />
       ) : (
         <section class="panel">
           <BarreComptabilite
