@@ -60,10 +60,7 @@ std::optional<Bulletin> lireFicheBulletin(const Fiche& f) {
 }
 
 const TableDerivee& tableBulletins() {
-  static const TableDerivee table = tableIndex<Bulletin>("bulletins_index", cles::bulletins, 1,
-                                                         "CREATE INDEX IF NOT EXISTS "
-                                                         "bulletins_index_rang ON "
-                                                         "bulletins_index(rang);");
+  static const TableDerivee table = tableIndex<Bulletin>("bulletins_index", cles::bulletins);
   return table;
 }
 
@@ -82,10 +79,12 @@ std::shared_ptr<const std::vector<Bulletin>> lireBulletins(const Store& store) {
 std::vector<Bulletin> bulletinsDuMois(const Store& store, std::string_view periode) {
   store.deriver(tableBulletins());
   std::vector<Bulletin> bulletins;
+  // A collection kept as one raw text (a restored backup) has no rows to join: its records
+  // are then read by id.
   for (const Fiche& f : fichesSelectionnees(store, cles::bulletins,
-                                            "SELECT f.id, f.json FROM bulletins_index t "
-                                            "JOIN fiches f ON f.rang = t.rang "
-                                            "WHERE t.periode = ?1 ORDER BY t.rang",
+                                            "SELECT t.id, f.json FROM bulletins_index t "
+                                            "LEFT JOIN fiches f ON f.rang = t.rang AND f.id = t.id "
+                                            "WHERE t.periode = ?1 ORDER BY t.rang, t.rowid",
                                             {std::string(periode)})) {
     if (auto b = lireFicheBulletin(f)) bulletins.push_back(std::move(*b));
   }

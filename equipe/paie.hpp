@@ -24,7 +24,7 @@ class Store;
 struct Horloge;
 
 inline constexpr std::string_view kStatutPaye = "paye";
-inline constexpr std::string_view kStatutAnnule = "annule";
+inline constexpr std::string_view kBulletinAnnule = "annule";
 
 // One band of the income tax, on the yearly taxable income: up to `jusqua` (none for the last,
 // open band) at `taux` percent.
@@ -115,7 +115,7 @@ struct Bulletin {
   nlohmann::json autres;
 
   static constexpr auto membres() {
-    return std::tuple{membre("id", &Bulletin::id),
+    return std::tuple{membre("id", &Bulletin::id).indexe(),
                       membre("numero", &Bulletin::numero),
                       membre("employeId", &Bulletin::employeId).indexe(),
                       membre("periode", &Bulletin::periode).indexe(),
