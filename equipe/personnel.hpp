@@ -25,6 +25,8 @@
 namespace kelvo {
 
 class Store;
+struct Horloge;
+struct Bulletin;
 
 inline constexpr std::string_view kPaieMensuelle = "mensuel";
 inline constexpr std::string_view kPaieJournaliere = "journalier";
@@ -36,6 +38,13 @@ inline constexpr std::string_view kDemiJournee = "demi";
 
 inline constexpr std::string_view kAvanceEnTotalite = "totalite";
 inline constexpr std::string_view kAvanceParTranches = "tranches";
+
+// An employee's name is shorter than other names: it goes into the labels of the money
+// operations of the advances and pays ("Salaire 2026-11 – …"), which must stay within a label's
+// bound.
+inline constexpr std::size_t kLongueurNomEmployeMaximum = 150;
+// The task list shows the latest tasks only.
+inline constexpr std::size_t kTachesAffichees = 200;
 
 struct Employe {
   std::string id;
@@ -79,7 +88,7 @@ struct Tache {
   nlohmann::json autres;
 
   static constexpr auto membres() {
-    return std::tuple{membre("id", &Tache::id),
+    return std::tuple{membre("id", &Tache::id).indexe(),
                       membre("employeId", &Tache::employeId).indexe(),
                       membre("date", &Tache::date).indexe(),
                       membre("quantite", &Tache::quantite),
@@ -142,5 +151,77 @@ std::shared_ptr<const std::vector<Employe>> lireEmployes(const Store& store);
 std::shared_ptr<const std::vector<Tache>> lireTaches(const Store& store);
 std::shared_ptr<const std::vector<Avance>> lireAvances(const Store& store);
 std::shared_ptr<const Presences> lirePresences(const Store& store);
+
+// --- Rules ---------------------------------------------------------------------------------
+
+// Saves an employee from the form's members (id?, nom, poste, telephone, typePaie, montantBase,
+// uniteTache, dateEntree, numeroCnss, actif, note): "Le nom de l'employé est obligatoire." for
+// an empty trimmed name, "Indiquez le salaire." unless montantBase is a number ≥ 0, then the
+// bounds of every member (texts, a pay type of the three, an amount up to kMontantMaximum, a
+// hiring date that is a day or empty, actif true or false). An existing employee keeps its id,
+// code and place; a new one gets an id and the next "EMP" code, today as hiring date when none
+// is given, and is appended. montantBase is rounded. Nothing is written when refused.
+Employe enregistrerEmploye(Store& store, const Horloge& horloge, const nlohmann::json& fiche);
+
+// The employee of that id, nullptr when there is none.
+const Employe* employeParId(const std::vector<Employe>& employes, std::string_view id);
+
+// Sets one employee's mark of one day (YYYY-MM-DD), or removes it when `marque` is empty:
+// "Employé introuvable.", "La date n'est pas valide.", "Marque de présence inconnue.".
+void noterPresence(Store& store, std::string_view employeId, std::string_view jour,
+                   std::string_view marque);
+
+struct ComptePresences {
+  std::int64_t presents = 0, absents = 0, demis = 0, saisis = 0;
+  friend bool operator==(const ComptePresences&, const ComptePresences&) = default;
+};
+// The marks of one employee over the calendar days of a month (YYYY-MM); saisis is their sum.
+ComptePresences compterPresences(const Presences& presences, std::string_view employeId,
+                                 std::string_view mois);
+// The marks of one employee in a month, day of the month (1–31) → mark.
+std::map<int, std::string> presencesDuMois(const Presences& presences, std::string_view employeId,
+                                           std::string_view mois);
+
+// The days the fill button marks present: for every active employee, every day of the month
+// that is not a Sunday, not after `aujourdhui` (YYYY-MM-DD) and not noted; keys as clePresence.
+std::vector<std::string> presencesARemplir(const std::vector<Employe>& employes,
+                                           const Presences& presences, std::string_view mois,
+                                           std::string_view aujourdhui);
+// Marks them present in one write; "Le mois n'est pas valide." for a month that is not
+// YYYY-MM. Returns how many days were marked.
+std::size_t remplirPresences(Store& store, const Horloge& horloge, std::string_view mois);
+
+// Stores a task entry at the front from the form's members (employeId, date, quantite, note):
+// "Employé introuvable.", "Cet employé n'est pas payé à la tâche.", "La date n'est pas
+// valide.", "Indiquez une quantité." unless quantite > 0, then its bound and the note's.
+Tache ajouterTache(Store& store, const nlohmann::json& fiche);
+// "Tâche introuvable." when no task has that id.
+void supprimerTache(Store& store, std::string_view id);
+// The latest tasks, newest first, at most `nombre`, read without the rest of the history.
+std::vector<Tache> dernieresTaches(const Store& store, std::size_t nombre);
+// The tasks dated in that month (YYYY-MM), in stored order, read through the index on date.
+std::vector<Tache> tachesDuMois(const Store& store, std::string_view mois);
+
+// Gives an advance from the form's members (employeId, montant, mode, tranche, compteId, note):
+// "Employé introuvable." (an inactive employee included), "Indiquez un montant." unless
+// montant > 0, "Mode de remboursement inconnu.", "Indiquez le montant retenu à chaque paie."
+// for instalments without a tranche > 0, then the bounds; then the `avance` operation through
+// enregistrerOperation (whose refusals apply: "Choisissez le compte.") labelled "Avance sur
+// salaire – " and the name, and the advance stored at the front with its AVA number and the
+// operation's id. Should the advance's own write fail, the operation stays and the refusal
+// names it.
+Avance donnerAvance(Store& store, const Horloge& horloge, const nlohmann::json& fiche);
+
+// max(0, Σ montant of the employee's advances − Σ avanceDeduite of its payslips paid).
+std::int64_t resteAvance(const std::vector<Avance>& avances, const std::vector<Bulletin>& bulletins,
+                         std::string_view employeId);
+// The deduction proposed for the next pay out of what remains: nothing when nothing remains,
+// all of it when one advance is to be deducted at once, else at most the largest instalment
+// (all of it when that instalment is 0).
+std::int64_t avanceProposee(const std::vector<Avance>& avances, std::int64_t reste,
+                            std::string_view employeId);
+// The same over the stored advances and payslips.
+std::int64_t resteAvance(const Store& store, std::string_view employeId);
+std::int64_t avanceProposee(const Store& store, std::string_view employeId);
 
 }  // namespace kelvo
