@@ -2,7 +2,7 @@
 // movements, the client and supplier payments, the purchases and about 10 000 money operations
 // over six money accounts, generated once into a temporary folder before any timing. The
 // treasury flows and balances, the profit of a month and of the year, the journal and its
-// balance, the statements of the year, and the four money screens as the server runs them.
+// balance, the statements of the year, and the money screens as the server runs them.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -241,6 +241,25 @@ BENCHMARK(BM_EcranTableauDeBord)->Unit(benchmark::kMillisecond);
 // The loans and, for each, its own operations read through their index.
 void BM_EcranBanque(benchmark::State& state) { ecran(state, "banque", nlohmann::json::object()); }
 BENCHMARK(BM_EcranBanque)->Unit(benchmark::kMillisecond);
+// The generated shop's VAT and patente: each period's estimate from the month summaries and its
+// payment read through the operations' index on the obligation.
+void BM_EcranImpots(benchmark::State& state) { ecran(state, "impots", nlohmann::json::object()); }
+BENCHMARK(BM_EcranImpots)->Unit(benchmark::kMillisecond);
+// The calendar of the list being edited, every obligation ticked, as each edit asks it.
+void BM_CalendrierImpotsEnSaisie(benchmark::State& state) {
+  Boutique& b = boutique();
+  const Route& calcul = b.routes().calculs.at("calendrierImpots");
+  nlohmann::json liste = nlohmann::json::array();
+  for (const char* id : {"tva", "synthetique", "patente", "is", "salaires"}) {
+    liste.push_back({{"id", id}, {"actif", true}, {"depuis", "2025-07-01"}});
+  }
+  const nlohmann::json corps = {{"obligations", liste}};
+  for (auto _ : state) {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(calcul.traiter(contexte, corps));
+  }
+}
+BENCHMARK(BM_CalendrierImpotsEnSaisie)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo
@@ -296,6 +315,10 @@ void BM_EcranBanqueApresUneVente(benchmark::State& state) {
   ecranApresUneVente(state, "banque", nlohmann::json::object());
 }
 BENCHMARK(BM_EcranBanqueApresUneVente)->Unit(benchmark::kMillisecond);
+void BM_EcranImpotsApresUneVente(benchmark::State& state) {
+  ecranApresUneVente(state, "impots", nlohmann::json::object());
+}
+BENCHMARK(BM_EcranImpotsApresUneVente)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo

@@ -18,6 +18,7 @@
 #include "core/structure.hpp"
 #include "core/test_dossier.hpp"
 #include "finances/etats.hpp"
+#include "finances/impots.hpp"
 #include "finances/journal.hpp"
 #include "finances/prets.hpp"
 #include "finances/tresorerie.hpp"
@@ -109,8 +110,9 @@ TEST_F(BoutiqueGeneree, ChaqueFicheAUnIdentifiantV4QuiNestQuaLui) {
   std::unordered_set<std::string> vus;
   for (const std::string& cle : store().cles()) {
     for (const Fiche& fiche : store().fiches(cle)) {
-      // The main store and the three default accounts carry the fixed ids the program gives them.
-      if (fiche.id == kMagasinPrincipal) continue;
+      // The main store, the three default accounts and the tax obligations carry the fixed ids
+      // the program gives them.
+      if (fiche.id == kMagasinPrincipal || cle == cles::obligations) continue;
       if (cle == cles::comptes &&
           (fiche.id == kCompteCaisse || fiche.id == kCompteMobile || fiche.id == kCompteBanque)) {
         continue;
@@ -358,6 +360,38 @@ TEST_F(BoutiqueGeneree, LesComptesSontCeuxDUneBoutiqueOuverte) {
                                              "CPT-0005", "CPT-0006"}));
   EXPECT_EQ(comptes[0].id, kCompteCaisse);
   EXPECT_GT(comptes[2].soldeOuverture, 0);
+}
+
+// The shop has VAT and the patente ticked from its first month and pays them as the taxes
+// screen does: on its last day the calendar shows each VAT month due before it as paid, three
+// tenths of the estimate the calendar reads from the same month's sales.
+TEST_F(BoutiqueGeneree, SesImpotsSontCochesEtPayesCommeLeCalendrierLesAttend) {
+  const std::vector<Obligation> obligations = lireObligations(store());
+  std::vector<std::string> cochees;
+  for (const Obligation& o : obligations) {
+    if (o.actif) cochees.push_back(o.id + " depuis " + o.depuis);
+  }
+  EXPECT_EQ(cochees,
+            (std::vector<std::string>{"tva depuis 2025-02-01", "patente depuis 2025-02-01"}));
+  std::vector<std::string> etats;
+  for (const LigneCalendrier& l : calendrierFiscal(store(), obligations, "2026-02-10")) {
+    etats.push_back(l.periode.obligationId + " " + l.periode.periode + " " +
+                    std::string(libelleEtat(l.etat)));
+    if (l.etat == EtatPeriode::paye) {
+      EXPECT_GT(l.estimation, 0) << l.periode.periode;
+      EXPECT_EQ(l.montantPaye, arrondirMontant(static_cast<double>(l.estimation) * 0.3 / 100) * 100)
+          << l.periode.periode;
+    }
+  }
+  EXPECT_EQ(etats, (std::vector<std::string>{
+                       "tva 2025-10 Payé",
+                       "tva 2025-11 Payé",
+                       "tva 2025-12 Payé",
+                       "tva 2026-01 À payer",
+                       "tva 2026-02 À venir",
+                       "patente 2025 À payer",
+                       "patente 2026 À venir",
+                   }));
 }
 
 // Operations are stored exactly as the program writes them, of every type, a few per day (one

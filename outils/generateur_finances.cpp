@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/store.hpp"
+#include "outils/generateur_impots.hpp"
 #include "outils/generateur_simulation.hpp"
 
 namespace kelvo {
@@ -118,6 +120,7 @@ class Tresorier {
   std::vector<Employe> employes_;
   std::int64_t cotisations_ = 0;  // withheld and owed on pay, remitted the next month
   std::vector<PretEnCours> prets_;
+  std::optional<ImpotsGeneres> impots_;
   std::map<int, std::vector<std::string>> numerosDesPrets_;  // by local year
   int samedis_ = 0;
   int sequence_ = 0;  // minutes between the program's operations of one evening
@@ -149,10 +152,12 @@ void Tresorier::lireCommerce(const Activite& a) {
     return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(j, 0, jours_ - 1));
   };
   std::int64_t ventes = 0;
+  std::vector<std::int64_t> ventesDuJour(static_cast<std::size_t>(jours_));
   for (const VenteGeneree& v : a.ventes) {
     if (v.annulee) continue;
     commerce_[jourDe(v.ms)][rangDuMode(v.mode)] += v.paye;
     ventes += v.total;
+    ventesDuJour[jourDe(v.ms)] += v.total;
   }
   for (const PaiementGenere& e : a.encaissements)
     commerce_[jourDe(e.ms)][rangDuMode(e.mode)] += e.montant;
@@ -163,6 +168,13 @@ void Tresorier::lireCommerce(const Activite& a) {
     commerce_[jourDe(f.ms)][rangDuMode(f.mode)] -= f.montant;
   }
   recette_ = std::max(10'000.0, static_cast<double>(ventes) / jours_);
+  int annee, mois, jour;
+  jourDuNumero(premierJour_, annee, mois, jour);
+  impots_.emplace(texteDuJour(annee, mois, jour), part(1.5, 1'000));
+  for (int j = 0; j < jours_; ++j) {
+    jourDuNumero(premierJour_ + j, annee, mois, jour);
+    impots_->vendre(texteDuJour(annee, mois, jour), ventesDuJour[static_cast<std::size_t>(j)]);
+  }
 }
 
 void Tresorier::ouvrirComptes() {
@@ -202,6 +214,7 @@ void Tresorier::embaucher(std::size_t nombre) {
 
 Finances Tresorier::executer() {
   for (int j = 0; j < jours_; ++j) journee(j);
+  f_.obligations = impots_->obligations();
   return std::move(f_);
 }
 
@@ -211,6 +224,9 @@ void Tresorier::journee(int j) {
   sequence_ = 0;
   for (std::size_t k = 0; k < kNombreComptes; ++k) soldes_[k] += commerce_[j][k];
   chargesDuMois(j, mois, jour);
+  for (const ImpotDu& du : impots_->duJour(texteDuJour(annee, mois, jour))) {
+    ImpotsGeneres::remplir(ajouter(j, "impot", banque, du.montant, ""), du);
+  }
   if (j >= kJourDuPret && (j - kJourDuPret) % kJoursEntrePrets == 0) {
     emprunter(j, annee, mois, jour);
   }
@@ -241,12 +257,6 @@ void Tresorier::chargesDuMois(int j, int mois, int jour) {
     o.obligationId = "obligation-paie";
     o.periode = o.date.substr(0, 7);
     cotisations_ = 0;
-  }
-  if (mois == 3 && jour == 30) {
-    Operation& o = ajouter(j, "impot", banque, part(1.5, 1'000), "Patente");
-    o.categorie = "64";
-    o.obligationId = "obligation-patente";
-    o.periode = o.date.substr(0, 4);
   }
   if (mois == 4 && jour == 28) {
     Operation& o = ajouter(j, "impot", banque, part(2, 1'000), "Impôt minimum forfaitaire");
@@ -484,6 +494,7 @@ void ecrireFinances(Store& store, Finances& f, std::uint64_t graine, BilanBoutiq
   for (auto p = f.prets.rbegin(); p != f.prets.rend(); ++p)
     fiches.push_back(versFiche(versJson(*p)));
   if (!fiches.empty() && !store.remplacerCollection(cles::prets, fiches)) throw ErreurStockage();
+  if (!f.obligations.empty()) ecrireObligations(store, f.obligations);
 }
 
 }  // namespace kelvo
