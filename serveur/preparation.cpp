@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analyse/analyses.hpp"
 #include "core/store.hpp"
 #include "finances/livres.hpp"
 #include "stock/inventaire.hpp"
@@ -21,6 +22,9 @@ void preparerTablesDerivees(const Store& store, const ProgressionPreparation& pr
                                           &tablePaiementsFournisseurs(), &tableDocuments(),
                                           &tableMouvements(),    &tableInventaires()};
   for (const TableDerivee& t : tablesLivres()) tables.push_back(&t);
+  // The sales' table of the analyses before the costs': a rebuild of the costs adjusts it.
+  tables.push_back(&tableAnalysesVentes());
+  tables.push_back(&tableAnalysesCouts());
   for (const TableDerivee* t : tables) {
     Progression suivi;
     if (progression) {
