@@ -180,7 +180,8 @@ Bareme baremeSaisi(const Bareme& actuel, const json& saisie) {
     b.plafondCnss = arrondirMontant(*plafond);
   }
   if (const auto jours = nombreSaisi(saisie, "joursOuvres")) {
-    if (!std::isfinite(*jours) || *jours > 31) {
+    // A field emptied to 0 counts as one day; a negative number is no typing.
+    if (!(*jours >= 0 && *jours <= 31)) {
       throw ErreurMetier("Le nombre de jours de travail par mois doit être compris entre 1 et 31.");
     }
     b.joursOuvres = std::max<std::int64_t>(1, arrondirMontant(*jours));

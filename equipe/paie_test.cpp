@@ -367,6 +367,8 @@ TEST_F(BaremeStocke, RefuseUnBaremeFauxSansRienEcrire) {
       {"/plafondCnss", 2e12, "Le plafond des cotisations ne peut dépasser 1 000 000 000 000."},
       {"/joursOuvres", 32,
        "Le nombre de jours de travail par mois doit être compris entre 1 et 31."},
+      {"/joursOuvres", -1,
+       "Le nombre de jours de travail par mois doit être compris entre 1 et 31."},
       {"/joursOuvres", "vingt",
        "Le nombre de jours de travail par mois doit être compris entre 1 et 31."},
       {"/tranchesImpot/2/taux", 101,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 #include "core/bornes.hpp"
@@ -310,7 +311,16 @@ std::int64_t estimerImpot(const Obligation& o, std::int64_t ventes, std::int64_t
   return 0;
 }
 
-std::int64_t salairesAReverser(const Store&, std::string_view) { return 0; }
+namespace {
+std::atomic<SourceSalairesAReverser> sourceSalaires{nullptr};
+}  // namespace
+
+void brancherSalairesAReverser(SourceSalairesAReverser source) { sourceSalaires.store(source); }
+
+std::int64_t salairesAReverser(const Store& store, std::string_view mois) {
+  const SourceSalairesAReverser source = sourceSalaires.load();
+  return source ? source(store, mois) : 0;
+}
 
 std::int64_t estimationDeLaPeriode(const Store& store, const Obligation& o, const PeriodeFiscale& p,
                                    const std::set<std::string>& surBenefice) {

@@ -125,9 +125,13 @@ std::vector<PeriodeFiscale> periodesDuCalendrier(const Obligation& obligation,
 // fixe: the fixed amount; chiffre-affaires: taux % of the sales; benefice: taux % of the profit,
 // nothing on a loss; rounded to the franc.
 std::int64_t estimerImpot(const Obligation& obligation, std::int64_t ventes, std::int64_t benefice);
-// What the payroll of the month (YYYY-MM) leaves to remit to the social and tax offices: the
-// payroll module does not feed it yet, so it is 0.
+// What the payroll of the month (YYYY-MM) leaves to remit to the social and tax offices, as the
+// payroll reports it; 0 while no payroll is plugged in.
 std::int64_t salairesAReverser(const Store& store, std::string_view mois);
+// The payroll sits above the books, which cannot include it: it hands in the function that
+// gives a month's remittance when its routes are registered, once, before any request.
+using SourceSalairesAReverser = std::int64_t (*)(const Store& store, std::string_view mois);
+void brancherSalairesAReverser(SourceSalairesAReverser source);
 // The estimate of one period: for the payroll remittance, what the payroll of the month of
 // `debut` leaves to remit; otherwise estimerImpot over the period's sales and its profit before
 // profit tax (surBenefice says which payments are profit tax).

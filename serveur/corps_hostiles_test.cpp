@@ -35,6 +35,7 @@ struct Graine {
   std::string venteCredit, venteComptant, achatComptant, devis, commande, operation, inventaire;
   std::string vendeur, sauvegarde;
   std::string pret;              // a loan whose money was not received, nothing paid
+  std::string employe, bulletin;  // a monthly employee and its paid payslip of 2023-11
   std::int64_t prixArticle = 0;  // the catalogue price of `article`
   // A flow of the bank account no link holds, and a link of another one.
   std::string operationBanque, lien;
@@ -502,6 +503,44 @@ std::vector<Cas> tableDesCas(const Graine& g) {
         {"argentRecu", true}},
        {{"/preteur", Sorte::nom}, {"/premiereEcheance", Sorte::autre}, {"/methode", Sorte::choix}}},
       {"payerEcheance", "", {{"pretId", g.pret}}},
+      {"enregistrerBareme",
+       "",
+       {{"bareme",
+         {{"cnssSalarie", 5.25},
+          {"cnssEmployeur", 16.4},
+          {"plafondCnss", 500000},
+          {"joursOuvres", 26},
+          {"tranchesImpot",
+           {{{"jusqua", 300000}, {"taux", 1}},
+            {{"jusqua", 3000000}, {"taux", 20}},
+            {{"jusqua", nullptr}, {"taux", 35}}}}}}},
+       {},
+       {},
+       {{"tranches ajoutées", {{"bareme", {{"tranchesImpot", json::array()}}}}},
+        {"dernière tranche bornée",
+         {{"bareme",
+           {{"tranchesImpot",
+             {{{"jusqua", 300000}, {"taux", 1}},
+              {{"jusqua", 3000000}, {"taux", 20}},
+              {{"jusqua", 9000000}, {"taux", 35}}}}}}}},
+        {"bornes décroissantes",
+         {{"bareme",
+           {{"tranchesImpot",
+             {{{"jusqua", 300000}, {"taux", 1}},
+              {{"jusqua", 200000}, {"taux", 20}},
+              {{"jusqua", nullptr}, {"taux", 35}}}}}}}}}},
+      {"payerSalaire",
+       "",
+       {{"employeId", g.employe},
+        {"mois", "2023-10"},
+        {"primes", 0},
+        {"retenirAbsences", false},
+        {"compteId", "caisse"}},
+       {{"/mois", Sorte::autre}},
+       {},
+       {{"le mois déjà payé",
+         {{"employeId", g.employe}, {"mois", "2023-11"}, {"compteId", "caisse"}}}}},
+      {"annulerBulletin", "", {{"id", g.bulletin}, {"motif", "Doublon"}}},
       {"enregistrerObligations",
        "",
        {{"obligations",
@@ -827,6 +866,20 @@ class CorpsHostilesTest : public ::testing::Test {
                                                      {"identifiant", "ali"},
                                                      {"role", "Vendeur"}}}})["utilisateur"]
                      .value("id", "");
+    // An employee as the staff register stores one, paid for 2023-11; its scale has three
+    // bands, which the scale's body keeps.
+    ASSERT_TRUE(store_->insererEnTete(
+        cles::employes, {Fiche{"emp-graine", R"({"id":"emp-graine","code":"EMP-0001","nom":"Awa",)"
+                                             R"("typePaie":"mensuel","montantBase":60000,)"
+                                             R"("actif":true})"}}));
+    ASSERT_TRUE(store_->ecrireTexte(cles::bareme,
+                                    R"({"tranchesImpot":[{"jusqua":300000,"taux":1},)"
+                                    R"({"jusqua":3000000,"taux":20},{"jusqua":null,"taux":35}]})"));
+    g_.employe = "emp-graine";
+    g_.bulletin =
+        ecrire("payerSalaire",
+               {{"employeId", g_.employe}, {"mois", "2023-11"}, {"compteId", "caisse"}})["bulletin"]
+            .value("id", "");
     // Every screen once, so that the tables their reads build exist before the first snapshot.
     for (const auto& [ecran, route] : routesDeLApplication().ecrans) lire(ecran);
     const Reponse sauvegarde = poster("/api/documents/sauvegarde", R"({"motif":"manuelle"})");

@@ -5,6 +5,7 @@
 #include "acces/preferences.hpp"
 #include "acces/utilisateurs.hpp"
 #include "analyse/rapports.hpp"
+#include "equipe/ecran_paie.hpp"
 #include "finances/ecran_banque.hpp"
 #include "finances/ecran_comptabilite.hpp"
 #include "finances/ecran_etats.hpp"
@@ -46,6 +47,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesComptabilite(routes);
   enregistrerRoutesRapprochement(routes);
   enregistrerRoutesEtats(routes);
+  enregistrerRoutesPaie(routes);
   enregistrerRoutesTableauDeBord(routes);
   enregistrerRoutesRapports(routes);
   return routes;
