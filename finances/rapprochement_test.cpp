@@ -12,6 +12,7 @@
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
+#include "finances/test_boutique.hpp"
 
 namespace kelvo {
 namespace {
@@ -482,6 +483,39 @@ TEST_F(RapprochementTest, CountOfFlowsNotYetReconciled) {
   EXPECT_EQ(fluxNonRapproches(*store_, comptes, "caisse"), 2u);
 }
 
+TEST_F(RapprochementTest, ALinkWhoseFlowMovedToAnotherAccountCountsNoMore) {
+  // A sale paid "Banque" lands on the first active bank account: once that account is put
+  // aside, the sale's flow belongs to the next one and the old link holds nothing there.
+  const Compte deuxieme = enregistrerCompte(
+      *store_, {{"nom", "Banque 2"}, {"type", "banque"}, {"soldeOuverture", 0}, {"actif", true}});
+  enregistrerEnTete(*store_, cles::ventes,
+                    {json{{"id", "v1"},
+                          {"numero", "REC-2026-000001"},
+                          {"date", "2026-03-05T10:00:00.000Z"},
+                          {"mode", "Banque"},
+                          {"lignes", json::array()},
+                          {"total", 5000},
+                          {"paye", 5000},
+                          {"annulee", false}}});
+  operation("depense", "banque", "2026-03-06", 100);
+  valider("banque", json::array({lien("vente:v1", "2026-03-05", 5000, "Vente")}));
+  auto comptes = lireComptes(*store_);
+  EXPECT_EQ(fluxNonRapproches(*store_, comptes, "banque"), 1u);
+  EXPECT_EQ(fluxNonRapproches(*store_, comptes, deuxieme.id), 0u);
+
+  enregistrerCompte(*store_, {{"id", "banque"},
+                              {"nom", "Banque"},
+                              {"type", "banque"},
+                              {"soldeOuverture", 0},
+                              {"actif", false}});
+  comptes = lireComptes(*store_);
+  for (const std::string& compte : {std::string("banque"), deuxieme.id}) {
+    EXPECT_EQ(fluxNonRapproches(*store_, comptes, compte), nonRapprochesAttendus(compte)) << compte;
+  }
+  EXPECT_EQ(fluxNonRapproches(*store_, comptes, "banque"), 1u);
+  EXPECT_EQ(fluxNonRapproches(*store_, comptes, deuxieme.id), 1u);
+}
+
 TEST_F(RapprochementTest, RecordingAnUnmatchedLine) {
   const struct {
     json ligne;
@@ -560,6 +594,52 @@ TEST_F(RapprochementTest, FlowsAtTheToleranceOnBothSidesAreRead) {
   EXPECT_TRUE(vide.propositions.empty());
   EXPECT_EQ(refus([&] { calculerRapprochement(*store_, "caisse", kReleve); }),
             "Compte introuvable.");
+}
+
+// The count read from the books' tables agrees with the whole history in random shops: half
+// the flows of every account linked, then more sales, payments, cancellations and account edits
+// (which move the flows of a payment mode to another account) after the links were made.
+TEST(RapprochementBoutique, CountAgreesWithTheWholeHistory) {
+  for (const std::uint64_t graine : {3u, 11u, 29u}) {
+    Boutique b(graine);
+    const std::vector<Evenement> evenements = tirerEvenements(graine);
+    const std::size_t moitie = evenements.size() / 2;
+    for (std::size_t i = 0; i < moitie; ++i) b.appliquer(evenements[i]);
+    const auto verifier = [&](const char* etape) {
+      const std::vector<Compte> comptes = lireComptes(b.store());
+      const auto tous = fluxEnregistres(b.store());
+      for (const Compte& c : comptes) {
+        std::unordered_set<std::string> lies;
+        for (const Rapprochement& r : liensDuCompte(b.store(), c.id)) lies.insert(r.fluxId);
+        const auto attendus =
+            static_cast<std::size_t>(std::count_if(tous->begin(), tous->end(), [&](const Flux& f) {
+              return f.compteId == c.id && !lies.contains(f.id);
+            }));
+        EXPECT_EQ(fluxNonRapproches(b.store(), comptes, c.id), attendus)
+            << "graine " << graine << ", " << etape << ", compte " << c.id;
+      }
+    };
+    const auto tous = fluxEnregistres(b.store());
+    std::size_t lies = 0;
+    for (const Compte& c : comptesRapprochables(lireComptes(b.store()))) {
+      json liens = json::array();
+      std::size_t k = 0;
+      for (const Flux& f : *tous) {
+        if (f.compteId != c.id || k++ % 2 != 0) continue;
+        liens.push_back({{"fluxId", f.id},
+                         {"date", f.date.substr(0, 10)},
+                         {"libelle", "ligne " + std::to_string(k)},
+                         {"montant", f.montant}});
+      }
+      if (liens.empty()) continue;
+      lies += validerRapprochements(b.store(), b.horloge(), {{"compteId", c.id}, {"liens", liens}})
+                  .size();
+    }
+    EXPECT_GT(lies, 0u) << "graine " << graine;
+    verifier("après les liens");
+    for (std::size_t i = moitie; i < evenements.size(); ++i) b.appliquer(evenements[i]);
+    verifier("après la suite de l'histoire");
+  }
 }
 
 }  // namespace
