@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "analyse/analyses.hpp"
 #include "analyse/previsions.hpp"
 #include "core/cles.hpp"
 #include "core/dates.hpp"
@@ -98,6 +99,30 @@ void articlesAPerte(const Store& store, Conseils& sortie) {
   }
 }
 
+// The margins of the last three months and this one, per article of the catalogue that sold and
+// cost something: the list rules 2 and 13 read, largest margin first.
+std::vector<MargeArticle> margesRetenues(const Store& store, const Chiffres& c) {
+  std::vector<MargeArticle> retenues;
+  for (MargeArticle& m : margesParArticle(store, c.bornes.m3, c.bornes.suivant)) {
+    if (m.cle != kCleSansDetail && m.ventes > 0 && m.cout > 0) retenues.push_back(std::move(m));
+  }
+  return retenues;
+}
+
+// 2. The first three of them whose margin is under 10 %.
+void margesFaibles(const std::vector<MargeArticle>& marges, Conseils& sortie) {
+  int vus = 0;
+  for (const MargeArticle& m : marges) {
+    if (vus == 3) break;
+    if (!(m.taux >= 0 && m.taux < 0.1)) continue;
+    ++vus;
+    sortie.ajouter("marge-" + m.cle, kNiveauAttention, "catalogue", "Marge faible",
+                   "{article} : marge de {taux} % sur les 3 derniers mois. Vérifiez le prix de "
+                   "vente ou cherchez un fournisseur moins cher.",
+                   {{"article", m.libelle}, {"taux", pourcent(m.taux)}});
+  }
+}
+
 // 3. Much of this month's sales still owed by the clients.
 void creditsClients(const Store& store, std::int64_t maintenantMs, const Chiffres& c,
                     Conseils& sortie) {
@@ -147,6 +172,22 @@ void clientsQuiPesent(const Store& store, const Chiffres& c, Conseils& sortie) {
                    "s'arrête, l'activité en souffrira : cherchez d'autres clients.",
                    {{"client", client ? client->nom : p.clientId}, {"part", pourcent(part)}});
   }
+}
+
+// 5. Stocked articles that have not sold for 60 days, and the money they hold at average cost.
+void stockQuiDort(const Store& store, std::int64_t maintenantMs, Conseils& sortie) {
+  const std::vector<ArticleDormant> dormants = stockDormant(store, maintenantMs);
+  if (dormants.empty()) return;
+  std::vector<std::string> ids;
+  for (const ArticleDormant& d : dormants) ids.push_back(d.article.id);
+  const EtatsStock etats = etatsStock(store, ids);
+  double valeur = 0;
+  for (const ArticleDormant& d : dormants) valeur += d.quantite * coutMoyen(etats, d.article.id);
+  sortie.ajouter("dormants", kNiveauAttention, "stocks", "Stock qui ne se vend pas",
+                 "{nombre} article(s) ne se sont pas vendus depuis 60 jours : {valeur} d'argent "
+                 "immobilisé. Pensez à une promotion ou arrêtez de les racheter.",
+                 {{"nombre", static_cast<std::int64_t>(dormants.size())},
+                  {"valeur", arrondirMontant(valeur)}});
 }
 
 // 6 and 7. Last month's sales against the month before.
@@ -238,6 +279,31 @@ void comptageCaisse(const Store& store, const Chiffres& c, Conseils& sortie) {
                  "de repérer vite les erreurs et les pertes.");
 }
 
+// 13. Among the five best margins, the articles still in the catalogue with nothing on hand.
+void bonsArticlesEnRupture(const Store& store, const std::vector<MargeArticle>& marges,
+                           Conseils& sortie) {
+  const std::size_t n = std::min<std::size_t>(5, marges.size());
+  if (n == 0) return;
+  const auto articles = lireArticles(store);
+  std::vector<const Article*> trouves;
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto a = std::find_if(articles->begin(), articles->end(),
+                                [&](const Article& x) { return x.id == marges[i].cle; });
+    trouves.push_back(a == articles->end() ? nullptr : &*a);
+    if (a != articles->end()) ids.push_back(a->id);
+  }
+  const EtatsStock etats = etatsStock(store, ids);
+  for (const Article* a : trouves) {
+    if (!a || stockDisponible(etats, a->id) > 0) continue;
+    sortie.ajouter("rupture-" + a->id, kNiveauAttention, "fournisseurs",
+                   "Un bon article est en rupture",
+                   "{article} fait partie de vos articles les plus rentables mais il n'y en a plus "
+                   "en stock.",
+                   {{"article", a->nom}});
+  }
+}
+
 }  // namespace
 
 BornesMois bornesMois(std::int64_t maintenantMs) {
@@ -252,16 +318,20 @@ std::vector<Conseil> conseils(const Store& store, std::int64_t maintenantMs) {
   c.p0 = beneficeEnregistre(store, c.bornes.m0, c.bornes.suivant, impots);
   c.p1 = beneficeEnregistre(store, c.bornes.m1, c.bornes.m0, impots);
   c.p2 = beneficeEnregistre(store, c.bornes.m2, c.bornes.m1, impots);
+  const std::vector<MargeArticle> marges = margesRetenues(store, c);
   Conseils sortie;
   articlesAPerte(store, sortie);
+  margesFaibles(marges, sortie);
   creditsClients(store, maintenantMs, c, sortie);
   clientsQuiPesent(store, c, sortie);
+  stockQuiDort(store, maintenantMs, sortie);
   tendanceDesVentes(c, sortie);
   retraits(store, c, sortie);
   pertesEtDepenses(c, sortie);
   depensesEnHausse(c, sortie);
   tresorerie(store, c, sortie);
   comptageCaisse(store, c, sortie);
+  bonsArticlesEnRupture(store, marges, sortie);
   return std::move(sortie).trier();
 }
 

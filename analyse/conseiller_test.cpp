@@ -63,6 +63,36 @@ class ConseillerTest : public ::testing::Test {
     if (std::string_view(type) == "ecart-caisse") o.sens = -1;
     return enregistrerOperation(*store, horloge, o);
   }
+  // A stocked article with an opening stock at that cost, dated `quand`.
+  Article stocke(const char* nom, std::int64_t prix, double cout, double quantite,
+                 const std::string& quand) {
+    const Article a = enregistrerArticle(*store, horloge, {{"nom", nom}, {"prixVente", prix}});
+    Mouvement m;
+    m.date = quand;
+    m.articleId = a.id;
+    m.magasinId = std::string(kMagasinPrincipal);
+    m.quantite = quantite;
+    m.type = "initial";
+    m.coutUnitaire = cout;
+    enregistrerMouvements(*store, horloge, {m});
+    return a;
+  }
+  // A cash sale of one unit of a catalogue article at its price.
+  void vendreArticle(const Article& a, const std::string& quand) {
+    SaisieVente v;
+    v.date = quand;
+    LigneVente ligne;
+    ligne.articleId = a.id;
+    ligne.libelle = a.nom;
+    ligne.prixUnitaire = static_cast<double>(a.prixVente);
+    v.lignes.push_back(ligne);
+    v.total = a.prixVente;
+    v.paye = a.prixVente;
+    v.mode = std::string(kModeEspeces);
+    v.magasinId = std::string(kMagasinPrincipal);
+    v.vendeur = "Test";
+    enregistrerVente(*store, horloge, v);
+  }
   std::string client(const char* nom) {
     return enregistrerClient(*store, horloge, {{"nom", nom}}).id;
   }
@@ -281,6 +311,63 @@ TEST_F(ConseillerTest, CreditAboveThirtyPercentOfThisMonthsSales) {
     }
     store.reset();
   }
+}
+
+TEST_F(ConseillerTest, LowMarginsAreTheFirstThreeUnderTenPercentAndGoodArticlesOutOfStock) {
+  const std::string jour = date(2026, 3, 1);
+  struct Cas {
+    const char* nom;
+    std::int64_t prix;
+    double cout, stock;
+    std::optional<std::int64_t> taux;  // the low margin advice, when given
+    bool rupture;
+  };
+  // Margins of one unit each: B 100, C 100, A 50, F 20, G 10, D −100.
+  const std::vector<Cas> cas{
+      {"A", 1'050, 1'000, 10, 5, false},         {"B", 1'100, 1'000, 10, 9, false},
+      {"C", 1'000, 900, 1, std::nullopt, true},  // exactly 10 %: not low; none left
+      {"F", 1'020, 1'000, 10, 2, false},         {"G", 1'010, 1'000, 10, std::nullopt, false},
+      {"D", 900, 1'000, 1, std::nullopt, false},  // sold at a loss; sixth, so no shortage
+  };
+  std::vector<std::string> ids;
+  for (const Cas& c : cas) {
+    const Article a = stocke(c.nom, c.prix, c.cout, c.stock, date(2026, 2, 1));
+    vendreArticle(a, jour);
+    ids.push_back(a.id);
+  }
+  std::vector<std::string> marges;
+  for (const Conseil& c : liste()) {
+    if (c.id.starts_with("marge-")) marges.push_back(c.id);
+  }
+  EXPECT_EQ(marges,
+            (std::vector<std::string>{"marge-" + ids[1], "marge-" + ids[0], "marge-" + ids[3]}));
+  for (std::size_t i = 0; i < cas.size(); ++i) {
+    const auto marge = conseil("marge-" + ids[i]);
+    ASSERT_EQ(marge.has_value(), cas[i].taux.has_value()) << cas[i].nom;
+    if (marge) {
+      EXPECT_EQ(marge->valeurs["taux"], *cas[i].taux) << cas[i].nom;
+      EXPECT_EQ(marge->valeurs["article"], cas[i].nom);
+      EXPECT_EQ(marge->niveau, "attention");
+    }
+    const auto rupture = conseil("rupture-" + ids[i]);
+    EXPECT_EQ(rupture.has_value(), cas[i].rupture) << cas[i].nom;
+    if (rupture) EXPECT_EQ(rupture->module, "fournisseurs");
+  }
+}
+
+TEST_F(ConseillerTest, StockUnsoldForSixtyDaysWithTheMoneyItHolds) {
+  stocke("Jamais vendu", 500, 250, 4, date(2025, 12, 1));
+  const Article vendu = stocke("Vendu récemment", 500, 100, 2, date(2025, 12, 1));
+  vendreArticle(vendu, date(2026, 2, 20));
+  const Article vide = stocke("Plus en stock", 500, 100, 1, date(2025, 12, 1));
+  vendreArticle(vide, date(2025, 12, 5));
+  stocke("Arrivé récemment", 500, 100, 3, date(2026, 3, 1));
+  const auto trouve = conseil("dormants");
+  ASSERT_TRUE(trouve.has_value());
+  EXPECT_EQ(trouve->niveau, "attention");
+  EXPECT_EQ(trouve->module, "stocks");
+  EXPECT_EQ(trouve->valeurs["nombre"], 1);
+  EXPECT_EQ(trouve->valeurs["valeur"], 1'000);
 }
 
 TEST_F(ConseillerTest, TheCashWarningFollowsTheInstalmentsButNotTheEvents) {
