@@ -17,9 +17,9 @@ interface Proprietes {
   enregistrer(): void;
 }
 
-function ChoixListe(props: { libelle: string; choix: Choix[]; valeur: string; choisir(v: string): void }) {
+function ChoixListe(props: { libelle: string; decrit: string; choix: Choix[]; valeur: string; choisir(v: string): void }) {
   return (
-    <select aria-label={t(props.libelle)} value={props.valeur} onChange={(e) => props.choisir(e.currentTarget.value)}>
+    <select aria-label={t(props.libelle)} aria-describedby={props.decrit} value={props.valeur} onChange={(e) => props.choisir(e.currentTarget.value)}>
       {props.choix.map((c) => (
         <option key={c.valeur} value={c.valeur}>
           {t(c.libelle)}
@@ -30,22 +30,24 @@ function ChoixListe(props: { libelle: string; choix: Choix[]; valeur: string; ch
 }
 
 function Ligne({ o, frequences, bases, changer }: { o: ObligationSaisie; frequences: Choix[]; bases: Choix[]; changer(m: Partial<ObligationSaisie>): void }) {
+  // Every field of the row is described by the tax's name, which its own label does not say.
+  const decrit = `nom-impot-${o.id}`;
   return (
     <tr data-testid={`obligation-${o.id}`}>
       <td class="caseImpot">
-        <input type="checkbox" aria-label={t('Concerné')} checked={o.actif} onChange={(e) => changer({ actif: e.currentTarget.checked })} />
+        <input type="checkbox" aria-label={t('Concerné')} aria-describedby={decrit} checked={o.actif} onChange={(e) => changer({ actif: e.currentTarget.checked })} />
       </td>
       <td class="nomImpot">
-        <strong>{t(o.nom)}</strong>
+        <strong id={decrit}>{t(o.nom)}</strong>
         <small>{t(o.note)}</small>
       </td>
       <td>
-        <ChoixListe libelle="Fréquence" choix={frequences} valeur={o.frequence} choisir={(frequence) => changer({ frequence })} />
+        <ChoixListe libelle="Fréquence" decrit={decrit} choix={frequences} valeur={o.frequence} choisir={(frequence) => changer({ frequence })} />
       </td>
       <td class="jourImpot">
-        <input type="number" min="1" max="31" step="1" aria-label={t('Jour limite')} value={o.jour} onInput={(e) => changer({ jour: e.currentTarget.value })} />
+        <input type="number" min="1" max="31" step="1" aria-label={t('Jour limite')} aria-describedby={decrit} value={o.jour} onInput={(e) => changer({ jour: e.currentTarget.value })} />
         {o.frequence === 'annuelle' && (
-          <select aria-label={t('Mois')} value={o.moisAnnuel} onChange={(e) => changer({ moisAnnuel: e.currentTarget.value })}>
+          <select aria-label={t('Mois')} aria-describedby={decrit} value={o.moisAnnuel} onChange={(e) => changer({ moisAnnuel: e.currentTarget.value })}>
             {MOIS_COURTS.map((m, i) => (
               <option key={m} value={String(i + 1)}>
                 {t(m)}
@@ -55,14 +57,14 @@ function Ligne({ o, frequences, bases, changer }: { o: ObligationSaisie; frequen
         )}
       </td>
       <td>
-        <ChoixListe libelle="Calcul" choix={bases} valeur={o.base} choisir={(base) => changer({ base })} />
+        <ChoixListe libelle="Calcul" decrit={decrit} choix={bases} valeur={o.base} choisir={(base) => changer({ base })} />
       </td>
       <td class="tauxImpot">
         {o.base === 'fixe' ? (
-          <input type="number" min="0" step="1" aria-label={t('Montant fixe')} value={o.montantFixe} onInput={(e) => changer({ montantFixe: e.currentTarget.value })} />
+          <input type="number" min="0" step="1" aria-label={t('Montant fixe')} aria-describedby={decrit} value={o.montantFixe} onInput={(e) => changer({ montantFixe: e.currentTarget.value })} />
         ) : (
           <span class="champTaux">
-            <input type="number" min="0" max="100" step="0.01" aria-label={t('Taux (%)')} value={o.taux} onInput={(e) => changer({ taux: e.currentTarget.value })} />
+            <input type="number" min="0" max="100" step="0.01" aria-label={t('Taux (%)')} aria-describedby={decrit} value={o.taux} onInput={(e) => changer({ taux: e.currentTarget.value })} />
             <span aria-hidden="true"> %</span>
           </span>
         )}
