@@ -16,11 +16,13 @@ import { VentesAchats } from './ventes-achats/ventes-achats';
 import { Rapports } from './rapports/rapports';
 import { Syscohada } from './syscohada/syscohada';
 import { Finances } from './finances/finances';
+import { Paie } from './paie/paie';
 import { Impots } from './impots/impots';
 import { Banque } from './banque/banque';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   finances: Finances,
+  paie: Paie,
   impots: Impots,
   banque: Banque,
   rapports: Rapports,
