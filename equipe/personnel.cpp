@@ -103,15 +103,6 @@ bool estTypePaie(std::string_view type) {
   return type == kPaieMensuelle || type == kPaieJournaliere || type == kPaieALaTache;
 }
 
-// 1970-01-01, day 0, was a Thursday: Sunday is three days later.
-bool estDimanche(std::int64_t numeroDuJour) { return ((numeroDuJour % 7) + 7) % 7 == 3; }
-
-int joursDuMois(int annee, int mois) {
-  const int suivantA = mois == 12 ? annee + 1 : annee;
-  const int suivantM = mois == 12 ? 1 : mois + 1;
-  return static_cast<int>(numeroDeJour(suivantA, suivantM, 1) - numeroDeJour(annee, mois, 1));
-}
-
 // A key of the attendance object as a JSON string: written as it is unless it holds a
 // character JSON escapes (the ids are UUIDs; a hand-made one may hold anything).
 void ajouterCle(std::string& texte, std::string_view cle) {
@@ -225,6 +216,8 @@ Employe enregistrerEmploye(Store& store, const Horloge& horloge, const json& fic
   const std::string id = referenceSaisie(entree, "id", "Employé introuvable.");
   const auto employes = lireEmployes(store);
   const Employe* ancien = employeParId(*employes, id);
+  // A form that edits an employee nobody has any more saves nothing rather than a new one.
+  if (!id.empty() && !ancien) throw ErreurMetier("Employé introuvable.");
   Employe e = ancien ? *ancien : Employe{};
   e.nom = nom;
   e.montantBase = arrondirMontant(*montant);
@@ -302,6 +295,32 @@ std::map<int, std::string> presencesDuMois(const Presences& presences, std::stri
   return jours;
 }
 
+std::vector<JourDuMois> joursDuMois(std::string_view mois) {
+  std::vector<JourDuMois> jours;
+  int annee, numero;
+  if (!lireMois(mois, annee, numero)) return jours;
+  const std::int64_t premier = numeroDeJour(annee, numero, 1);
+  for (std::int64_t n = premier;; ++n) {
+    int a, m, j;
+    jourDuNumero(n, a, m, j);
+    if (m != numero) break;
+    // 1970-01-01, day 0, was a Thursday: Sunday is three days later.
+    jours.push_back({j, texteDuJour(a, m, j), ((n % 7) + 7) % 7 == 3});
+  }
+  return jours;
+}
+
+std::string_view marqueSuivante(std::string_view marque) {
+  if (marque.empty()) return kPresent;
+  if (marque == kPresent) return kAbsent;
+  if (marque == kAbsent) return kDemiJournee;
+  return {};
+}
+
+double joursTravailles(const ComptePresences& compte) {
+  return static_cast<double>(compte.presents) + static_cast<double>(compte.demis) / 2;
+}
+
 ComptePresences compterPresences(const Presences& presences, std::string_view employeId,
                                  std::string_view mois) {
   ComptePresences c;
@@ -318,17 +337,14 @@ std::vector<std::string> presencesARemplir(const std::vector<Employe>& employes,
                                            const Presences& presences, std::string_view mois,
                                            std::string_view aujourdhui) {
   std::vector<std::string> cles;
-  int annee, numero;
-  if (!lireMois(mois, annee, numero)) return cles;
-  const int dernier = joursDuMois(annee, numero);
+  const std::vector<JourDuMois> jours = joursDuMois(mois);
   for (const Employe& e : employes) {
     if (!e.actif) continue;
     const auto notes = presencesDuMois(presences, e.id, mois);
-    for (int j = 1; j <= dernier; ++j) {
-      const std::string jour = texteDuJour(annee, numero, j);
-      if (jour > aujourdhui) break;
-      if (estDimanche(numeroDeJour(annee, numero, j)) || notes.contains(j)) continue;
-      cles.push_back(clePresence(e.id, jour));
+    for (const JourDuMois& j : jours) {
+      if (j.date > aujourdhui) break;
+      if (j.dimanche || notes.contains(j.jour)) continue;
+      cles.push_back(clePresence(e.id, j.date));
     }
   }
   return cles;
@@ -415,8 +431,11 @@ Avance donnerAvance(Store& store, const Horloge& horloge, const json& fiche) {
   if (a.mode != kAvanceEnTotalite && a.mode != kAvanceParTranches) {
     throw ErreurMetier("Mode de remboursement inconnu.");
   }
+  // At once, no instalment is kept; one sent anyway must still be an amount.
   double tranche = 0;
-  if (a.mode == kAvanceParTranches) {
+  if (a.mode == kAvanceEnTotalite) {
+    verifierMontant(nombreSaisi(entree, "tranche").value_or(0), "La retenue à chaque paie");
+  } else {
     const std::optional<double> saisie = nombreSaisi(entree, "tranche");
     if (!saisie || !(*saisie > 0) || arrondirMontant(*saisie) < 1) {
       throw ErreurMetier("Indiquez le montant retenu à chaque paie.");

@@ -88,12 +88,10 @@ struct Tache {
   nlohmann::json autres;
 
   static constexpr auto membres() {
-    return std::tuple{membre("id", &Tache::id).indexe(),
-                      membre("employeId", &Tache::employeId).indexe(),
-                      membre("date", &Tache::date).indexe(),
-                      membre("quantite", &Tache::quantite),
-                      membre("note", &Tache::note),
-                      inconnus(&Tache::autres)};
+    return std::tuple{
+        membre("id", &Tache::id).indexe(),     membre("employeId", &Tache::employeId).indexe(),
+        membre("date", &Tache::date).indexe(), membre("quantite", &Tache::quantite),
+        membre("note", &Tache::note),          inconnus(&Tache::autres)};
   }
 };
 
@@ -171,6 +169,17 @@ const Employe* employeParId(const std::vector<Employe>& employes, std::string_vi
 void noterPresence(Store& store, std::string_view employeId, std::string_view jour,
                    std::string_view marque);
 
+struct JourDuMois {
+  int jour = 0;      // 1–31
+  std::string date;  // YYYY-MM-DD
+  bool dimanche = false;
+};
+// The calendar days of a month (YYYY-MM); none for a text that is not a month.
+std::vector<JourDuMois> joursDuMois(std::string_view mois);
+
+// The mark a click on a cell gives: not noted → present → absent → half day → not noted ("").
+std::string_view marqueSuivante(std::string_view marque);
+
 struct ComptePresences {
   std::int64_t presents = 0, absents = 0, demis = 0, saisis = 0;
   friend bool operator==(const ComptePresences&, const ComptePresences&) = default;
@@ -181,6 +190,9 @@ ComptePresences compterPresences(const Presences& presences, std::string_view em
 // The marks of one employee in a month, day of the month (1–31) → mark.
 std::map<int, std::string> presencesDuMois(const Presences& presences, std::string_view employeId,
                                            std::string_view mois);
+
+// The days noted in the grid's "Total" column: present days plus half the half days.
+double joursTravailles(const ComptePresences& compte);
 
 // The days the fill button marks present: for every active employee, every day of the month
 // that is not a Sunday, not after `aujourdhui` (YYYY-MM-DD) and not noted; keys as clePresence.

@@ -128,6 +128,7 @@ TEST_F(PersonnelTest, UnEmployeRefuseNEcritRien) {
       {{{"nom", "Issa"}, {"montantBase", 10}, {"actif", "oui"}},
        "Le choix « Travaille encore dans l'entreprise » doit être oui ou non."},
       {{{"nom", "Issa"}, {"montantBase", 10}, {"id", 3}}, "Employé introuvable."},
+      {{{"nom", "Issa"}, {"montantBase", 10}, {"id", "parti"}}, "Employé introuvable."},
   };
   for (const Cas& c : cas) {
     try {
@@ -425,6 +426,7 @@ TEST_F(PersonnelTest, UneAvanceRefuseeNEcritRien) {
       {avec({{"mode", "moitie"}}), "Mode de remboursement inconnu."},
       {avec({{"mode", "tranches"}}), "Indiquez le montant retenu à chaque paie."},
       {avec({{"mode", "tranches"}, {"tranche", 0}}), "Indiquez le montant retenu à chaque paie."},
+      {avec({{"tranche", -1}}), "La retenue à chaque paie doit être un nombre positif ou nul."},
       {avec({{"mode", "tranches"}, {"tranche", 2e12}}),
        "La retenue à chaque paie ne peut dépasser 1 000 000 000 000."},
       {avec({{"note", std::string(2001, 'n')}}), "La note ne peut dépasser 2000 caractères."},
