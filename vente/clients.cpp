@@ -306,11 +306,14 @@ CreancePerdue enregistrerCreancePerdue(Store& store, const Horloge& horloge,
 }
 
 std::vector<Encaissement> reglementsEtPertes(const Store& store) {
-  const auto paiements = lireEncaissements(store);
-  const auto pertes = lireCreancesPerdues(store);
-  std::vector<Encaissement> liste(paiements->begin(), paiements->end());
-  liste.reserve(liste.size() + pertes->size());
-  for (const CreancePerdue& p : *pertes) {
+  return reglementsEtPertes(*lireEncaissements(store), *lireCreancesPerdues(store));
+}
+
+std::vector<Encaissement> reglementsEtPertes(const std::vector<Encaissement>& paiements,
+                                             const std::vector<CreancePerdue>& pertes) {
+  std::vector<Encaissement> liste(paiements.begin(), paiements.end());
+  liste.reserve(liste.size() + pertes.size());
+  for (const CreancePerdue& p : pertes) {
     Encaissement e;
     e.id = p.id;
     e.numero = p.numero;

@@ -147,6 +147,9 @@ CreancePerdue enregistrerCreancePerdue(Store& store, const Horloge& horloge,
 // Every client payment in stored order, then one pseudo-payment per write-off (its id, numero,
 // date, clientId, montant, mode "Espèces", note = motif, annule false).
 std::vector<Encaissement> reglementsEtPertes(const Store& store);
+// The same over given payments and write-offs.
+std::vector<Encaissement> reglementsEtPertes(const std::vector<Encaissement>& paiements,
+                                             const std::vector<CreancePerdue>& pertes);
 // The balances of every client with an open credit sale or a payment, keyed by client id:
 // payments (not cancelled) settle the client's open sales (not cancelled, with a client,
 // total > paye) oldest first; echeance = the oldest open sale's echeance or 7 days after it;
