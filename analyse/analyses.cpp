@@ -286,8 +286,10 @@ void deriverVenteAnalysee(const Fiche& fiche, LignesDerivees& lignes) {
 void deriverCoutDeVente(const Fiche& fiche, LignesDerivees& lignes) {
   thread_local LecteurMouvements lecteur;
   Mouvement m;
-  if (!lecteur.lire(fiche.json, m) || m.type != "vente") return;
-  lignes.ajouter({m.reference, m.articleId, m.date, -m.quantite * m.coutUnitaire});
+  if (!lecteur.lire(fiche.json, m)) return;
+  const bool vente = m.type == "vente";
+  lignes.ajouter({m.reference, m.articleId, m.date, std::int64_t{vente ? 1 : 0},
+                  vente ? -m.quantite * m.coutUnitaire : 0.0});
 }
 
 // The summaries of a sale's lines of one month and article are summed again from its rows (in
@@ -414,30 +416,59 @@ WHERE genre = 0 GROUP BY mois, jourSemaine;
               "DELETE FROM analyses_couts_vente WHERE reference = " R                    \
               ".reference AND articleId = " R ".articleId AND lignes = 0;"
 
+// Each article's first movement and last sale, for the stock that no longer sells: kept on
+// insert, read again from the article's rows when one is removed.
+constexpr const char* kSchemaArticles = R"(
+CREATE INDEX IF NOT EXISTS analyses_couts_par_article ON analyses_couts(articleId, vente, date);
+CREATE TABLE IF NOT EXISTS analyses_articles(articleId TEXT PRIMARY KEY, lignes INTEGER NOT NULL,
+  premier TEXT, derniereVente TEXT) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS analyses_articles_ajout AFTER INSERT ON analyses_couts BEGIN
+  INSERT INTO analyses_articles(articleId, lignes, premier, derniereVente)
+  VALUES(NEW.articleId, 1, NEW.date, CASE WHEN NEW.vente = 1 THEN NEW.date END)
+  ON CONFLICT(articleId) DO UPDATE SET lignes = lignes + 1,
+    premier = min(premier, excluded.premier),
+    derniereVente = CASE WHEN excluded.derniereVente IS NULL THEN derniereVente
+                         WHEN derniereVente IS NULL THEN excluded.derniereVente
+                         ELSE max(derniereVente, excluded.derniereVente) END;
+END;
+CREATE TRIGGER IF NOT EXISTS analyses_articles_retrait AFTER DELETE ON analyses_couts BEGIN
+  UPDATE analyses_articles SET lignes = lignes - 1,
+    premier = (SELECT min(date) FROM analyses_couts WHERE articleId = OLD.articleId),
+    derniereVente = (SELECT max(date) FROM analyses_couts
+                     WHERE articleId = OLD.articleId AND vente = 1)
+  WHERE articleId = OLD.articleId;
+  DELETE FROM analyses_articles WHERE articleId = OLD.articleId AND lignes = 0;
+END;
+)";
+
 const std::string kSchemaCouts =
     "CREATE INDEX IF NOT EXISTS analyses_couts_par_vente "
-    "ON analyses_couts(reference, articleId, cout);"
-    "CREATE INDEX IF NOT EXISTS analyses_couts_par_article ON analyses_couts(articleId, date);"
+    "ON analyses_couts(reference, articleId, cout) WHERE vente = 1;"
     "CREATE TABLE IF NOT EXISTS analyses_couts_vente(reference TEXT NOT NULL, "
     "articleId TEXT NOT NULL, lignes INTEGER NOT NULL, cout REAL NOT NULL, "
     "arrondi INTEGER NOT NULL, PRIMARY KEY(reference, articleId)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS analyses_marges_mois(mois TEXT NOT NULL, articleId TEXT NOT NULL,"
     " lignes INTEGER NOT NULL, quantite REAL NOT NULL, ventes INTEGER NOT NULL,"
     " cout INTEGER NOT NULL, PRIMARY KEY(mois, articleId)) WITHOUT ROWID;"
-    "CREATE TRIGGER IF NOT EXISTS analyses_couts_ajout AFTER INSERT ON analyses_couts BEGIN " +
+    "CREATE TRIGGER IF NOT EXISTS analyses_couts_ajout AFTER INSERT ON analyses_couts "
+    "WHEN NEW.vente = 1 BEGIN " +
     std::string(KELVO_AJUSTER_MARGES("NEW", "-") KELVO_RESOMMER("NEW")
                     KELVO_AJUSTER_MARGES("NEW", "+")) +
     " END;"
-    "CREATE TRIGGER IF NOT EXISTS analyses_couts_retrait AFTER DELETE ON analyses_couts BEGIN " +
+    "CREATE TRIGGER IF NOT EXISTS analyses_couts_retrait AFTER DELETE ON analyses_couts "
+    "WHEN OLD.vente = 1 BEGIN " +
     std::string(KELVO_AJUSTER_MARGES("OLD", "-") KELVO_RESOMMER("OLD")
                     KELVO_AJUSTER_MARGES("OLD", "+")) +
-    " END;";
+    " END;" + kSchemaArticles;
 
 constexpr const char* kRemplirCouts =
     "INSERT INTO analyses_couts_vente(reference, articleId, lignes, cout, arrondi) "
-    "SELECT reference, articleId, count(*), total(cout), 0 FROM analyses_couts "
+    "SELECT reference, articleId, count(*), total(cout), 0 FROM analyses_couts WHERE vente = 1 "
     "GROUP BY reference, articleId;"
-    "UPDATE analyses_couts_vente SET arrondi = " KELVO_ARRONDI("cout");
+    "UPDATE analyses_couts_vente SET arrondi = " KELVO_ARRONDI("cout") ";"
+    "INSERT INTO analyses_articles(articleId, lignes, premier, derniereVente) "
+    "SELECT articleId, count(*), min(date), max(CASE WHEN vente = 1 THEN date END) "
+    "FROM analyses_couts GROUP BY articleId";
 
 TableDerivee construireTableVentes() {
   TableDerivee t;
@@ -458,10 +489,10 @@ TableDerivee construireTableCouts() {
   TableDerivee t;
   t.nom = kTableCouts;
   t.cle = std::string(cles::mouvements);
-  t.version = 1;
-  t.colonnes = {"reference TEXT", "articleId TEXT", "date TEXT", "cout REAL"};
+  t.version = 2;
+  t.colonnes = {"reference TEXT", "articleId TEXT", "date TEXT", "vente INTEGER", "cout REAL"};
   t.schema = kSchemaCouts;
-  t.resumes = {"analyses_couts_vente"};
+  t.resumes = {"analyses_couts_vente", "analyses_articles"};
   t.remplirResumes = kRemplirCouts;
   // A rebuild of the costs leaves the margins' costs of the sales' table behind: summed again.
   t.completer = [](SqlDeTransaction& sql, const ChangementDerive& c) {
@@ -661,23 +692,25 @@ std::vector<ArticleDormant> stockDormant(const Store& store, std::int64_t mainte
     ids.push_back(a.id);
   }
   const EtatsStock etats = etatsStock(store, ids);
+  struct Dates {
+    std::optional<std::string> derniereVente;
+    std::string premier;
+  };
+  std::unordered_map<std::string, Dates> dates;
+  store.lire("SELECT articleId, premier, derniereVente FROM analyses_articles", {},
+             [&](const LigneSql& l) {
+               Dates& d = dates[std::string(l.texte(0))];
+               if (!l.nulle(1)) d.premier = l.texte(1);
+               if (!l.nulle(2)) d.derniereVente = std::string(l.texte(2));
+             });
   const std::string coupure = coupureDormant(maintenantMs, jours);
   std::vector<ArticleDormant> dormants;
   for (const Article* a : suivis) {
     auto it = etats.find(a->id);
-    if (it == etats.end() || !(it->second.quantite > 0)) continue;
-    std::optional<std::string> derniere;
-    store.lire("SELECT max(date) FROM analyses_couts WHERE articleId = ?1", {a->id},
-               [&](const LigneSql& l) {
-                 if (!l.nulle(0)) derniere = std::string(l.texte(0));
-               });
-    std::string depuis;
-    store.lire("SELECT min(date) FROM stock_mouvements WHERE articleId = ?1", {a->id},
-               [&](const LigneSql& l) {
-                 if (!l.nulle(0)) depuis = std::string(l.texte(0));
-               });
-    if (estDormant(it->second.quantite, derniere, depuis, coupure)) {
-      dormants.push_back({*a, it->second.quantite, derniere, depuis});
+    auto d = dates.find(a->id);
+    if (it == etats.end() || d == dates.end()) continue;
+    if (estDormant(it->second.quantite, d->second.derniereVente, d->second.premier, coupure)) {
+      dormants.push_back({*a, it->second.quantite, d->second.derniereVente, d->second.premier});
     }
   }
   return dormants;

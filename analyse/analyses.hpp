@@ -14,8 +14,10 @@
 //   analyses_marges_mois(mois, articleId, lignes, quantite, ventes, cout)
 //   analyses_clients_mois(mois, clientId, nombre, ventes, credit)
 //   analyses_jours_mois(mois, jourSemaine, nombre, ventes)
-//   analyses_couts(rang, reference, articleId, date, cout)   one row per "vente" movement
-//   analyses_couts_vente(reference, articleId, lignes, cout, arrondi)
+//   analyses_couts(rang, reference, articleId, date, vente, cout)   one row per movement, the
+//                                         cost −quantite × coutUnitaire on "vente" movements
+//   analyses_couts_vente(reference, articleId, lignes, cout, arrondi)   per sale and article
+//   analyses_articles(articleId, lignes, premier, derniereVente)   per article
 #include <array>
 #include <cstdint>
 #include <optional>
