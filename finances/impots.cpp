@@ -424,4 +424,24 @@ std::vector<LigneCalendrier> calendrierFiscal(const Store& store,
   return lignes;
 }
 
+std::vector<RappelFiscal> rappelsFiscaux(const Store& store, std::string_view aujourdhui) {
+  constexpr std::int64_t kJoursAvantLEcheance = 7;
+  const std::vector<Obligation> obligations = lireObligations(store);
+  const std::set<std::string> surBenefice = obligationsSurBenefice(obligations);
+  std::vector<RappelFiscal> rappels;
+  for (const Obligation& o : obligations) {
+    if (!o.actif) continue;
+    const int mois = o.frequence == kFrequenceAnnuelle ? -24 : -6;
+    const std::map<std::string, Operation> paiements = paiementsDeLObligation(store, o.id);
+    for (PeriodeFiscale& p : periodesObligation(o, ajouterMois(aujourdhui, mois), aujourdhui)) {
+      if (p.fin > aujourdhui || !sAppliqueA(o, p) || paiements.contains(p.periode)) continue;
+      const bool passee = p.echeance < aujourdhui;
+      if (!passee && ecartJours(p.echeance, aujourdhui) > kJoursAvantLEcheance) continue;
+      const std::int64_t estimation = estimationDeLaPeriode(store, o, p, surBenefice);
+      rappels.push_back({std::move(p), o.nom, passee ? "urgent" : "attention", estimation});
+    }
+  }
+  return rappels;
+}
+
 }  // namespace kelvo

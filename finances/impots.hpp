@@ -173,4 +173,16 @@ std::vector<LigneCalendrier> calendrierFiscal(const Store& store,
                                               const std::vector<Obligation>& obligations,
                                               std::string_view aujourdhui);
 
+// A reminder of the alerts list: a period ended, owed and not paid whose deadline has passed
+// ("urgent") or comes within seven days ("attention"), with its estimate.
+struct RappelFiscal {
+  PeriodeFiscale periode;
+  std::string nom;
+  std::string niveau;  // "urgent" or "attention"
+  std::int64_t estimation = 0;
+};
+// The reminders of the ticked obligations on that day: the periods of the last 24 months for a
+// yearly obligation, of the last 6 otherwise, in list order then period order.
+std::vector<RappelFiscal> rappelsFiscaux(const Store& store, std::string_view aujourdhui);
+
 }  // namespace kelvo

@@ -521,5 +521,51 @@ TEST_F(ImpotsStoreTest, LeCalendrierEstTrieParDateLimite) {
                    }));
 }
 
+TEST_F(ImpotsStoreTest, LesRappelsDisentLesEcheancesPasseesEtProchesDesPeriodesNonPayees) {
+  enregistrerObligations(
+      *store, horloge,
+      json::array({{{"id", "tva"}, {"actif", true}, {"depuis", "2025-10-01"}},
+                   {{"id", "patente"}, {"actif", true}, {"depuis", ""}, {"montantFixe", 9'000}},
+                   {{"id", "is"}, {"actif", false}, {"depuis", "2020-01-01"}}}));
+  // The patente ticked on 20 May starts in April: nothing of it is owed yet; the profit tax is
+  // not ticked.
+  payerImpot(*store, horloge, lireObligations(*store)[0], "2026-02", 100, "caisse");
+  const auto rappels = [&](const char* jour) {
+    std::vector<std::string> r;
+    for (const RappelFiscal& x : rappelsFiscaux(*store, jour)) {
+      r.push_back(x.periode.obligationId + " " + x.periode.periode + " " + x.niveau);
+    }
+    return r;
+  };
+  struct Cas {
+    const char* jour;
+    std::vector<std::string> attendus;
+  };
+  const std::vector<Cas> cas = {
+      // Six months back: October is out, February paid, April due in 7 days, May running.
+      {"2026-05-08",
+       {"tva 2025-11 urgent", "tva 2025-12 urgent", "tva 2026-01 urgent", "tva 2026-03 urgent",
+        "tva 2026-04 attention"}},
+      // The 15th itself is not passed yet.
+      {"2026-05-15",
+       {"tva 2025-11 urgent", "tva 2025-12 urgent", "tva 2026-01 urgent", "tva 2026-03 urgent",
+        "tva 2026-04 attention"}},
+      {"2026-05-16",
+       {"tva 2025-11 urgent", "tva 2025-12 urgent", "tva 2026-01 urgent", "tva 2026-03 urgent",
+        "tva 2026-04 urgent"}},
+      // From June on, November is more than six months back.
+      {"2026-06-01",
+       {"tva 2025-12 urgent", "tva 2026-01 urgent", "tva 2026-03 urgent", "tva 2026-04 urgent"}},
+      // Eight days before the deadline of April: not yet.
+      {"2026-05-07",
+       {"tva 2025-11 urgent", "tva 2025-12 urgent", "tva 2026-01 urgent", "tva 2026-03 urgent"}},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(rappels(c.jour), c.attendus) << c.jour;
+  const std::vector<RappelFiscal> r = rappelsFiscaux(*store, "2026-05-08");
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].nom, parDefaut("tva").nom);
+  EXPECT_EQ(r[0].estimation, 0);
+}
+
 }  // namespace
 }  // namespace kelvo
