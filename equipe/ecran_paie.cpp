@@ -109,6 +109,9 @@ json lignesPaie(const Store& store, const EditionPaie& edition) {
     if (b.statut == kStatutPaye) payes.try_emplace(b.employeId, std::move(b));
   }
   const Traducteur t = traducteurDe(store);
+  // Read once for every row: the month's attendance and task work.
+  const auto presences = lirePresences(store);
+  const std::vector<Tache> taches = tachesDuMois(store, edition.mois);
   json lignes = json::array();
   for (const Employe& e : *employes) {
     if (const auto paye = payes.find(e.id); paye != payes.end()) {
@@ -119,7 +122,9 @@ json lignesPaie(const Store& store, const EditionPaie& edition) {
     // What the page types is only shown here; paying checks it again, strictly.
     const double primes = nombreDe(edition.primes, e.id.c_str());
     const bool retenir = booleenDe(edition.retenirAbsences, e.id.c_str());
-    const CalculPaie c = calculDuMois(store, e, edition.mois, primes, retenir, edition.bareme);
+    const CalculPaie c =
+        calculerBulletin(e, edition.mois, *presences, taches, primes, retenir,
+                         static_cast<double>(avanceProposee(store, e.id)), edition.bareme);
     lignes.push_back(ligneCalculee(e, c, retenir, t));
   }
   return lignes;

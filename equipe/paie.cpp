@@ -115,6 +115,8 @@ Bareme lireBareme(const Store& store) {
   // changes come from the country's default instead when the stored ones are unreadable.
   if (!(stocke.contains("pays") && stocke["pays"].is_string())) b.pays = defaut.pays;
   if (!(stocke.contains("source") && stocke["source"].is_string())) b.source = defaut.source;
+  // Without a single readable band no tax could be computed, nor the bands edited again.
+  if (b.tranchesImpot.empty()) b.tranchesImpot = defaut.tranchesImpot;
   return b;
 }
 

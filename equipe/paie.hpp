@@ -156,7 +156,8 @@ std::vector<Bulletin> bulletinsDuMois(const Store& store, std::string_view perio
 // completed with an accountant.
 Bareme baremeParDefaut(std::string_view codePays, std::string_view nomPays);
 // The stored object laid over the scale proposed for the chosen country: stored members win, a
-// missing one or one of another kind comes from the default. Never fails.
+// missing one or one of another kind comes from the default, and so do the bands when none is
+// readable. Never fails.
 Bareme lireBareme(const Store& store);
 // The scale the form describes (cnssSalarie, cnssEmployeur, plafondCnss, joursOuvres,
 // tranchesImpot), every member checked, over `actuel` whose texts it keeps: rates 0 to 100,

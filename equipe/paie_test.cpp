@@ -317,6 +317,12 @@ TEST_F(BaremeStocke, LObjetStockePasseSurLeDefaut) {
 
   ASSERT_TRUE(store->ecrireTexte(cles::bareme, "[1,2]"));
   EXPECT_EQ(lireBareme(*store).pays, "Cameroun");
+
+  // No band readable: the default bands, so that the tax and the form still work.
+  for (const char* bandes : {R"({"tranchesImpot":[]})", R"({"tranchesImpot":["x",3]})"}) {
+    ASSERT_TRUE(store->ecrireTexte(cles::bareme, bandes));
+    EXPECT_EQ(lireBareme(*store).tranchesImpot, tranchesParDefaut()) << bandes;
+  }
 }
 
 json saisieValide() {
