@@ -34,9 +34,12 @@ struct Graine {
   std::string magasin, depot, article, codeArticle, service, client, fournisseur, compte;
   std::string venteCredit, venteComptant, achatComptant, devis, commande, operation, inventaire;
   std::string vendeur, sauvegarde;
-  std::string pret;              // a loan whose money was not received, nothing paid
+  std::string entite;  // another business brought in from a backup of this one
+  std::string pret;    // a loan whose money was not received, nothing paid
+  // A monthly employee, one paid by the task and one task entry of the latter.
+  std::string salarie, tacheron, tache;
   std::string employe, bulletin;  // a monthly employee and its paid payslip of 2023-11
-  std::int64_t prixArticle = 0;  // the catalogue price of `article`
+  std::int64_t prixArticle = 0;   // the catalogue price of `article`
   // A flow of the bank account no link holds, and a link of another one.
   std::string operationBanque, lien;
 };
@@ -503,6 +506,53 @@ std::vector<Cas> tableDesCas(const Graine& g) {
         {"argentRecu", true}},
        {{"/preteur", Sorte::nom}, {"/premiereEcheance", Sorte::autre}, {"/methode", Sorte::choix}}},
       {"payerEcheance", "", {{"pretId", g.pret}}},
+      {"enregistrerEmploye",
+       "nouveau",
+       {{"employe",
+         {{"nom", "Awa"},
+          {"poste", "Vendeuse"},
+          {"telephone", "90 00 00 00"},
+          {"typePaie", "tache"},
+          {"montantBase", 150},
+          {"uniteTache", "sacs"},
+          {"dateEntree", "2023-11-01"},
+          {"numeroCnss", "12345"},
+          {"actif", true},
+          {"note", "Matin"}}}},
+       {{"/employe/poste", Sorte::nom},
+        {"/employe/uniteTache", Sorte::nom},
+        {"/employe/numeroCnss", Sorte::nom},
+        {"/employe/dateEntree", Sorte::autre},
+        {"/employe/typePaie", Sorte::choix}}},
+      {"enregistrerEmploye",
+       "modification",
+       {{"employe",
+         {{"id", g.salarie}, {"nom", "Aïcha M."}, {"montantBase", 65000}, {"actif", true}}}}},
+      {"noterPresence",
+       "",
+       {{"employeId", g.salarie}, {"jour", "2023-11-13"}, {"marque", "absent"}},
+       {{"/jour", Sorte::autre}, {"/marque", Sorte::choix}}},
+      {"remplirPresences", "", {{"mois", "2023-11"}}, {{"/mois", Sorte::autre}}},
+      {"ajouterTache",
+       "",
+       {{"tache",
+         {{"employeId", g.tacheron},
+          {"date", "2023-11-14"},
+          {"quantite", 2.5},
+          {"note", "Dépôt"}}}}},
+      {"supprimerTache", "", {{"id", g.tache}}},
+      {"donnerAvance",
+       "par tranches",
+       {{"avance",
+         {{"employeId", g.salarie},
+          {"montant", 20000},
+          {"mode", "tranches"},
+          {"tranche", 5000},
+          {"compteId", "caisse"},
+          {"note", "Loyer"}}}}},
+      {"donnerAvance",
+       "en une fois",
+       {{"avance", {{"employeId", g.salarie}, {"montant", 5000}, {"compteId", g.compte}}}}},
       {"enregistrerBareme",
        "",
        {{"bareme",
@@ -541,6 +591,24 @@ std::vector<Cas> tableDesCas(const Graine& g) {
        {{"le mois déjà payé",
          {{"employeId", g.employe}, {"mois", "2023-11"}, {"compteId", "caisse"}}}}},
       {"annulerBulletin", "", {{"id", g.bulletin}, {"motif", "Doublon"}}},
+      {"enregistrerEvenementsPrevision",
+       "",
+       {{"evenements",
+         {{{"id", "fete"}, {"mois", "2023-12"}, {"libelle", "Fête"}, {"montant", -250000}}}}},
+       {{"/evenements/0/mois", Sorte::autre}},
+       {{"/evenements/0/id = \"inconnu-999\"", "un événement porte l'id que l'écran lui a donné"},
+        {"/evenements/0/montant = -1", "un montant négatif est une sortie d'argent prévue"}},
+       {{"deux événements du même id",
+         {{"evenements",
+           {{{"id", "a"}, {"mois", "2023-12"}}, {{"id", "a"}, {"mois", "2024-01"}}}}}},
+        {"mois hors du calendrier", {{"evenements", {{{"id", "a"}, {"mois", "2023-13"}}}}}},
+        {"liste qui n'est pas une liste", {{"evenements", {{"id", "a"}, {"mois", "2023-12"}}}}},
+        {"201 événements",
+         [] {
+           json liste = json::array();
+           for (int i = 0; i < 201; ++i) liste.push_back({{"mois", "2023-12"}});
+           return json{{"evenements", liste}};
+         }()}}},
       {"enregistrerObligations",
        "",
        {{"obligations",
@@ -601,6 +669,8 @@ std::vector<Cas> tableDesCas(const Graine& g) {
        {{"compteId", g.compte}, {"date", "2023-11-14"}, {"libelle", "Agios"}, {"montant", -1500}},
        {},
        {{"/montant = -1", "une ligne du relevé peut être une sortie d'un franc"}}},
+      {"importerEntite", "", {{"contenu", g.sauvegarde}}},
+      {"retirerEntite", "", {{"id", g.entite}}},
       // Last: the base body puts the whole shop back as the seed left it.
       {"restaurerSauvegarde",
        "",
@@ -835,6 +905,19 @@ class CorpsHostilesTest : public ::testing::Test {
                                          {"premiereEcheance", "2023-12-14"},
                                          {"argentRecu", false}})["pret"]
                   .value("id", "");
+    g_.salarie = ecrire("enregistrerEmploye",
+                        {{"employe", {{"nom", "Aïcha"}, {"montantBase", 60000}}}})["employe"]
+                     .value("id", "");
+    g_.tacheron =
+        ecrire("enregistrerEmploye",
+               {{"employe",
+                 {{"nom", "Issa"}, {"typePaie", "tache"}, {"montantBase", 150}}}})["employe"]
+            .value("id", "");
+    g_.tache =
+        ecrire("ajouterTache",
+               {{"tache",
+                 {{"employeId", g_.tacheron}, {"date", "2023-11-13"}, {"quantite", 4}}}})["tache"]
+            .value("id", "");
     const auto versement = [&](std::int64_t montant) {
       return ecrire("enregistrerOperationManuelle", {{"type", "apport"},
                                                      {"montant", montant},
@@ -866,6 +949,10 @@ class CorpsHostilesTest : public ::testing::Test {
                                                      {"identifiant", "ali"},
                                                      {"role", "Vendeur"}}}})["utilisateur"]
                      .value("id", "");
+    const Reponse autre = poster("/api/documents/sauvegarde", R"({"motif":"manuelle"})");
+    g_.entite =
+        ecrire("importerEntite", {{"contenu", autre.corps.value("contenu", "")}})["entite"].value(
+            "id", "");
     // An employee as the staff register stores one, paid for 2023-11; its scale has three
     // bands, which the scale's body keeps.
     ASSERT_TRUE(store_->insererEnTete(
@@ -993,9 +1080,8 @@ TEST_F(CorpsHostilesTest, ChaqueActionRefuseSesCorpsHostilesSansRienChanger) {
     return texte.str();
   };
   if (!encore.empty()) std::cout << "Encore acceptés (kEncoreAcceptes) :" << liste(encore) << "\n";
-  EXPECT_TRUE(desormaisRefusees.empty())
-      << "désormais refusés, à retirer de kEncoreAcceptes : "
-      << ::testing::PrintToString(desormaisRefusees);
+  EXPECT_TRUE(desormaisRefusees.empty()) << "désormais refusés, à retirer de kEncoreAcceptes : "
+                                         << ::testing::PrintToString(desormaisRefusees);
   EXPECT_TRUE(echecs.empty()) << "corps hostiles mal traités :" << liste(echecs);
 }
 

@@ -4,16 +4,22 @@
 #include "acces/coquille.hpp"
 #include "acces/preferences.hpp"
 #include "acces/utilisateurs.hpp"
+#include "analyse/ecran_analyses.hpp"
+#include "analyse/ecran_conseiller.hpp"
+#include "analyse/ecran_multi_entreprises.hpp"
+#include "analyse/ecran_previsions.hpp"
 #include "analyse/rapports.hpp"
 #include "equipe/ecran_paie.hpp"
+#include "equipe/ecran_personnel.hpp"
 #include "finances/ecran_banque.hpp"
 #include "finances/ecran_comptabilite.hpp"
 #include "finances/ecran_etats.hpp"
+#include "finances/ecran_impots.hpp"
 #include "finances/ecran_rapprochement.hpp"
 #include "finances/tresorerie.hpp"
-#include "finances/ecran_impots.hpp"
 #include "pilotage/tableau_de_bord.hpp"
 #include "protection/coffre_fichiers.hpp"
+#include "protection/import_entite.hpp"
 #include "protection/sauvegarde_ecran.hpp"
 #include "stock/articles.hpp"
 #include "stock/inventaire.hpp"
@@ -47,11 +53,17 @@ Routes routesDeLApplication() {
   enregistrerRoutesComptabilite(routes);
   enregistrerRoutesRapprochement(routes);
   enregistrerRoutesEtats(routes);
+  enregistrerRoutesImpots(routes);
+  enregistrerRoutesPersonnel(routes);
   enregistrerRoutesPaie(routes);
   enregistrerRoutesTableauDeBord(routes);
   enregistrerRoutesRapports(routes);
+  enregistrerRoutesMultiEntreprises(routes);
+  enregistrerRoutesImportEntite(routes);
+  enregistrerRoutesPrevisions(routes);
+  enregistrerRoutesConseiller(routes);
+  enregistrerRoutesAnalyses(routes);
   return routes;
-  enregistrerRoutesImpots(routes);
 }
 
 }  // namespace kelvo
