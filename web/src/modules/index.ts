@@ -19,8 +19,10 @@ import { Finances } from './finances/finances';
 import { Paie } from './paie/paie';
 import { Impots } from './impots/impots';
 import { Banque } from './banque/banque';
+import { Analyses } from './analyses/analyses';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
+  analyses: Analyses,
   finances: Finances,
   paie: Paie,
   impots: Impots,
