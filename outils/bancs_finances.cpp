@@ -245,6 +245,29 @@ BENCHMARK(BM_EcranBanque)->Unit(benchmark::kMillisecond);
 // payment read through the operations' index on the obligation.
 void BM_EcranImpots(benchmark::State& state) { ecran(state, "impots", nlohmann::json::object()); }
 BENCHMARK(BM_EcranImpots)->Unit(benchmark::kMillisecond);
+// The money available, the averages of the last three months from the month summaries of the
+// flows, and the expected events.
+void BM_EcranPrevisions(benchmark::State& state) {
+  ecran(state, "previsions", nlohmann::json::object());
+}
+BENCHMARK(BM_EcranPrevisions)->Unit(benchmark::kMillisecond);
+// The three projections over twelve months, as each change of the scenario asks them.
+void BM_CalculPrevisions(benchmark::State& state) {
+  Boutique& b = boutique();
+  const Route& calcul = b.routes().calculs.at("previsions");
+  const nlohmann::json corps = {{"horizon", 12}, {"ventes", 10}, {"charges", -5}};
+  for (auto _ : state) {
+    Contexte contexte{b.store(), b.horloge(), ""};
+    benchmark::DoNotOptimize(calcul.traiter(contexte, corps));
+  }
+}
+BENCHMARK(BM_CalculPrevisions)->Unit(benchmark::kMillisecond);
+// Every rule of the advisor: three months' profit, the clients' balances, the sales of three
+// months grouped by client, the average cost of every article, the projection.
+void BM_EcranConseiller(benchmark::State& state) {
+  ecran(state, "conseiller", nlohmann::json::object());
+}
+BENCHMARK(BM_EcranConseiller)->Unit(benchmark::kMillisecond);
 // The calendar of the list being edited, every obligation ticked, as each edit asks it.
 void BM_CalendrierImpotsEnSaisie(benchmark::State& state) {
   Boutique& b = boutique();
@@ -315,6 +338,14 @@ void BM_EcranBanqueApresUneVente(benchmark::State& state) {
   ecranApresUneVente(state, "banque", nlohmann::json::object());
 }
 BENCHMARK(BM_EcranBanqueApresUneVente)->Unit(benchmark::kMillisecond);
+void BM_EcranPrevisionsApresUneVente(benchmark::State& state) {
+  ecranApresUneVente(state, "previsions", nlohmann::json::object());
+}
+BENCHMARK(BM_EcranPrevisionsApresUneVente)->Unit(benchmark::kMillisecond);
+void BM_EcranConseillerApresUneVente(benchmark::State& state) {
+  ecranApresUneVente(state, "conseiller", nlohmann::json::object());
+}
+BENCHMARK(BM_EcranConseillerApresUneVente)->Unit(benchmark::kMillisecond);
 void BM_EcranImpotsApresUneVente(benchmark::State& state) {
   ecranApresUneVente(state, "impots", nlohmann::json::object());
 }
