@@ -38,8 +38,8 @@ struct Graine {
   std::string pret;    // a loan whose money was not received, nothing paid
   // A monthly employee, one paid by the task and one task entry of the latter.
   std::string salarie, tacheron, tache;
-  std::string employe, bulletin;  // a monthly employee and its paid payslip of 2023-11
-  std::int64_t prixArticle = 0;   // the catalogue price of `article`
+  std::string bulletin;          // the paid payslip of 2023-11 of `salarie`
+  std::int64_t prixArticle = 0;  // the catalogue price of `article`
   // A flow of the bank account no link holds, and a link of another one.
   std::string operationBanque, lien;
 };
@@ -581,7 +581,7 @@ std::vector<Cas> tableDesCas(const Graine& g) {
               {{"jusqua", nullptr}, {"taux", 35}}}}}}}}}},
       {"payerSalaire",
        "",
-       {{"employeId", g.employe},
+       {{"employeId", g.salarie},
         {"mois", "2023-10"},
         {"primes", 0},
         {"retenirAbsences", false},
@@ -589,7 +589,7 @@ std::vector<Cas> tableDesCas(const Graine& g) {
        {{"/mois", Sorte::autre}},
        {},
        {{"le mois déjà payé",
-         {{"employeId", g.employe}, {"mois", "2023-11"}, {"compteId", "caisse"}}}}},
+         {{"employeId", g.salarie}, {"mois", "2023-11"}, {"compteId", "caisse"}}}}},
       {"annulerBulletin", "", {{"id", g.bulletin}, {"motif", "Doublon"}}},
       {"enregistrerEvenementsPrevision",
        "",
@@ -953,19 +953,14 @@ class CorpsHostilesTest : public ::testing::Test {
     g_.entite =
         ecrire("importerEntite", {{"contenu", autre.corps.value("contenu", "")}})["entite"].value(
             "id", "");
-    // An employee as the staff register stores one, paid for 2023-11; its scale has three
-    // bands, which the scale's body keeps.
-    ASSERT_TRUE(store_->insererEnTete(
-        cles::employes, {Fiche{"emp-graine", R"({"id":"emp-graine","code":"EMP-0001","nom":"Awa",)"
-                                             R"("typePaie":"mensuel","montantBase":60000,)"
-                                             R"("actif":true})"}}));
+    // The monthly employee paid for 2023-11, with a scale of three bands, which the scale's
+    // body keeps.
     ASSERT_TRUE(store_->ecrireTexte(cles::bareme,
                                     R"({"tranchesImpot":[{"jusqua":300000,"taux":1},)"
                                     R"({"jusqua":3000000,"taux":20},{"jusqua":null,"taux":35}]})"));
-    g_.employe = "emp-graine";
     g_.bulletin =
         ecrire("payerSalaire",
-               {{"employeId", g_.employe}, {"mois", "2023-11"}, {"compteId", "caisse"}})["bulletin"]
+               {{"employeId", g_.salarie}, {"mois", "2023-11"}, {"compteId", "caisse"}})["bulletin"]
             .value("id", "");
     // Every screen once, so that the tables their reads build exist before the first snapshot.
     for (const auto& [ecran, route] : routesDeLApplication().ecrans) lire(ecran);
