@@ -8,7 +8,6 @@
 #include "analyse/ecran_conseiller.hpp"
 #include "analyse/ecran_multi_entreprises.hpp"
 #include "analyse/ecran_previsions.hpp"
-#include "analyse/ecran_analyses.hpp"
 #include "analyse/rapports.hpp"
 #include "equipe/ecran_paie.hpp"
 #include "equipe/ecran_personnel.hpp"
@@ -59,7 +58,6 @@ Routes routesDeLApplication() {
   enregistrerRoutesPaie(routes);
   enregistrerRoutesTableauDeBord(routes);
   enregistrerRoutesRapports(routes);
-  enregistrerRoutesAnalyses(routes);
   enregistrerRoutesMultiEntreprises(routes);
   enregistrerRoutesImportEntite(routes);
   enregistrerRoutesPrevisions(routes);
