@@ -217,6 +217,9 @@ Operation payerEcheance(Store& store, const Horloge& horloge, std::string_view p
                         std::string_view compteId) {
   const std::optional<Pret> pret = pretParId(store, pretId);
   if (!pret) throw ErreurMetier("Prêt introuvable.");
+  // A cancelled loan is out of every total and reminder: money paid on it would leave the
+  // account for a debt the books no longer count.
+  if (pret->annule) throw ErreurMetier("Ce prêt est annulé.");
   const EtatPret etat = etatEnregistre(store, *pret);
   if (!etat.prochaine) throw ErreurMetier("Toutes les échéances sont déjà payées.");
   const Echeance& e = *etat.prochaine;

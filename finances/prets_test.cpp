@@ -310,6 +310,13 @@ TEST_F(PretsTest, PayingFromAnotherAccountAndRefusals) {
             "Compte introuvable.");
   EXPECT_EQ(operations().size(), 1u);
   EXPECT_EQ(payerEcheance(*store, horloge, p.id, "banque").numeroEcheance, 2);
+
+  // A loan marked cancelled (a restored file may hold one) takes no further payment.
+  Pret annule = p;
+  annule.annule = true;
+  ASSERT_TRUE(store->remplacerFiche(cles::prets, versFiche(versJson(annule))));
+  EXPECT_EQ(refus([&] { payerEcheance(*store, horloge, p.id, "banque"); }), "Ce prêt est annulé.");
+  EXPECT_EQ(operations().size(), 2u);
 }
 
 TEST_F(PretsTest, RefusedFormsWriteNothing) {
