@@ -51,7 +51,10 @@ async function embaucher(page, nom, typePaie, montantBase) {
 test('the month is paid, its payslip printed and cancelled as the owner', async () => {
   const page = await ouvrirPage(navig, app, { largeur: 1366, hauteur: 768 });
   await embaucher(page, 'Awa', 'mensuel', 100000);
-  await embaucher(page, 'Ibrahim', 'mensuel', 52000);
+  const ibrahimId = await embaucher(page, 'Ibrahim', 'mensuel', 52000);
+  for (const [jour, marque] of [['2026-11-03', 'absent'], ['2026-11-04', 'absent'], ['2026-11-05', 'demi']]) {
+    await actionDepuisPage(page, 'noterPresence', { employeId: ibrahimId, jour, marque });
+  }
   const avant = await soldeCaisse(page);
 
   await page.locator('.sidebar [data-module="paie"]').click();
@@ -61,9 +64,14 @@ test('the month is paid, its payslip printed and cancelled as the owner', async 
   await attendreTexte(ecran.getByTestId('net-Awa'), fcfa(86729));
   await attendreTexte(ecran.getByTestId('net-Ibrahim'), fcfa(47897));
 
-  // A bonus typed is computed by the server at once.
-  await ecran.getByLabel('Primes de Ibrahim').fill('8000');
+  // The absences are deducted only once the box is ticked; a bonus typed is computed at once.
   const ibrahim = ecran.getByTestId('paie-Ibrahim');
+  await ibrahim.getByLabel('retenir les absences').check();
+  await attendreTexte(ibrahim.locator('td').nth(1), fcfa(47000));
+  await ibrahim.getByText("mensuel − 2.5 j d'absence").waitFor();
+  await ibrahim.getByLabel('retenir les absences').uncheck();
+  await attendreTexte(ibrahim.locator('td').nth(1), fcfa(52000));
+  await ecran.getByLabel('Primes de Ibrahim').fill('8000');
   await attendreTexte(ibrahim.locator('td').nth(3), fcfa(60000));
 
   // The scale shown applies at once, saved or not; put back, the pay is as before.

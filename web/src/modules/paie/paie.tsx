@@ -215,6 +215,7 @@ export function Paie({ coquille, afficherMessage }: ProprietesEcran) {
             <TablePaie
               lignes={lignes}
               primes={primes}
+              retenir={retenir}
               changerPrimes={(id, texte) => setPrimes({ ...primes, [id]: texte })}
               changerRetenir={(id, oui) => setRetenir({ ...retenir, [id]: oui })}
               peutAnnuler={coquille.peut.annuler}

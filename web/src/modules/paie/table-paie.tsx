@@ -8,6 +8,8 @@ import type { LignePaie } from './types';
 interface Proprietes {
   lignes: LignePaie[];
   primes: Readonly<Record<string, string>>;
+  /** the boxes as ticked, shown at once while the rows are computed again */
+  retenir: Readonly<Record<string, boolean>>;
   changerPrimes(employeId: string, texte: string): void;
   changerRetenir(employeId: string, retenir: boolean): void;
   peutAnnuler: boolean;
@@ -22,7 +24,7 @@ function montant(x: number) {
   return <td class="n">{formaterMontant(x)}</td>;
 }
 
-function Actions({ ligne, peutAnnuler, enCours, payer, apercu, bulletin, annuler }: Omit<Proprietes, 'lignes' | 'primes' | 'changerPrimes' | 'changerRetenir'> & { ligne: LignePaie }) {
+function Actions({ ligne, peutAnnuler, enCours, payer, apercu, bulletin, annuler }: Omit<Proprietes, 'lignes' | 'primes' | 'retenir' | 'changerPrimes' | 'changerRetenir'> & { ligne: LignePaie }) {
   const occupe = enCours === ligne.employeId;
   if (ligne.paye) {
     return (
@@ -91,7 +93,7 @@ export function TablePaie(p: Proprietes) {
                   <label class="retenirAbsences">
                     <input
                       type="checkbox"
-                      checked={l.retenirAbsences}
+                      checked={p.retenir[l.employeId] ?? l.retenirAbsences}
                       onChange={(e) => p.changerRetenir(l.employeId, e.currentTarget.checked)}
                     />
                     <span>{t('retenir les absences')}</span>
