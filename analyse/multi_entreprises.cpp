@@ -309,15 +309,20 @@ void retirerEntite(Store& store, std::string_view id) {
   enregistrerRetrait(store, cles::entites, id);
 }
 
+Entite entiteDeSauvegarde(const EntreesStore& donnees, std::int64_t maintenantMs,
+                          std::string_view sauvegardeDu) {
+  Entite entite;
+  entite.resume = resumeEntreprise(donnees, maintenantMs);
+  entite.nom = entite.resume.nom;
+  entite.importeLe = isoUtc(maintenantMs);
+  entite.sauvegardeDu = std::string(sauvegardeDu);
+  return entite;
+}
+
 Entite importerEntite(Store& store, const Horloge& horloge, const EntreesStore& donnees,
                       std::string_view sauvegardeDu) {
-  const std::int64_t maintenant = horloge.maintenantMs();
-  Entite entite;
-  entite.resume = resumeEntreprise(donnees, maintenant);
-  entite.nom = entite.resume.nom;
-  entite.importeLe = isoUtc(maintenant);
-  entite.sauvegardeDu = std::string(sauvegardeDu);
-  return enregistrerEntite(store, std::move(entite));
+  return enregistrerEntite(store,
+                           entiteDeSauvegarde(donnees, horloge.maintenantMs(), sauvegardeDu));
 }
 
 }  // namespace kelvo

@@ -124,8 +124,12 @@ Entite enregistrerEntite(Store& store, Entite entite);
 // Removes the entity of that id; nothing happens when there is none.
 void retirerEntite(Store& store, std::string_view id);
 
-// Brings in a business from the entries of its backup made at `sauvegardeDu`: its figures at
-// the clock's instant, stored with enregistrerEntite.
+// The entity of a business from the entries of its backup made at `sauvegardeDu`, its figures
+// at that instant; nothing is read or stored, so that it can be computed outside the
+// application lock.
+Entite entiteDeSauvegarde(const EntreesStore& donnees, std::int64_t maintenantMs,
+                          std::string_view sauvegardeDu);
+// Brings that business in at the clock's instant, stored with enregistrerEntite.
 Entite importerEntite(Store& store, const Horloge& horloge, const EntreesStore& donnees,
                       std::string_view sauvegardeDu);
 

@@ -1,5 +1,8 @@
 #include "protection/import_entite.hpp"
 
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,19 +20,46 @@ using nlohmann::json;
 constexpr const char* kFichierIllisible =
     "Ce fichier n'est pas une sauvegarde KELVO ou RONDEX (format illisible).";
 
-json actionImporter(Contexte& contexte, const json& arguments) {
+// An import between its steps: the file and the instant taken under the lock, the entity read
+// from it without the lock (decrypting and summing a large backup takes a while), or the refusal
+// to give once the lock is held again.
+struct Import {
+  std::string contenu;
+  std::optional<std::string> motDePasse;
+  std::int64_t maintenantMs = 0;
+  Entite entite;
+  std::exception_ptr refus;
+};
+
+Import commencerImport(Contexte& contexte, const json& arguments) {
   if (!arguments.is_object() || !arguments.contains("contenu") ||
       !arguments.at("contenu").is_string()) {
     throw ErreurMetier(kFichierIllisible);
   }
+  Import import;
+  import.contenu = arguments.at("contenu").get<std::string>();
   // As for a restore, a password that is not a text is no password.
-  std::optional<std::string> motDePasse;
   if (const auto it = arguments.find("motDePasse"); it != arguments.end() && it->is_string()) {
-    motDePasse = it->get<std::string>();
+    import.motDePasse = it->get<std::string>();
   }
-  const EntreesDeSauvegarde lue =
-      lireEntreesDeSauvegarde(arguments.at("contenu").get_ref<const std::string&>(), motDePasse);
-  const Entite entite = importerEntite(contexte.store, contexte.horloge, lue.donnees, lue.creeLe);
+  import.maintenantMs = contexte.horloge.maintenantMs();
+  return import;
+}
+
+void calculerImport(Import& import) {
+  try {
+    const EntreesDeSauvegarde lue = lireEntreesDeSauvegarde(import.contenu, import.motDePasse);
+    import.entite = entiteDeSauvegarde(lue.donnees, import.maintenantMs, lue.creeLe);
+  } catch (...) {
+    import.refus = std::current_exception();
+  }
+  import.contenu.clear();
+  import.contenu.shrink_to_fit();
+}
+
+json terminerImport(Contexte& contexte, const Import& import) {
+  if (import.refus) std::rethrow_exception(import.refus);
+  const Entite entite = enregistrerEntite(contexte.store, import.entite);
   return {{"entite", {{"id", entite.id}, {"nom", entite.nom}}},
           {"ecran", ecranMultiEntreprises(contexte.store, contexte.horloge.maintenantMs())}};
 }
@@ -56,7 +86,18 @@ EntreesDeSauvegarde lireEntreesDeSauvegarde(std::string_view texte,
 }
 
 void enregistrerRoutesImportEntite(Routes& routes) {
-  routes.actions["importerEntite"] = Route{actionImporter, kModuleMultiEntreprises, ""};
+  Route route{nullptr, kModuleMultiEntreprises, ""};
+  route.traiter = [](Contexte& contexte, const json& arguments) {
+    Import import = commencerImport(contexte, arguments);
+    calculerImport(import);
+    return terminerImport(contexte, import);
+  };
+  route.commencer = [](Contexte& contexte, const json& arguments) {
+    auto import = std::make_shared<Import>(commencerImport(contexte, arguments));
+    return TravailHorsVerrou{[import] { calculerImport(*import); },
+                             [import](Contexte& c) { return terminerImport(c, *import); }};
+  };
+  routes.actions["importerEntite"] = route;
 }
 
 }  // namespace kelvo

@@ -4,6 +4,8 @@
 // The file is read with every check of a restore (size, format, product, digest, password); a
 // protected file read without a password answers {erreur, motDePasseRequis: true}, and the page
 // asks for it and sends the file again. Nothing is stored unless the file passed every check.
+// The file is read and summed without the application lock, other requests being answered
+// meanwhile; only storing the entity holds it.
 #include <string>
 
 #include "analyse/multi_entreprises.hpp"

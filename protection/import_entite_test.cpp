@@ -135,6 +135,35 @@ TEST_F(ImportEntiteTest, FichiersRefuses) {
   }
 }
 
+// The server runs the route in two steps, reading the file without the lock: the same entity,
+// and a refusal found while reading raised at the end with nothing stored.
+TEST_F(ImportEntiteTest, EnDeuxTempsHorsDuVerrou) {
+  const Route& route = routes_.actions.at("importerEntite");
+  ASSERT_TRUE(route.commencer);
+  const Horloge horloge = horlogeFixe(maintenant_);
+  Contexte contexte{*ici_, horloge, ""};
+
+  TravailHorsVerrou refuse = route.commencer(contexte, {{"contenu", fichierChiffre()}});
+  refuse.calculer();
+  EXPECT_THROW(refuse.terminer(contexte), ErreurMotDePasseRequis);
+  EXPECT_TRUE(lireEntites(*ici_).empty());
+  EXPECT_THROW(route.commencer(contexte, {{"contenu", 42}}), ErreurMetier);
+
+  TravailHorsVerrou travail =
+      route.commencer(contexte, {{"contenu", fichierChiffre()}, {"motDePasse", kMotDePasse}});
+  // Nothing is stored before the last step.
+  travail.calculer();
+  EXPECT_TRUE(lireEntites(*ici_).empty());
+  const json reponse = travail.terminer(contexte);
+  const std::vector<Entite> entites = lireEntites(*ici_);
+  ASSERT_EQ(entites.size(), 1u);
+  EXPECT_EQ(reponse["entite"]["id"], entites[0].id);
+  EXPECT_EQ(
+      entites[0].resume,
+      entiteDeSauvegarde(lireEntreesDeSauvegarde(fichier(), std::nullopt).donnees, maintenant_, "")
+          .resume);
+}
+
 // The entries of a backup are its donnees, each key with its text.
 TEST_F(ImportEntiteTest, EntreesDeLaSauvegarde) {
   const EntreesDeSauvegarde lues = lireEntreesDeSauvegarde(fichier(), std::nullopt);
