@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <utility>
 
 #include "acces/utilisateurs.hpp"
@@ -98,19 +97,6 @@ ResumeEntreprise resumeNomme(const std::optional<std::string>& structure,
 
 std::int64_t employesActifs(const std::vector<Employe>& employes) {
   return std::count_if(employes.begin(), employes.end(), [](const Employe& e) { return e.actif; });
-}
-
-std::vector<json> objetsDuStore(const Store& store, std::string_view cle) {
-  std::vector<json> objets;
-  if (store.enLignes(cle)) {
-    for (const Fiche& f : store.fiches(cle)) {
-      json lu = json::parse(f.json, nullptr, false);
-      if (lu.is_object()) objets.push_back(std::move(lu));
-    }
-    return objets;
-  }
-  if (auto texte = store.texte(cle)) return objetsDe(*texte);
-  return objets;
 }
 
 bool dansLesMois(const std::string& mois, const std::string& debut, const std::string& fin) {
@@ -246,7 +232,7 @@ ResumeEntreprise resumeDuStore(const Store& store, std::int64_t maintenantMs) {
 
   // The stored accounts themselves: lireComptes would offer the three defaults of an empty list.
   std::vector<Compte> comptes;
-  for (const json& objet : objetsDuStore(store, cles::comptes)) {
+  for (const json& objet : objetsDe(store.texte(cles::comptes).value_or(""))) {
     comptes.push_back(lireCompte(objet));
   }
   comptes = comptesOuSuppose(std::move(comptes));
