@@ -142,13 +142,11 @@ export function Paie({ coquille, afficherMessage }: ProprietesEcran) {
   };
 
   const enregistrerBareme = async () => {
-    if (!saisi) {
-      afficherMessage(t('Barème enregistré'));
-      return;
-    }
+    if (!donnees) return;
     setEnCours('bareme');
     try {
-      await executerAction('enregistrerBareme', { bareme });
+      // Saved even untouched: the scale is then dated today.
+      await executerAction('enregistrerBareme', { bareme: baremeEnvoye(saisi ?? baremeSaisi(donnees.bareme)) });
       setSaisi(null);
       afficherMessage(t('Barème enregistré'));
       relire();
