@@ -47,6 +47,14 @@ async function capturer(page, nom) {
       await page.screenshot({ path: join(dossier, `analyses-${nom}-bas-${taille.largeur}x${taille.hauteur}.png`) });
     }
   }
+  if (dossier) {
+    // As printed: the charts keep their colours, the toolbar and buttons are left out.
+    await page.setViewportSize({ width: 1366, height: 768 });
+    await page.emulateMedia({ media: 'print' });
+    await page.locator('.analyses .histogramme').scrollIntoViewIfNeeded();
+    await page.screenshot({ path: join(dossier, `analyses-${nom}-impression.png`) });
+    await page.emulateMedia({ media: 'screen' });
+  }
   await page.setViewportSize({ width: 1440, height: 900 });
 }
 
