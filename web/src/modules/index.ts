@@ -17,17 +17,25 @@ import { Rapports } from './rapports/rapports';
 import { Syscohada } from './syscohada/syscohada';
 import { Finances } from './finances/finances';
 import { Paie } from './paie/paie';
+import { Personnel } from './personnel/personnel';
+import { MultiEntreprises } from './multi-entreprises/multi-entreprises';
 import { Impots } from './impots/impots';
 import { Banque } from './banque/banque';
+import { Previsions } from './previsions/previsions';
+import { Conseiller } from './conseiller/conseiller';
 import { Analyses } from './analyses/analyses';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
-  analyses: Analyses,
   finances: Finances,
   paie: Paie,
+  personnel: Personnel,
   impots: Impots,
   banque: Banque,
+  previsions: Previsions,
+  conseiller: Conseiller,
+  analyses: Analyses,
   rapports: Rapports,
+  'multi-entreprises': MultiEntreprises,
   syscohada: Syscohada,
   caisse: Caisse,
   catalogue: Catalogue,

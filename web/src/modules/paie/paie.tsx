@@ -4,9 +4,10 @@
 // who, which month, the bonus, the box, the account and the scale as shown.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { calculer, demanderDocument, executerAction, messageDe } from '../../api';
+import { ChoixMois, moisVoisin } from '../../commun/choix-mois';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { avertir } from '../../commun/messages';
-import { formaterMontant, formaterMois } from '../../i18n/formats';
+import { formaterMontant } from '../../i18n/formats';
 import { nomAffiche, t } from '../../i18n/traduire';
 import { ouvrirDocument } from '../../impression/ouvrir-document';
 import type { ProprietesEcran } from '../types';
@@ -16,26 +17,7 @@ import { baremeEnvoye, baremeSaisi, PanneauBareme } from './panneau-bareme';
 import { TablePaie } from './table-paie';
 import type { BaremeSaisi, DonneesPaie, LignePaie, PageImprimable } from './types';
 
-/** The month before or after YYYY-MM. */
-export function moisVoisin(mois: string, decalage: number): string {
-  const [annee, m] = mois.split('-').map(Number);
-  const rang = annee * 12 + (m - 1) + decalage;
-  return `${Math.floor(rang / 12)}-${String((rang % 12) + 1).padStart(2, '0')}`;
-}
-
-function ChoixMois({ mois, changer }: { mois: string; changer(m: string): void }) {
-  return (
-    <div class="choixMois" role="group" aria-label={t('Mois')}>
-      <button type="button" class="bouton secondaire" aria-label={t('Mois précédent')} onClick={() => changer(moisVoisin(mois, -1))}>
-        ‹
-      </button>
-      <strong class="moisAffiche">{formaterMois(mois)}</strong>
-      <button type="button" class="bouton secondaire" aria-label={t('Mois suivant')} onClick={() => changer(moisVoisin(mois, 1))}>
-        ›
-      </button>
-    </div>
-  );
-}
+export { moisVoisin };
 
 function nombreOuRien(texte: string | undefined): number | null {
   if (texte === undefined || texte.trim() === '') return null;
