@@ -1,6 +1,7 @@
 // Speed of the attendance marks at the size of ten employees noted for eleven years (40 000
 // marks in the one attendance object): noting one mark, the month the grid shows read after
-// such a write, and the fill button on a month, each from a store opened once.
+// such a write or without one, and the whole staff screen after a write, from a store opened
+// once.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
+#include "equipe/ecran_personnel.hpp"
 #include "equipe/personnel.hpp"
 
 namespace kelvo {
@@ -98,6 +100,19 @@ void BM_LireLeMois(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LireLeMois)->Unit(benchmark::kMicrosecond);
+
+// The whole screen of a month, as the server answers it after a click.
+void BM_EcranApresUneMarque(benchmark::State& state) {
+  Equipe& e = equipe();
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    noterPresence(e.store(), e.employe(2), "2025-12-04", ++n % 2 ? "absent" : "present");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ecranPersonnel(e.store(), e.horloge(), "2025-12"));
+  }
+}
+BENCHMARK(BM_EcranApresUneMarque)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo
