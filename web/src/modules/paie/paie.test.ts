@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { baremeEnvoye, baremeSaisi } from './panneau-bareme';
-import { moisVoisin } from './paie';
+import { moisVoisin } from '../../commun/choix-mois';
 
 describe('the month chooser', () => {
   it.each([

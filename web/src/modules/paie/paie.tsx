@@ -4,7 +4,7 @@
 // who, which month, the bonus, the box, the account and the scale as shown.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { calculer, demanderDocument, executerAction, messageDe } from '../../api';
-import { ChoixMois, moisVoisin } from '../../commun/choix-mois';
+import { ChoixMois } from '../../commun/choix-mois';
 import { useLectureEcran } from '../../commun/lecture-ecran';
 import { avertir } from '../../commun/messages';
 import { formaterMontant } from '../../i18n/formats';
@@ -16,8 +16,6 @@ import { FiguresPaie } from './figures-paie';
 import { baremeEnvoye, baremeSaisi, PanneauBareme } from './panneau-bareme';
 import { TablePaie } from './table-paie';
 import type { BaremeSaisi, DonneesPaie, LignePaie, PageImprimable } from './types';
-
-export { moisVoisin };
 
 function nombreOuRien(texte: string | undefined): number | null {
   if (texte === undefined || texte.trim() === '') return null;
