@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/cles.hpp"
 #include "core/dates.hpp"
@@ -270,6 +271,41 @@ TEST_F(PersonnelTest, UneMarqueRefuseeNEcritRien) {
     EXPECT_STREQ(erreur.what(), kMessageStockage);
   }
   EXPECT_EQ(texteStocke(cles::presences), avant);
+}
+
+// A store that refuses every write: each rule says so with the storage sentence.
+TEST_F(PersonnelTest, UnStoreQuiRefuseFaitEchouerChaqueEcriture) {
+  const Employe m = embaucher("Aïcha");
+  const Employe t = embaucher("Issa", "tache");
+  const Tache tache =
+      ajouterTache(*store, {{"employeId", t.id}, {"date", "2026-11-02"}, {"quantite", 1}});
+  rendreLectureSeule();
+  const std::vector<std::pair<std::string, std::function<void()>>> ecritures{
+      {"nouvel employé", [&] { embaucher("Moussa"); }},
+      {"modification",
+       [&] {
+         enregistrerEmploye(*store, horloge, {{"id", m.id}, {"nom", "A"}, {"montantBase", 1}});
+       }},
+      {"remplissage", [&] { remplirPresences(*store, horloge, "2026-11"); }},
+      {"tâche",
+       [&] {
+         ajouterTache(*store, {{"employeId", t.id}, {"date", "2026-11-03"}, {"quantite", 1}});
+       }},
+      {"suppression", [&] { supprimerTache(*store, tache.id); }},
+      {"avance",
+       [&] {
+         donnerAvance(*store, horloge,
+                      {{"employeId", m.id}, {"montant", 1000}, {"compteId", "caisse"}});
+       }},
+  };
+  for (const auto& [quoi, ecrire] : ecritures) {
+    try {
+      ecrire();
+      ADD_FAILURE() << quoi << " written on a read-only file";
+    } catch (const ErreurStockage& erreur) {
+      EXPECT_STREQ(erreur.what(), kMessageStockage) << quoi;
+    }
+  }
 }
 
 // Only the employee's marks of the month's real days count.
