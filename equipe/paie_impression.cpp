@@ -98,12 +98,19 @@ std::string tableEmployeur(const Bulletin& b, const Bareme& bareme, const Traduc
          "</tbody></table>";
 }
 
+// "Label : value." in the page's language, which may not put a space before the colon.
+std::string phrase(std::string_view libelle, const std::string& valeur, const Traducteur& t) {
+  return texte("{1} : {2}", t, {{"1", t.traduire(libelle)}, {"2", valeur}}) + ". ";
+}
+
 std::string piedDePage(const Bareme& bareme, const Traducteur& t) {
   const std::string date = formaterDate(bareme.date, t);
-  return "<footer><p>" + texte("Barème", t) + " : " + echapperHtml(t.traduire(bareme.pays)) + ", " +
-         echapperHtml(date.empty() ? bareme.date : date) + ". " + texte("Source", t) + " : " +
-         echapperHtml(t.traduire(bareme.source)) + ". " + texte("Relecture", t) + " : " +
-         echapperHtml(t.traduire(bareme.relecteur)) + ".</p></footer>";
+  const std::string origine = t.traduire(bareme.pays) + ", " + (date.empty() ? bareme.date : date);
+  std::string html = "<footer><p>" + phrase("Barème", origine, t) +
+                     phrase("Source", t.traduire(bareme.source), t) +
+                     phrase("Relecture", t.traduire(bareme.relecteur), t);
+  html.pop_back();  // the space after the last full stop
+  return html + "</p></footer>";
 }
 
 std::string signatures(const Traducteur& t) {

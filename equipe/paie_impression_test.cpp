@@ -128,6 +128,18 @@ TEST_F(BulletinImprime, LesTauxImprimesSontCeuxDuBareme) {
   EXPECT_NE(texte.find("Cotisations sociales employeur (17,5 %)"), std::string::npos);
 }
 
+TEST_F(BulletinImprime, LePiedDePageSuitLaPonctuationDeLaLangue) {
+  const Dictionnaire dico{{"{1} : {2}", "{1}: {2}"}, {"Barème", "Scale"}, {"Relecture", "Review"}};
+  const Traducteur en("en", niger(), &dico);
+  const std::string texte =
+      sansBalises(imprimerBulletin(salarie, bulletinType(), bareme, entreprise, en));
+  EXPECT_NE(texte.find("Scale: Niger, " + formaterDate("2026-11-30", en) + ". Source: "),
+            std::string::npos)
+      << texte;
+  EXPECT_NE(texte.find(". Review: " + std::string(kRelectureEnAttente) + ". "), std::string::npos)
+      << texte;
+}
+
 TEST(DetailBaseAffiche, TraduitCeQueLeCalculEcrit) {
   const Dictionnaire dico{{"mensuel", "monthly"},
                           {"mensuel − {1} j d'absence", "monthly − {1} d absent"},

@@ -119,7 +119,7 @@ export function PanneauBareme({ bareme, saisi, changer, erreur, enCours, enregis
         {infos.map(([libelle, valeur], i) => (
           <span key={libelle}>
             {i > 0 && ' · '}
-            {`${t(libelle)} : ${valeur}`}
+            {t('{1} : {2}', { 1: t(libelle), 2: valeur })}
           </span>
         ))}
       </p>
