@@ -111,9 +111,15 @@ test('employees, attendance, an advance and task work through the screen', async
   await attendreTexte(ecran.getByTestId('total-presence-Moussa'), '0,5 j');
   await cliquerCase(ecran, 'Awa', '03', 2, '');
   await attendreTexte(ecran.getByTestId('total-presence-Awa'), '1 j');
+  // The clicks reach the server one after the other; the last one removed the entry.
   let donnees = await lireDepuisPage(page, 'personnel');
   const awa = donnees.employes.find((e) => e.nom === 'Awa');
-  assert.deepEqual(donnees.grille.find((l) => l.employeId === awa.id).jours, { 2: 'present' });
+  const joursDeAwa = (lues) => lues.grille.find((l) => l.employeId === awa.id).jours;
+  for (let essai = 0; essai < 50 && JSON.stringify(joursDeAwa(donnees)) !== '{"2":"present"}'; essai += 1) {
+    await page.waitForTimeout(100);
+    donnees = await lireDepuisPage(page, 'personnel');
+  }
+  assert.deepEqual(joursDeAwa(donnees), { 2: 'present' });
   await photographier(page, 'presences');
 
   // The fill marks the past working days not noted; Sundays and the days to come stay empty.
