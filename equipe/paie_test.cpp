@@ -7,21 +7,12 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
+#include "equipe/test_paie.hpp"
 
 namespace kelvo {
 namespace {
 
 using nlohmann::json;
-
-template <class F>
-std::string refus(F&& f) {
-  try {
-    f();
-  } catch (const ErreurMetier& e) {
-    return e.what();
-  }
-  return "(accepté)";
-}
 
 ElementsPaie mensuel(std::int64_t salaire, JoursPaie jours = {}) {
   return ElementsPaie{"mensuel", salaire, "", jours, 0};
@@ -397,12 +388,12 @@ TEST_F(BaremeStocke, RefuseUnBaremeFauxSansRienEcrire) {
   for (const Cas& c : cas) {
     json saisie = saisieValide();
     saisie[json::json_pointer(c.chemin)] = c.valeur;
-    EXPECT_EQ(refus([&] { enregistrerBareme(*store, horloge, saisie); }), c.message)
+    EXPECT_EQ(refusPaie([&] { enregistrerBareme(*store, horloge, saisie); }), c.message)
         << c.chemin << " " << c.valeur;
   }
   json enTrop = saisieValide();
   enTrop["tranchesImpot"].push_back({{"jusqua", nullptr}, {"taux", 40}});
-  EXPECT_EQ(refus([&] { enregistrerBareme(*store, horloge, enTrop); }),
+  EXPECT_EQ(refusPaie([&] { enregistrerBareme(*store, horloge, enTrop); }),
             "Les tranches de l'impôt ne peuvent être ni ajoutées ni retirées.");
   EXPECT_FALSE(store->texte(cles::bareme).has_value());
 }
