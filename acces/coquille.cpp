@@ -1,5 +1,6 @@
 #include "acces/coquille.hpp"
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include "acces/connexion.hpp"
@@ -14,6 +15,8 @@ namespace kelvo {
 namespace {
 
 using nlohmann::json;
+
+std::atomic<CompteurAlertes> compteurAlertes{nullptr};
 
 constexpr const char* kProduit = "PELTO VUSK";
 constexpr const char* kVersion = "1.1.0";
@@ -41,6 +44,13 @@ json listeDesModules(const DroitsDeSession& droits) {
   return liste;
 }
 
+// The badge of the alerts module: only for a session that may open it.
+std::int64_t nombreAlertes(const Contexte& contexte, const DroitsDeSession& droits) {
+  const CompteurAlertes compteur = compteurAlertes.load();
+  if (!compteur || droits.connexionManquante() || !droits.peutOuvrir("alertes")) return 0;
+  return compteur(contexte.store, contexte.horloge, droits);
+}
+
 json ecranCoquille(Contexte& contexte, const json&) {
   json formes = json::array();
   for (std::string_view forme : formesJuridiques()) formes.push_back(forme);
@@ -51,7 +61,7 @@ json ecranCoquille(Contexte& contexte, const json&) {
                 {"formesJuridiques", formes},
                 {"espaces", listeDesEspaces()},
                 {"modules", listeDesModules(droits)},
-                {"alertes", 0},
+                {"alertes", nombreAlertes(contexte, droits)},
                 {"langue", langueCourante(contexte.store)},
                 {"langues", listeDesLangues()},
                 {"pays", paysEnJson(paysCourant(contexte.store))},
@@ -66,6 +76,8 @@ json actionEnregistrerStructure(Contexte& contexte, const json& arguments) {
 }
 
 }  // namespace
+
+void brancherCompteurAlertes(CompteurAlertes compteur) { compteurAlertes.store(compteur); }
 
 void enregistrerRoutesCoquille(Routes& routes) {
   routes.ecrans["coquille"] = Route{ecranCoquille, "", "", true};
