@@ -294,11 +294,10 @@ void deriverCoutDeVente(const Fiche& fiche, LignesDerivees& lignes) {
 
 // The summaries of a sale's lines of one month and article are summed again from its rows (in
 // the order of the index, that of a rebuild too), so that decimals add up the same way whatever
-// the sequence of writes; the costs are whole francs, adjusted by difference.
+// the sequence of writes; the costs are whole francs, adjusted by difference. The rows of a month
+// cut by a bound are few: the date index only finds them, which keeps it small to build and keep.
 constexpr const char* kSchemaVentes = R"(
-CREATE INDEX IF NOT EXISTS analyses_ventes_par_date
-  ON analyses_ventes(genre, date, articleId, quantite, montant, premiere, numero, clientId, paye,
-                     jourSemaine);
+CREATE INDEX IF NOT EXISTS analyses_ventes_par_date ON analyses_ventes(genre, date);
 CREATE INDEX IF NOT EXISTS analyses_ventes_par_article
   ON analyses_ventes(genre, mois, articleId, quantite, montant);
 CREATE INDEX IF NOT EXISTS analyses_ventes_par_numero
@@ -474,7 +473,7 @@ TableDerivee construireTableVentes() {
   TableDerivee t;
   t.nom = kTableVentes;
   t.cle = std::string(cles::ventes);
-  t.version = 1;
+  t.version = 2;
   t.colonnes = {"genre INTEGER",       "numero TEXT",   "date TEXT",       "mois TEXT",
                 "jourSemaine INTEGER", "clientId TEXT", "articleId TEXT",  "quantite REAL",
                 "montant INTEGER",     "paye INTEGER",  "premiere INTEGER"};

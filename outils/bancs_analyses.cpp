@@ -1,8 +1,9 @@
 // Speed of the analyses screen: each figure of a period (the margins, the best clients, the
 // weekdays, the stock values, what clients owe, the dormant stock) and the whole screen through
-// its route, for this month, this year and last year. The shop is the generated busy year (100 000 sales,
-// 5 000 articles), or the Store file named by KELVO_BANCS_FICHIER (a copy of a longer history:
-// it is opened as the program opens it, and its derived tables are built first if needed).
+// its route, for this month, this year and last year; a sale with those tables kept in its
+// transaction, and the screen read just after one. The shop is the generated busy year (100 000
+// sales, 5 000 articles), or the Store file named by KELVO_BANCS_FICHIER (a copy of a longer
+// history: it is opened as the program opens it, and its derived tables are built first if needed).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,8 +18,11 @@
 #include "core/store.hpp"
 #include "finances/etats.hpp"
 #include "outils/boutique_des_bancs.hpp"
+#include "stock/articles.hpp"
 #include "stock/stock_tenu.hpp"
+#include "vente/caisse.hpp"
 #include "vente/clients.hpp"
+#include "vente/ventes.hpp"
 
 namespace kelvo {
 namespace {
@@ -35,8 +39,33 @@ class Donnees {
       store_ = &boutique_->store();
       maintenant_ = BoutiqueDesBancs::kFinMs;
     }
+    // Every table the screen reads is built before any timing, as the program's opening does.
+    deriverMouvements(*store_);
+    deriverCredit(*store_);
     deriverAnalyses(*store_);
     enregistrerRoutesAnalyses(routes_);
+    enregistrerRoutesCaisse(routes_);
+    for (const Article& a : *lireArticles(*store_)) {
+      if (a.estStocke() && a.actif) {
+        article_ = a;
+        break;
+      }
+    }
+  }
+  // The register's body of a cash sale of one unit of a stocked article.
+  nlohmann::json corpsDeVente() const {
+    const nlohmann::json ligne = {{"articleId", article_.id},
+                                  {"libelle", article_.nom},
+                                  {"quantite", 1},
+                                  {"prixUnitaire", article_.prixVente},
+                                  {"remise", 0}};
+    return {{"vente",
+             {{"clientId", nullptr},
+              {"lignes", nlohmann::json::array({ligne})},
+              {"remise", 0},
+              {"mode", kModeEspeces},
+              {"recu", article_.prixVente},
+              {"magasinId", "principal"}}}};
   }
   Store& store() { return *store_; }
   std::int64_t maintenant() const { return maintenant_; }
@@ -48,6 +77,7 @@ class Donnees {
   Store* store_ = nullptr;
   std::int64_t maintenant_ = 0;
   Routes routes_;
+  Article article_;
 };
 
 Donnees& donnees() {
@@ -120,6 +150,38 @@ void BM_EcranAnalyses(benchmark::State& etat) {
   }
 }
 BENCHMARK(BM_EcranAnalyses)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A cash sale through the register while the analyses' tables are kept in its transaction
+// (compare with the same sale in bancs_vente), then the screen read just after it.
+void BM_VenteAvecAnalyses(benchmark::State& etat) {
+  const Horloge horloge = horlogeFixe(donnees().maintenant());
+  const Route& vente = donnees().routes().actions.at("enregistrerVente");
+  const nlohmann::json corps = donnees().corpsDeVente();
+  for (auto _ : etat) {
+    Contexte ctx{donnees().store(), horloge, ""};
+    benchmark::DoNotOptimize(vente.traiter(ctx, corps));
+  }
+}
+BENCHMARK(BM_VenteAvecAnalyses)->Unit(benchmark::kMillisecond);
+
+void BM_EcranApresUneVente(benchmark::State& etat) {
+  const Horloge horloge = horlogeFixe(donnees().maintenant());
+  const Route& vente = donnees().routes().actions.at("enregistrerVente");
+  const Route& ecran = donnees().routes().ecrans.at("analyses");
+  const nlohmann::json corps = donnees().corpsDeVente();
+  const nlohmann::json arguments = {{"periode", "mois"}};
+  for (auto _ : etat) {
+    etat.PauseTiming();
+    {
+      Contexte ctx{donnees().store(), horloge, ""};
+      vente.traiter(ctx, corps);
+    }
+    etat.ResumeTiming();
+    Contexte ctx{donnees().store(), horloge, ""};
+    benchmark::DoNotOptimize(ecran.traiter(ctx, arguments));
+  }
+}
+BENCHMARK(BM_EcranApresUneVente)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo
