@@ -12,6 +12,7 @@ paquets=(
   clang libclang-rt-14-dev
   nodejs npm chromium webkit2gtk-driver xvfb xauth sqlite3 bubblewrap xdg-dbus-proxy
   fonts-dejavu-core fonts-noto-color-emoji zbar-tools ledger
+  libqrcodegencpp-dev librsvg2-bin
 )
 
 manquants=()

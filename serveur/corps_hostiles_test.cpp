@@ -405,6 +405,16 @@ std::vector<Cas> tableDesCas(const Graine& g) {
        "",
        {{"clientId", g.client}, {"montant", 1000}, {"mode", "Espèces"}}},
       {"enregistrerCreancePerdue", "", {{"clientId", g.client}, {"motif", "Client parti"}}},
+      {"preparerLot",
+       "",
+       {{"modele", "arrivage"},
+        {"langue", "ha"},
+        {"texte", "{entreprise}: Sannu {nom}, sabon kaya ya iso."},
+        {"clients", {g.client}}},
+       {{"/modele", Sorte::choix},
+        {"/langue", Sorte::choix},
+        {"/texte", Sorte::nom},
+        {"/clients/0", Sorte::reference}}},
       {"enregistrerVente",
        "",
        {{"vente", vente}},
@@ -836,7 +846,9 @@ class CorpsHostilesTest : public ::testing::Test {
                                                  {"prixVente", 2000}}}})["article"]
                      .value("id", "");
     g_.client =
-        ecrire("enregistrerClient", {{"client", {{"nom", "Moussa"}, {"plafond", 0}}}})["client"]
+        ecrire("enregistrerClient",
+               {{"client",
+                 {{"nom", "Moussa"}, {"telephone", "96 12 34 56"}, {"plafond", 0}}}})["client"]
             .value("id", "");
     g_.fournisseur =
         ecrire("enregistrerFournisseur", {{"fournisseur", {{"nom", "Grossiste du marché"}}}})

@@ -27,6 +27,7 @@
 #include "vente/caisse.hpp"
 #include "vente/clients.hpp"
 #include "vente/documents.hpp"
+#include "vente/ecran_messages.hpp"
 #include "vente/fournisseurs.hpp"
 #include "vente/registre.hpp"
 
@@ -44,6 +45,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesStock(routes);
   enregistrerRoutesInventaire(routes);
   enregistrerRoutesClients(routes);
+  enregistrerRoutesMessages(routes);
   enregistrerRoutesCaisse(routes);
   enregistrerRoutesRegistre(routes);
   enregistrerRoutesDocuments(routes);
