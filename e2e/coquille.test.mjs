@@ -88,6 +88,11 @@ const racinesDesEcrans = {
   parametres: async (page) => {
     await page.locator('.parametres .enteteParametres', { hasText: 'CONFIGURATION · PELTO VUSK' }).waitFor();
   },
+  personnel: async (page) => {
+    const racine = page.locator('.personnel');
+    await racine.getByRole('tab', { name: 'Employés', selected: true }).waitFor();
+    await racine.getByText('Aucun employé enregistré.').waitFor();
+  },
   rapports: async (page) => {
     const racine = page.locator('.rapports');
     await racine.getByRole('button', { name: 'Exporter (CSV)' }).first().waitFor();
