@@ -146,6 +146,21 @@ const MOIS = [
 ] as const;
 const JOURS = ['Dimanche', 'Lundi', 'Mardi', 'Mercredi', 'Jeudi', 'Vendredi', 'Samedi'] as const;
 
+const MOIS_COURTS = [
+  'janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.',
+] as const;
+const JOURS_COURTS = ['dim.', 'lun.', 'mar.', 'mer.', 'jeu.', 'ven.', 'sam.'] as const;
+
+/** The short name of month 1 to 12 ("mars", "Mar", "Mar"); empty outside. */
+export function nomCourtDuMois(mois: number): string {
+  return mois >= 1 && mois <= 12 ? t(MOIS_COURTS[mois - 1]) : '';
+}
+
+/** The short name of a weekday, 0 for Sunday to 6 for Saturday ("lun.", "Mon", "Lit."). */
+export function nomCourtDuJour(jour: number): string {
+  return jour >= 0 && jour <= 6 ? t(JOURS_COURTS[jour]) : '';
+}
+
 /** French writes the names of months and days in small letters inside a date. */
 function nomDansLaDate(francais: string): string {
   const nom = t(francais);

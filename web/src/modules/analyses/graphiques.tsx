@@ -1,7 +1,7 @@
 // The two charts of the analyses screen: the twelve months as SVG columns, each with its tooltip
 // and its amount above the bar, and the sales of each weekday as horizontal bars. Both scale to
 // the largest value, counted as at least 1 so that an empty year draws flat columns.
-import { formaterMontant, localeCourante } from '../../i18n/formats';
+import { formaterMontant, localeCourante, nomCourtDuJour, nomCourtDuMois } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 
 const LARGEUR = 720;
@@ -14,8 +14,7 @@ const BARRE = 38;
 function nomDuMois(mois: string): string {
   const lu = /^(\d{4})-(\d{2})$/.exec(mois);
   if (!lu) return mois;
-  const date = new Date(Number(lu[1]), Number(lu[2]) - 1, 1);
-  return new Intl.DateTimeFormat(localeCourante(), { month: 'short' }).format(date);
+  return nomCourtDuMois(Number(lu[2])) || mois;
 }
 
 function montantCourt(x: number): string {
@@ -59,9 +58,8 @@ export function Histogramme({ mois }: { mois: { mois: string; ventes: number }[]
 }
 
 function nomDuJour(indice: number): string {
-  // 5 January 1970 was a Monday.
-  const date = new Date(1970, 0, 5 + indice, 12);
-  return new Intl.DateTimeFormat(localeCourante(), { weekday: 'short' }).format(date);
+  // The bars run Monday to Sunday; the names are counted from Sunday.
+  return nomCourtDuJour((indice + 1) % 7);
 }
 
 export function BarresJours({ jours }: { jours: number[] }) {

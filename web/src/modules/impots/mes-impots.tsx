@@ -1,10 +1,11 @@
 // "Mes impôts": one row per obligation, every field editable but the name, the note and the
 // account. Each change goes up at once so that the calendar above follows it; the list is stored
 // only with "Enregistrer mes impôts".
+import { nomCourtDuMois } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { Choix, ObligationSaisie } from './types';
 
-const MOIS_COURTS = ['janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.'] as const;
+const DOUZE_MOIS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12] as const;
 
 interface Proprietes {
   lignes: ObligationSaisie[];
@@ -48,9 +49,9 @@ function Ligne({ o, frequences, bases, changer }: { o: ObligationSaisie; frequen
         <input type="number" min="1" max="31" step="1" aria-label={t('Jour limite')} aria-describedby={decrit} value={o.jour} onInput={(e) => changer({ jour: e.currentTarget.value })} />
         {o.frequence === 'annuelle' && (
           <select aria-label={t('Mois')} aria-describedby={decrit} value={o.moisAnnuel} onChange={(e) => changer({ moisAnnuel: e.currentTarget.value })}>
-            {MOIS_COURTS.map((m, i) => (
-              <option key={m} value={String(i + 1)}>
-                {t(m)}
+            {DOUZE_MOIS.map((m) => (
+              <option key={m} value={String(m)}>
+                {nomCourtDuMois(m)}
               </option>
             ))}
           </select>
