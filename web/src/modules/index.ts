@@ -24,6 +24,7 @@ import { Banque } from './banque/banque';
 import { Previsions } from './previsions/previsions';
 import { Conseiller } from './conseiller/conseiller';
 import { Analyses } from './analyses/analyses';
+import { Messages } from './messages/messages';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   finances: Finances,
@@ -34,6 +35,7 @@ const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   previsions: Previsions,
   conseiller: Conseiller,
   analyses: Analyses,
+  messages: Messages,
   rapports: Rapports,
   'multi-entreprises': MultiEntreprises,
   syscohada: Syscohada,
