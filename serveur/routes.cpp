@@ -17,6 +17,8 @@
 #include "finances/ecran_impots.hpp"
 #include "finances/ecran_rapprochement.hpp"
 #include "finances/tresorerie.hpp"
+#include "pilotage/echange_telephone.hpp"
+#include "pilotage/ecran_alertes.hpp"
 #include "pilotage/tableau_de_bord.hpp"
 #include "protection/coffre_fichiers.hpp"
 #include "protection/import_entite.hpp"
@@ -40,6 +42,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesConnexion(routes);
   enregistrerRoutesUtilisateurs(routes);
   enregistrerRoutesSauvegarde(routes);
+  enregistrerRoutesTelephone(routes);
   enregistrerRoutesCoffreFichiers(routes);
   enregistrerRoutesCatalogue(routes);
   enregistrerRoutesStock(routes);
@@ -59,6 +62,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesPersonnel(routes);
   enregistrerRoutesPaie(routes);
   enregistrerRoutesTableauDeBord(routes);
+  enregistrerRoutesAlertes(routes);
   enregistrerRoutesRapports(routes);
   enregistrerRoutesMultiEntreprises(routes);
   enregistrerRoutesImportEntite(routes);

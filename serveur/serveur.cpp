@@ -148,9 +148,12 @@ std::size_t tailleAdmise(std::string_view chemin) {
       chemin == "/hote/save_backup") {
     return kTailleMaximale;
   }
-  // Vault files, host commands, and a bank statement with the links validated from it.
+  // Vault files, host commands, a bank statement with the links validated from it, and the
+  // operations file of the phone (up to 20 MB, a little more once sent as a JSON text).
   if (chemin.starts_with("/hote/") || chemin == "/api/actions/enregistrerFichierCoffre" ||
-      chemin == "/api/calculs/rapprochement" || chemin == "/api/actions/validerRapprochements") {
+      chemin == "/api/calculs/rapprochement" || chemin == "/api/actions/validerRapprochements" ||
+      chemin == "/api/calculs/apercuImportTelephone" ||
+      chemin == "/api/actions/importerTelephone") {
     return kTailleFichier;
   }
   return kTailleOrdinaire;
