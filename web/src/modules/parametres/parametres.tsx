@@ -7,6 +7,7 @@ import { t } from '../../i18n/traduire';
 import { PreferencesGenerales } from './preferences-generales';
 import { SectionProtection } from './section-protection';
 import { SectionParametres, Tuile } from './section';
+import { SectionTelephone } from './telephone';
 
 export function Parametres({ coquille, entreprise, configurerEntreprise }: ProprietesEcran) {
   return (
@@ -43,7 +44,7 @@ export function Parametres({ coquille, entreprise, configurerEntreprise }: Propr
 
       <SectionParametres id="parametres-protection" numero={t('03 · PROTECTION')} titre={t('💾 Données et sauvegardes')}>
         <SectionProtection />
-        {/* The phone exchange section takes its place here. */}
+        <SectionTelephone />
       </SectionParametres>
 
       <SectionParametres id="parametres-application" numero={t('04 · APPLICATION')}>
