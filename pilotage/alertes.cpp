@@ -22,6 +22,8 @@ using nlohmann::json;
 
 namespace {
 
+// A client late by more than this many days is urgent.
+constexpr std::int64_t kJoursRetardUrgent = 30;
 // An instalment this many days ahead or fewer is announced.
 constexpr std::int64_t kJoursAvantEcheancePret = 3;
 // Salaries are paid in the first days of the month; only after this day is last month late.
@@ -59,7 +61,8 @@ void alertesClients(const Store& store, std::string_view aujourdhui, Liste& l) {
   for (const Ligne& x : lignes) {
     const SoldeClient& s = *x.solde;
     if (s.joursRetard > 0) {
-      l.ajouter("retard-" + x.client->id, s.joursRetard > 30 ? "urgent" : "attention", "clients",
+      l.ajouter("retard-" + x.client->id,
+                s.joursRetard > kJoursRetardUrgent ? "urgent" : "attention", "clients",
                 "{1} doit {2}, en retard de {3} jours",
                 {{"1", x.client->nom},
                  {"2", l.montant(static_cast<double>(s.du))},
