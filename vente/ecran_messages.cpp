@@ -21,6 +21,8 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kModule = "messages";
+// The longest text drawn as one QR code: a piece of 350 characters and its heading.
+constexpr std::size_t kLongueurCodeQr = 1000;
 // How many of the prepared lots the screen lists.
 constexpr std::size_t kLotsAffiches = 10;
 
@@ -166,11 +168,9 @@ json actionPreparerLot(Contexte& ctx, const json& arguments) {
   // The lot still travels by file and QR codes when the store refuses to keep it.
   ecrireEtatRelais(ctx.store, p.etat);
 
-  json codes = json::array();
-  const std::vector<std::string> textes = codesQrDuLot(lot);
-  for (const std::string& texte : textes) {
-    codes.push_back({{"texte", texte}, {"svg", dessinerQr(texte)}});
-  }
+  // The codes are drawn one at a time as the dialog shows them (calculs/codeQr): a lot for
+  // every client runs to hundreds of codes.
+  json codes = codesQrDuLot(lot);
   return {{"lot", {{"id", id}, {"cree", cree}, {"nature", nature}, {"nombre", p.messages.size()}}},
           {"fichier",
            {{"nom", "kelvo-relais-" + id + ".json"},
@@ -179,11 +179,23 @@ json actionPreparerLot(Contexte& ctx, const json& arguments) {
           {"lots", vueLots(lireEtatRelais(ctx.store))}};
 }
 
+// The QR code of one piece of a lot, as SVG. Any text short enough for one code is drawn: it
+// writes nothing and reads nothing.
+json calculCodeQr(Contexte&, const json& arguments) {
+  const std::string texte =
+      referenceSaisie(arguments, "texte", "Le texte du code QR est invalide.");
+  if (texte.empty() || texte.size() > kLongueurCodeQr) {
+    throw ErreurMetier("Le texte du code QR est invalide.");
+  }
+  return {{"svg", dessinerQr(texte)}};
+}
+
 }  // namespace
 
 void enregistrerRoutesMessages(Routes& routes) {
   routes.ecrans["messages"] = Route{ecranMessages, kModule, ""};
   routes.calculs["messagesClients"] = Route{calculMessagesClients, kModule, ""};
+  routes.calculs["codeQr"] = Route{calculCodeQr, kModule, ""};
   routes.actions["preparerLot"] = Route{actionPreparerLot, kModule, ""};
 }
 

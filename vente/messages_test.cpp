@@ -484,9 +484,10 @@ TEST_F(MessagesClientsTest, PreparerLeLotLeGardeEtRendLeFichierEtLesCodes) {
 
   std::string rassemble;
   for (const json& code : reponse["codes"]) {
-    const std::string t = code["texte"];
+    const std::string t = code;
     rassemble += t.substr(t.find('|', t.find('|', t.find('|', 5) + 1) + 1) + 1);
-    EXPECT_THAT(code["svg"].get<std::string>(), ::testing::StartsWith("<svg"));
+    // Each code is drawn when the dialog shows it.
+    EXPECT_EQ(appeler(routes.calculs, "codeQr", {{"texte", t}})["svg"], dessinerQr(t));
   }
   EXPECT_EQ(json::parse(rassemble), fichier);
 
@@ -497,6 +498,20 @@ TEST_F(MessagesClientsTest, PreparerLeLotLeGardeEtRendLeFichierEtLesCodes) {
   EXPECT_EQ(etat.lots[0]["messages"][0]["membreId"], binta);
   EXPECT_EQ(etat.exclus, std::vector<std::string>{exclu});
   EXPECT_EQ(reponse["lots"][0]["nombre"], 2);
+}
+
+TEST_F(MessagesClientsTest, CodeQrRefuseCeQuiNeTientPasDansUnCode) {
+  for (const json& arguments : {json::object(), json{{"texte", 12}}, json{{"texte", ""}},
+                                json{{"texte", std::string(1001, 'a')}}, json("KVR1")}) {
+    try {
+      appeler(routes.calculs, "codeQr", arguments);
+      ADD_FAILURE() << "accepté : " << arguments.dump();
+    } catch (const ErreurMetier& e) {
+      EXPECT_STREQ(e.what(), "Le texte du code QR est invalide.") << arguments.dump();
+    }
+  }
+  EXPECT_EQ(appeler(routes.calculs, "codeQr", {{"texte", std::string(1000, 'a')}})["svg"],
+            dessinerQr(std::string(1000, 'a')));
 }
 
 TEST_F(MessagesClientsTest, PreparerRefuseCeQuiNEstPasSaisiEtNEcritRien) {

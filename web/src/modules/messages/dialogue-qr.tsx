@@ -1,16 +1,33 @@
-// The lot shown as QR codes, one at a time, for the phone to scan in order.
-import { useState } from 'preact/hooks';
-import { Dialogue } from '../../commun/dialogue';
+// The lot shown as QR codes, one at a time, for the phone to scan in order. The server draws
+// each code as it is shown (a lot for every client runs to hundreds of codes); a code already
+// drawn is kept for a step back.
+import { useEffect, useState } from 'preact/hooks';
+import { calculer, messageDe } from '../../api';
+import { Dialogue, LigneErreur } from '../../commun/dialogue';
 import { t } from '../../i18n/traduire';
-import type { CodeQr } from './types';
 
 const ID_TITRE = 'titre-dialogue-qr';
 
-export function DialogueQr({ codes, fermer }: { codes: CodeQr[]; fermer(): void }) {
+export function DialogueQr({ codes, fermer }: { codes: string[]; fermer(): void }) {
   const [position, setPosition] = useState(0);
+  const [dessins, setDessins] = useState<ReadonlyMap<number, string>>(new Map());
+  const [erreur, setErreur] = useState<string | null>(null);
   const dernier = position >= codes.length - 1;
   const etape = t('Code {1} sur {2}', { 1: position + 1, 2: codes.length });
-  const code = codes[position];
+  const svg = dessins.get(position);
+
+  useEffect(() => {
+    if (dessins.has(position) || codes[position] === undefined) return;
+    const voulue = position;
+    calculer<{ svg: string }>('codeQr', { texte: codes[voulue] }).then(
+      (r) => {
+        setDessins((d) => new Map(d).set(voulue, r.svg));
+        setErreur(null);
+      },
+      (e: unknown) => setErreur(t(messageDe(e))),
+    );
+  }, [position]);
+
   return (
     <Dialogue
       idTitre={ID_TITRE}
@@ -23,22 +40,14 @@ export function DialogueQr({ codes, fermer }: { codes: CodeQr[]; fermer(): void 
     >
       <div class="modalCorps">
         <div class="codeQr">
-          {code && (
-            <img
-              src={`data:image/svg+xml;charset=utf-8,${encodeURIComponent(code.svg)}`}
-              alt={etape}
-              data-testid="qr-image"
-            />
+          {svg !== undefined && (
+            <img src={`data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`} alt={etape} data-testid="qr-image" />
           )}
         </div>
+        <LigneErreur erreur={erreur} />
         <p class="aideQr">{t('Sur le téléphone : KELVO Relais → Recevoir un lot → scannez chaque code dans l\'ordre.')}</p>
         <div class="modalActions">
-          <button
-            type="button"
-            class="bouton"
-            disabled={position === 0}
-            onClick={() => setPosition((p) => Math.max(0, p - 1))}
-          >
+          <button type="button" class="bouton" disabled={position === 0} onClick={() => setPosition((p) => Math.max(0, p - 1))}>
             {t('Précédent')}
           </button>
           {dernier ? (

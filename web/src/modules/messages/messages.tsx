@@ -11,7 +11,7 @@ import { formaterDateLongue, formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
 import { DialogueQr } from './dialogue-qr';
-import type { CodeQr, DonneesMessages, Langue, LotPrepare, ModeleSms, ResumeLot, VueMessages } from './types';
+import type { DonneesMessages, Langue, LotPrepare, ModeleSms, ResumeLot, VueMessages } from './types';
 import './messages.css';
 
 const INTRODUCTION =
@@ -31,7 +31,7 @@ export function Messages({ afficherMessage }: ProprietesEcran) {
   const [vue, setVue] = useState<VueMessages | null>(null);
   const [erreur, setErreur] = useState<string | null>(null);
   const [enCours, setEnCours] = useState(false);
-  const [codes, setCodes] = useState<CodeQr[] | null>(null);
+  const [codes, setCodes] = useState<string[] | null>(null);
   const [lots, setLots] = useState<ResumeLot[] | null>(null);
   const dernierCalcul = useRef(0);
 

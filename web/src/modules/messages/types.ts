@@ -48,15 +48,11 @@ export interface DonneesMessages extends VueMessages {
   lots: ResumeLot[];
 }
 
-export interface CodeQr {
-  texte: string;
-  svg: string;
-}
-
 export interface LotPrepare {
   lot: ResumeLot;
   fichier: { nom: string; contenu: string };
-  codes: CodeQr[];
+  /** the texts of the lot's QR codes, in order; each is drawn when shown */
+  codes: string[];
   lots: ResumeLot[];
 }
 
