@@ -44,6 +44,19 @@ function ecransEnregistres() {
 
 /** What shows that each real screen, and not the placeholder, opened (on an empty data folder). */
 const racinesDesEcrans = {
+  alertes: async (page) => {
+    await page.locator('section.ecranAlertes').getByTestId('rien-a-signaler').waitFor();
+  },
+  analyses: async (page) => {
+    const racine = page.locator('.analyses');
+    await racine.locator('svg.histogramme').waitFor();
+    await racine.getByText('Aucune vente sur la période.').waitFor();
+  },
+  banque: async (page) => {
+    const racine = page.locator('.banque');
+    await racine.getByTestId('restant-du').waitFor();
+    await racine.getByText('Aucun prêt enregistré.').waitFor();
+  },
   caisse: async (page) => {
     const racine = page.locator('section.caisse');
     await racine.getByTestId('scan').waitFor();
@@ -64,6 +77,9 @@ const racinesDesEcrans = {
     await racine.getByRole('tab', { name: 'Journal', selected: true }).waitFor();
     await racine.getByText('Aucune écriture sur cette période.').waitFor();
   },
+  conseiller: async (page) => {
+    await page.locator('.conseiller').getByTestId('conseil-rien').waitFor();
+  },
   dashboard: async (page, espaces) => {
     await page.locator('.tableauDeBord').waitFor();
     assert.equal(await page.locator('.tableauDeBord .grilleModules .carteEspace').count(), espaces.length);
@@ -80,10 +96,27 @@ const racinesDesEcrans = {
     await racine.getByText('Aucun fournisseur pour l\'instant.').waitFor();
     await racine.getByText('Aucun achat pour l\'instant.').waitFor();
   },
+  impots: async (page) => {
+    const racine = page.locator('.impots');
+    await racine.getByText('Cochez ci-dessous les impôts qui concernent votre entreprise pour voir les dates limites.').waitFor();
+  },
   inventaire: async (page) => {
     const racine = page.locator('.inventaire');
     await racine.getByText('Aucun inventaire en cours pour ce magasin.').waitFor();
     await racine.getByRole('button', { name: 'Commencer un inventaire' }).waitFor();
+  },
+  messages: async (page) => {
+    const racine = page.locator('.messagesClients');
+    await racine.getByTestId('texte-sms').waitFor();
+    await racine.getByText('Aucun client en retard : rien à relancer.').waitFor();
+  },
+  'multi-entreprises': async (page) => {
+    const racine = page.locator('.multiEntreprises');
+    await racine.getByText('cet ordinateur').waitFor();
+  },
+  paie: async (page) => {
+    const racine = page.locator('.paie');
+    await racine.getByText("Ajoutez d'abord vos employés dans le module Personnel.").waitFor();
   },
   parametres: async (page) => {
     await page.locator('.parametres .enteteParametres', { hasText: 'CONFIGURATION · PELTO VUSK' }).waitFor();
@@ -92,6 +125,11 @@ const racinesDesEcrans = {
     const racine = page.locator('.personnel');
     await racine.getByRole('tab', { name: 'Employés', selected: true }).waitFor();
     await racine.getByText('Aucun employé enregistré.').waitFor();
+  },
+  previsions: async (page) => {
+    const racine = page.locator('.previsions');
+    await racine.locator('svg.courbePrevision').waitFor();
+    await racine.getByTestId('solde-prevu').waitFor();
   },
   rapports: async (page) => {
     const racine = page.locator('.rapports');
