@@ -1,5 +1,6 @@
 // The only way the interface talks to the local server: relative URLs, the session cookie
 // (same origin), JSON in and out. A refusal becomes an Error carrying the server's sentence.
+import { EVENEMENT_DONNEES } from './coquille/evenements';
 import { t } from './i18n/traduire';
 
 export class ErreurApi extends Error {
@@ -59,12 +60,14 @@ export function lireEcran<T>(nom: string, parametres?: Readonly<Record<string, s
 }
 
 /** Runs a rule that writes: POST /api/actions/<nom> with named arguments. */
-export function executerAction<T>(nom: string, argumentsAction: Record<string, unknown>): Promise<T> {
-  return envoyer<T>(`/api/actions/${encodeURIComponent(nom)}`, {
+export async function executerAction<T>(nom: string, argumentsAction: Record<string, unknown>): Promise<T> {
+  const reponse = await envoyer<T>(`/api/actions/${encodeURIComponent(nom)}`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
     body: JSON.stringify(argumentsAction),
   });
+  if (typeof window !== 'undefined') window.dispatchEvent(new Event(EVENEMENT_DONNEES));
+  return reponse;
 }
 
 /** A pure computation for a live preview or a check: POST /api/calculs/<nom>. */

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'preact/test-utils';
 import { Application, EVENEMENT_UTILISATEURS } from './application';
+import { EVENEMENT_DONNEES } from './evenements';
 import type { DonneesCoquille, Structure } from './types';
 import {
   boutonNomme,
@@ -124,19 +125,30 @@ describe('sidebar and navigation', () => {
   });
 
   it('opens a module: active button, top bar, accent of its space and its "coming" panel', async () => {
-    const { racine } = await demarrer();
-    await cliquer(q(racine, '[data-module="alertes"]'));
-    expect(q(racine, '[data-module="alertes"]')?.classList.contains('active')).toBe(true);
+    // A module whose screen is not built yet.
+    const aVenir = {
+      id: 'juridique',
+      label: 'Juridique & documents',
+      description: 'Coffre-fort',
+      route: '/juridique',
+      icon: '📂',
+      espace: 'PILOTAGE',
+      etape: 5,
+      ouvrable: true,
+    };
+    const { racine } = await demarrer(donneesCoquille({ modules: [...donneesCoquille().modules, aVenir] }));
+    await cliquer(q(racine, '[data-module="juridique"]'));
+    expect(q(racine, '[data-module="juridique"]')?.classList.contains('active')).toBe(true);
     expect(q(racine, '[data-module="dashboard"]')?.classList.contains('active')).toBe(false);
-    expect(titre(racine)).toBe('Alertes & échéances');
+    expect(titre(racine)).toBe('Juridique & documents');
     expect(q(racine, '.topbar')?.textContent).toContain('PELTO VUSK · PILOTAGE');
-    expect(q(racine, '.topbarDescription')?.textContent).toBe('Impayés');
+    expect(q(racine, '.topbarDescription')?.textContent).toBe('Coffre-fort');
     const shell = q(racine, '.shell') as HTMLElement;
     expect(shell.style.getPropertyValue('--accent')).toBe('#016aa8');
     const panneau = q(racine, '[data-testid="module-a-venir"]');
     expect(panneau?.classList.contains('panel')).toBe(true);
-    expect(panneau?.textContent).toContain('Alertes & échéances');
-    expect(panneau?.textContent).toContain('🔔');
+    expect(panneau?.textContent).toContain('Juridique & documents');
+    expect(panneau?.textContent).toContain('📂');
   });
 
   it('gives every space a card on the dashboard, even one where the role may open nothing', async () => {
@@ -181,6 +193,34 @@ describe('sidebar and navigation', () => {
     attentes[0]!(donneesCoquille({ alertes: 9 }));
     await laisserFinir();
     expect(q(racine, '.navBadge')?.textContent).toBe('2');
+  });
+
+  it('counts the alerts again on a change of screen and after a write, keeping the count when that fails', async () => {
+    let compte: Response | (() => Response) = () => reponseJson(200, { alertes: 4 });
+    serveurSimule((adresse) => {
+      if (adresse === '/api/ecrans/coquille') return reponseJson(200, donneesCoquille({ alertes: 1 }));
+      if (adresse === '/api/ecrans/badgeAlertes') return typeof compte === 'function' ? compte() : compte;
+      return reponseJson(200, {});
+    });
+    monte = await monter(<Application />);
+    await laisserFinir();
+    const badge = () => q(monte!.racine, '[data-module="alertes"] .navBadge')?.textContent ?? null;
+    expect(badge()).toBe('1');
+    await cliquer(q(monte.racine, '[data-module="alertes"]'));
+    await laisserFinir();
+    expect(badge()).toBe('4');
+    compte = () => reponseJson(200, { alertes: 0 });
+    window.dispatchEvent(new Event(EVENEMENT_DONNEES));
+    await laisserFinir();
+    expect(badge()).toBeNull();
+    compte = () => reponseJson(200, { alertes: 2 });
+    window.dispatchEvent(new Event(EVENEMENT_DONNEES));
+    await laisserFinir();
+    expect(badge()).toBe('2');
+    compte = () => reponseJson(500, { erreur: 'Erreur interne.' });
+    window.dispatchEvent(new Event(EVENEMENT_DONNEES));
+    await laisserFinir();
+    expect(badge()).toBe('2');
   });
 
   it('shows the alert badge only above zero, with its accessible name', async () => {

@@ -6,7 +6,7 @@ import { ZoneMessages } from '../commun/messages';
 import { EcranConnexion } from '../connexion/ecran-connexion';
 import { demarrerSauvegardeAuto } from '../hote/sauvegarde-auto';
 import { Disposition } from './disposition';
-import { EVENEMENT_UTILISATEURS } from './evenements';
+import { EVENEMENT_DONNEES, EVENEMENT_UTILISATEURS } from './evenements';
 import { EchecDemarrage, EcranDemarrage } from './ecran-demarrage';
 import type { DonneesCoquille, Structure } from './types';
 import { useVerrouillageAuto } from './verrouillage-auto';
@@ -56,6 +56,32 @@ function Ecrans() {
     return () => window.removeEventListener(EVENEMENT_UTILISATEURS, recharger);
   }, [charger]);
 
+  // The alerts badge is counted again after each accepted write and each change of screen; a
+  // failed count keeps the badge as it is.
+  const derniereLectureBadge = useRef(0);
+  const relireBadge = useCallback(async () => {
+    const numero = ++derniereLectureBadge.current;
+    try {
+      const { alertes } = await lireEcran<{ alertes: unknown }>('badgeAlertes');
+      if (numero !== derniereLectureBadge.current || typeof alertes !== 'number') return;
+      setDonnees((d) => (d && d.alertes !== alertes ? { ...d, alertes } : d));
+    } catch {
+      // the badge keeps its last count
+    }
+  }, []);
+  useEffect(() => {
+    const relire = () => void relireBadge();
+    window.addEventListener(EVENEMENT_DONNEES, relire);
+    return () => window.removeEventListener(EVENEMENT_DONNEES, relire);
+  }, [relireBadge]);
+  const ouvrirModule = useCallback(
+    (id: string) => {
+      setModuleOuvert(id);
+      void relireBadge();
+    },
+    [relireBadge],
+  );
+
   // When the splash ends, the daily backup runs in the background.
   const pret = donnees !== null;
   useEffect(() => {
@@ -93,7 +119,7 @@ function Ecrans() {
     <Disposition
       donnees={donnees}
       moduleOuvert={moduleOuvert}
-      ouvrirModule={setModuleOuvert}
+      ouvrirModule={ouvrirModule}
       verrouiller={verrouiller}
       brouillon={brouillon ?? donnees.structure}
       surBrouillon={setBrouillon}

@@ -3,3 +3,6 @@
 
 /** Sent after every change of the users list or of the settings that shape permissions. */
 export const EVENEMENT_UTILISATEURS = 'kelvo-utilisateurs-modifies';
+
+/** Sent after every write the server accepted: what the sidebar counts may have changed. */
+export const EVENEMENT_DONNEES = 'kelvo-donnees-modifiees';

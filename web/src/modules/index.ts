@@ -24,9 +24,11 @@ import { Banque } from './banque/banque';
 import { Previsions } from './previsions/previsions';
 import { Conseiller } from './conseiller/conseiller';
 import { Analyses } from './analyses/analyses';
+import { Alertes } from './alertes/alertes';
 import { Messages } from './messages/messages';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
+  alertes: Alertes,
   finances: Finances,
   paie: Paie,
   personnel: Personnel,
