@@ -16,6 +16,8 @@
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/traduction.hpp"
+#include "finances/livres.hpp"
+#include "finances/tresorerie.hpp"
 #include "outils/boutique_des_bancs.hpp"
 #include "pilotage/alertes.hpp"
 #include "pilotage/ecran_alertes.hpp"
@@ -42,6 +44,8 @@ class Donnees {
     deriverMouvements(*store_);
     deriverCredit(*store_);
     deriverAchats(*store_);
+    deriverOperations(*store_);
+    deriverLivres(*store_);
     enregistrerRoutesCoquille(routes_);
     enregistrerRoutesAlertes(routes_);
   }
