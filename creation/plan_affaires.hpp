@@ -111,4 +111,62 @@ PlanAffaires lirePlanAffaires(const Store& store, std::string_view moisCourant);
 // Stores the whole plan; raises ErreurStockage when the Store refuses.
 void enregistrerPlanAffaires(Store& store, const PlanAffaires& plan);
 
+// ---- the forecast
+
+struct EcheancePret {
+  std::int64_t capital = 0;
+  std::int64_t interets = 0;
+};
+// The monthly schedule of a loan repaid in equal instalments over max(1, round(dureeMois))
+// months at tauxAnnuel % a year: each month's interest on what remains (rounded), the capital
+// the rest of the rounded instalment, the last month taking all that remains.
+std::vector<EcheancePret> echeancierPret(double montant, double tauxAnnuel, double dureeMois);
+
+struct MoisPrevision {
+  std::int64_t ventes = 0;
+  std::int64_t achats = 0;
+  std::int64_t marge = 0;
+  std::int64_t charges = 0;
+  std::int64_t salaires = 0;
+  std::int64_t amortissements = 0;
+  std::int64_t interets = 0;
+  std::int64_t capital = 0;
+  std::int64_t resultat = 0;
+  std::int64_t encaissements = 0;
+  std::int64_t decaissements = 0;
+  std::int64_t tresorerie = 0;  // cash at the month's end
+};
+
+struct AnneePrevision {
+  std::int64_t ventes = 0;
+  std::int64_t resultat = 0;
+};
+
+struct Prevision {
+  std::vector<MoisPrevision> mois;  // 12 months from the plan's start
+  MoisPrevision total;              // sums of the year (tresorerie: the last month's)
+  std::int64_t totalInvestissements = 0;
+  std::int64_t besoinTotal = 0;
+  std::int64_t financement = 0;
+  std::int64_t depart = 0;  // cash at the start: funding minus investments and stock
+  std::int64_t chargesFixesAn = 0;
+  std::optional<std::int64_t> seuil;              // yearly break-even sales; none when infinite
+  std::optional<int> moisPointMort;               // 1 to 12, none when not reached in year 1
+  std::int64_t capitalAn1 = 0;                    // loan capital repaid in year 1
+  std::int64_t caf = 0;                           // result plus depreciation of year 1
+  std::optional<double> couvertureRemboursement;  // caf / capitalAn1 when capital is repaid
+  std::vector<AnneePrevision> annees;             // years 1 to 3
+  std::int64_t tresorerieMin = 0;
+  std::vector<int> moisNegatifs;  // 1 to 12, the months ending with cash below 0
+};
+
+// The year's forecast of a plan.
+Prevision calculerPlan(const PlanAffaires& plan);
+
+// The average monthly sales of the last three calendar months (sales not cancelled, dated from
+// now moved back three months), over the months they cover (1 to 3, counted from the oldest of
+// them in 30.4-day months); none without such a sale. Read from the monthly summaries and the
+// first, partial month's rows.
+std::optional<std::int64_t> ventesReellesMoyennes(const Store& store, std::int64_t maintenantMs);
+
 }  // namespace kelvo
