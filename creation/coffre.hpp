@@ -50,6 +50,61 @@ struct PieceCoffre {
 // The stored papers in stored order; never fails; shared until the key is next written.
 std::shared_ptr<const std::vector<PieceCoffre>> lirePiecesCoffre(const Store& store);
 
+// The ten kinds of paper, key and French label, in the order of the form's list.
+struct TypeDocument {
+  std::string_view cle;
+  std::string_view libelle;
+};
+const std::vector<TypeDocument>& typesDocument();
+// The label of a type key; the key itself for a key this program does not know.
+std::string_view libelleTypeDocument(std::string_view cle);
+
+// The extensions a file may have to be kept: pdf, jpg, jpeg, png, webp, doc, docx, txt.
+const std::vector<std::string_view>& extensionsAcceptees();
+// The last 2 to 5 letters or digits after a final "." of the name, lower-cased; nothing for a
+// name without such an ending ("photo", "archive.", "x.tar-gz").
+std::optional<std::string> extensionFichier(std::string_view nom);
+// The name a paper's file is stored under: "DOC-", the id's letters and digits (24 at most),
+// "-", the instant in milliseconds, "." and the extension.
+std::string nomStockePiece(std::string_view id, std::string_view extension, std::int64_t ms);
+
+// What saving a paper is about to do, checked before any file is stored: the record's id (the
+// existing one, or a new one) and, when a file was chosen, the name to store it under.
+struct PreparationPiece {
+  std::string id;
+  std::optional<std::string> fichier;
+};
+// `saisie` holds type, titre, numero, delivreLe, expireLe, note and, when editing, id;
+// `nomChoisi` is the chosen file's own name, or nothing when no new file comes. Raises
+// ErreurMetier "Donnez un titre au document.", "Type de document inconnu.", "Document
+// introuvable." (an id that is no stored paper), "Type de fichier non accepté : PDF, image, Word
+// ou texte." and the bounds' sentences. Writes nothing.
+PreparationPiece preparerPieceCoffre(const Store& store, const nlohmann::json& saisie,
+                                     const std::optional<std::string>& nomChoisi,
+                                     std::int64_t maintenantMs);
+
+// The saved paper, and the file it no longer points to (to delete, a failure ignored).
+struct PieceEnregistree {
+  PieceCoffre piece;
+  std::optional<std::string> fichierRemplace;
+};
+// Writes the paper whose file, if a new one was chosen, is already stored as `fichier`: the same
+// checks as preparerPieceCoffre, then the record replaced in place or added first, keeping its
+// file when no new one comes. An id no paper has is taken for a new paper only when it has the
+// form of a generated id; a file name that is not one made for that id is refused ("Fichier
+// inconnu."). A refused write raises ErreurStockage and leaves the record as it was.
+PieceEnregistree enregistrerPieceCoffre(Store& store, const nlohmann::json& saisie,
+                                        const std::optional<std::string>& fichier,
+                                        std::int64_t maintenantMs);
+
+// Removes the paper and gives its file's name to delete ("Document introuvable." for an id no
+// paper has). A file that is already missing does not matter: the record goes all the same.
+std::optional<std::string> retirerPieceCoffre(Store& store, std::string_view id);
+
+// The papers in the order of the vault's table: by end of validity in text order, those without
+// one last.
+std::vector<PieceCoffre> piecesParEcheance(const std::vector<PieceCoffre>& pieces);
+
 // How far a paper is from the end of its validity.
 struct EtatEcheance {
   std::string_view etat;              // "sans-date", "expire", "bientot" or "valide"

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/cles.hpp"
+#include "core/erreurs.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
 #include "core/traduction.hpp"
+#include "protection/coffre_fichiers.hpp"
 
 namespace kelvo {
 namespace {
@@ -71,6 +75,179 @@ TEST(AlertesDocuments, LesPiecesExpireesOuProchesSeulesDansLeurOrdre) {
   EXPECT_EQ(alertes[1].id, "doc-rccm");
   EXPECT_EQ(alertes[1].niveau, "attention");
   EXPECT_EQ(alertes[1].texte, "RCCM : expire le 25/03/2026, pensez à le renouveler");
+}
+
+TEST(ExtensionFichier, LaDerniereFinDeDeuxACinqSignesEnMinuscules) {
+  const std::pair<std::string, std::optional<std::string>> cas[] = {
+      {"statuts.PDF", "pdf"},     {"scan.tiff", "tiff"},      {"photo", std::nullopt},
+      {"a.b.Docx", "docx"},       {"archive.", std::nullopt}, {"x.p", std::nullopt},
+      {"x.abcdef", std::nullopt}, {"x.tar-gz", std::nullopt}, {"image.JPEG", "jpeg"},
+      {"rapport.2024", "2024"},
+  };
+  for (const auto& [nom, extension] : cas) EXPECT_EQ(extensionFichier(nom), extension) << nom;
+}
+
+TEST(NomStockePiece, PrefixeSansSeparateursCoupeA24Signes) {
+  EXPECT_EQ(nomStockePiece("0f8e3c2a-1b4d-4e6f-9a7b-5c3d2e1f0a9b", "pdf", 1767225600000),
+            "DOC-0f8e3c2a1b4d4e6f9a7b5c3d-1767225600000.pdf");
+  EXPECT_EQ(nomStockePiece("a_b c", "txt", 5), "DOC-abc-5.txt");
+  EXPECT_TRUE(nomFichierCoffreValide(
+      nomStockePiece("0f8e3c2a-1b4d-4e6f-9a7b-5c3d2e1f0a9b", "docx", 1767225600000)));
+}
+
+TEST(PiecesParEcheance, LesPiecesSansFinEnDernier) {
+  std::vector<PieceCoffre> pieces(4);
+  pieces[0].id = "sans";
+  pieces[1].id = "tard";
+  pieces[1].expireLe = "2030-01-01";
+  pieces[2].id = "tot";
+  pieces[2].expireLe = "2026-05-01";
+  pieces[3].id = "sans2";
+  std::vector<std::string> ordre;
+  for (const PieceCoffre& p : piecesParEcheance(pieces)) ordre.push_back(p.id);
+  EXPECT_EQ(ordre, (std::vector<std::string>{"tot", "tard", "sans", "sans2"}));
+}
+
+class PiecesCoffreTest : public ::testing::Test {
+ protected:
+  DossierTemporaire dossier;
+  std::unique_ptr<Store> store = Store::ouvrir(dossier / "kelvo.sqlite");
+  std::int64_t maintenant = 1767225600000;
+
+  json saisie(const std::string& titre, const std::string& id = "") const {
+    json s = {{"type", "statuts"}, {"titre", titre},           {"numero", "N-1"},
+              {"delivreLe", ""},   {"expireLe", "2027-01-01"}, {"note", ""}};
+    if (!id.empty()) s["id"] = id;
+    return s;
+  }
+  // Saving as the screen does: prepared, the file stored, the record written, the old file
+  // deleted.
+  PieceEnregistree ranger(const json& s, const std::string& nomChoisi, const std::string& base64) {
+    const PreparationPiece p = preparerPieceCoffre(*store, s, nomChoisi, maintenant++);
+    enregistrerFichierCoffre(*store, *p.fichier, "application/pdf", base64);
+    json avecId = s;
+    avecId["id"] = p.id;
+    PieceEnregistree r = enregistrerPieceCoffre(*store, avecId, p.fichier, maintenant);
+    if (r.fichierRemplace) supprimerFichierCoffre(*store, *r.fichierRemplace);
+    return r;
+  }
+};
+
+TEST_F(PiecesCoffreTest, LesSaisiesRefuseesNEcriventRien) {
+  struct Cas {
+    json saisie;
+    std::optional<std::string> fichier;
+    std::string message;
+  };
+  json sansType = saisie("Statuts");
+  sansType["type"] = "passeport";
+  json titreNombre = saisie("Statuts");
+  titreNombre["titre"] = 12;
+  json longue = saisie("Statuts");
+  longue["note"] = std::string(2001, 'x');
+  const Cas cas[] = {
+      {saisie("   "), std::nullopt, "Donnez un titre au document."},
+      {sansType, std::nullopt, "Type de document inconnu."},
+      {titreNombre, std::nullopt, "Le titre doit être du texte."},
+      {longue, std::nullopt, "La note ne peut dépasser 2000 caractères."},
+      {saisie("Statuts"), "scan.tiff", "Type de fichier non accepté : PDF, image, Word ou texte."},
+      {saisie("Statuts"), "photo", "Type de fichier non accepté : PDF, image, Word ou texte."},
+      {saisie("Statuts", "inconnu"), std::nullopt, "Document introuvable."},
+  };
+  for (const Cas& c : cas) {
+    try {
+      preparerPieceCoffre(*store, c.saisie, c.fichier, maintenant);
+      ADD_FAILURE() << c.message;
+    } catch (const ErreurMetier& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    if (c.fichier) continue;
+    try {
+      enregistrerPieceCoffre(*store, c.saisie, std::nullopt, maintenant);
+      ADD_FAILURE() << c.message;
+    } catch (const ErreurMetier& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+  EXPECT_TRUE(lirePiecesCoffre(*store)->empty());
+}
+
+TEST_F(PiecesCoffreTest, UnFichierEnMajusculesEstAccepteEtNommePourLaPiece) {
+  const PieceEnregistree r = ranger(saisie("  Statuts de la SARL "), "statuts.PDF", "JVBERg==");
+  EXPECT_EQ(r.piece.titre, "Statuts de la SARL");
+  ASSERT_TRUE(r.piece.fichier.has_value());
+  EXPECT_EQ(*r.piece.fichier, nomStockePiece(r.piece.id, "pdf", maintenant - 1));
+  EXPECT_EQ(r.fichierRemplace, std::nullopt);
+  EXPECT_EQ(r.piece.ajouteLe, "2026-01-01T00:00:00.001Z");
+  EXPECT_EQ(lireFichierCoffre(*store, *r.piece.fichier).base64, "JVBERg==");
+  ASSERT_EQ(lirePiecesCoffre(*store)->size(), 1u);
+}
+
+TEST_F(PiecesCoffreTest, UnNomDeFichierQuiNEstPasCeluiDeLaPieceEstRefuse) {
+  const PieceEnregistree premiere = ranger(saisie("Bail"), "bail.pdf", "JVBERg==");
+  const PieceEnregistree seconde = ranger(saisie("NIF"), "nif.pdf", "JVBERg==");
+  // Pointing the lease at the tax paper's file, or at a name of another form, is refused.
+  for (const std::string& nom : {*seconde.piece.fichier, std::string("DOC-x-1.pdf"),
+                                 "DOC-" + premiere.piece.id + "-1.exe"}) {
+    EXPECT_THROW(enregistrerPieceCoffre(*store, saisie("Bail", premiere.piece.id), nom, maintenant),
+                 ErreurMetier)
+        << nom;
+  }
+  // An id that names no paper is a new paper only when it has the form of a generated one.
+  EXPECT_THROW(enregistrerPieceCoffre(*store, saisie("Bail", "x"), "DOC-x-1.pdf", maintenant),
+               ErreurMetier);
+  EXPECT_EQ((*lirePiecesCoffre(*store))[1].fichier, premiere.piece.fichier);
+}
+
+TEST_F(PiecesCoffreTest, UnRemplacementQuiEchoueGardeLAncienFichier) {
+  const PieceEnregistree avant = ranger(saisie("Statuts"), "statuts.pdf", "JVBERg==");
+  // The new content cannot be stored: the record and its file stay as they were.
+  EXPECT_THROW(ranger(saisie("Statuts", avant.piece.id), "statuts-2.pdf", "pas du base64"),
+               ErreurMetier);
+  EXPECT_EQ(lirePiecesCoffre(*store)->front().fichier, avant.piece.fichier);
+  EXPECT_EQ(lireFichierCoffre(*store, *avant.piece.fichier).base64, "JVBERg==");
+
+  // Stored this time: the record points to the new file and the old one is gone.
+  const PieceEnregistree apres =
+      ranger(saisie("Statuts modifiés", avant.piece.id), "statuts-2.docx", "UEsDBA==");
+  EXPECT_EQ(apres.fichierRemplace, avant.piece.fichier);
+  EXPECT_EQ(apres.piece.id, avant.piece.id);
+  EXPECT_EQ(apres.piece.ajouteLe, avant.piece.ajouteLe);
+  EXPECT_THROW(lireFichierCoffre(*store, *avant.piece.fichier), ErreurMetier);
+  EXPECT_EQ(lireFichierCoffre(*store, *apres.piece.fichier).base64, "UEsDBA==");
+  ASSERT_EQ(lirePiecesCoffre(*store)->size(), 1u);
+  EXPECT_EQ(lirePiecesCoffre(*store)->front().titre, "Statuts modifiés");
+
+  // Edited without a new file: the file is kept and nothing is to delete.
+  const PieceEnregistree sansFichier =
+      enregistrerPieceCoffre(*store, saisie("Statuts", avant.piece.id), std::nullopt, maintenant);
+  EXPECT_EQ(sansFichier.piece.fichier, apres.piece.fichier);
+  EXPECT_EQ(sansFichier.fichierRemplace, std::nullopt);
+}
+
+TEST_F(PiecesCoffreTest, UneEcritureRefuseeLaissePieceEtFichierRemplace) {
+  const PieceEnregistree avant = ranger(saisie("Statuts"), "statuts.pdf", "JVBERg==");
+  const PreparationPiece p =
+      preparerPieceCoffre(*store, saisie("Statuts", avant.piece.id), "s.pdf", maintenant + 5);
+  store.reset();
+  std::filesystem::permissions(dossier / "kelvo.sqlite", std::filesystem::perms::owner_read);
+  auto lecture = Store::ouvrir(dossier / "kelvo.sqlite");
+  EXPECT_THROW(enregistrerPieceCoffre(*lecture, saisie("Autre titre", avant.piece.id), p.fichier,
+                                      maintenant),
+               ErreurStockage);
+  EXPECT_EQ(lirePiecesCoffre(*lecture)->front().titre, "Statuts");
+  EXPECT_EQ(lirePiecesCoffre(*lecture)->front().fichier, avant.piece.fichier);
+}
+
+TEST_F(PiecesCoffreTest, RetirerUnePieceDontLeFichierManqueDeja) {
+  const PieceEnregistree garde = ranger(saisie("NIF"), "nif.pdf", "JVBERg==");
+  const PieceEnregistree r = ranger(saisie("Bail"), "bail.pdf", "JVBERg==");
+  supprimerFichierCoffre(*store, *r.piece.fichier);
+  EXPECT_EQ(retirerPieceCoffre(*store, r.piece.id), r.piece.fichier);
+  ASSERT_EQ(lirePiecesCoffre(*store)->size(), 1u);
+  EXPECT_EQ(lirePiecesCoffre(*store)->front().id, garde.piece.id);
+  EXPECT_THROW(retirerPieceCoffre(*store, r.piece.id), ErreurMetier);
+  EXPECT_THROW(retirerPieceCoffre(*store, ""), ErreurMetier);
 }
 
 }  // namespace
