@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/membres.hpp"
+#include "core/montants.hpp"
 
 namespace kelvo {
 
@@ -55,15 +56,6 @@ struct ResumeEntreprise {
     return ecrireMembres(a) == ecrireMembres(b);
   }
 };
-
-// a + b, held at the 64-bit limits: a backup from elsewhere may hold any amounts, and sums of
-// them must not wrap around.
-inline std::int64_t sommeBornee(std::int64_t a, std::int64_t b) {
-  std::int64_t somme = 0;
-  if (!__builtin_add_overflow(a, b, &somme)) return somme;
-  return b > 0 ? std::numeric_limits<std::int64_t>::max()
-               : std::numeric_limits<std::int64_t>::min();
-}
 
 // The indicators in the order of the screen's columns, each with its French title.
 struct Indicateur {

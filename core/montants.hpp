@@ -19,4 +19,21 @@ inline std::int64_t arrondirMontant(double x) {
   return static_cast<std::int64_t>(entier);
 }
 
+// a + b, held at the 64-bit limits: a restored or imported file may hold any amounts, and sums of
+// them must stay the nearest limit instead of wrapping around to the other sign.
+inline std::int64_t sommeBornee(std::int64_t a, std::int64_t b) {
+  std::int64_t somme = 0;
+  if (!__builtin_add_overflow(a, b, &somme)) return somme;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max()
+               : std::numeric_limits<std::int64_t>::min();
+}
+
+// a − b, held at the 64-bit limits the same way.
+inline std::int64_t differenceBornee(std::int64_t a, std::int64_t b) {
+  std::int64_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? std::numeric_limits<std::int64_t>::max()
+               : std::numeric_limits<std::int64_t>::min();
+}
+
 }  // namespace kelvo

@@ -37,5 +37,21 @@ TEST(ArrondirMontant, HalvesGoUpAndNonFiniteIsZero) {
   }
 }
 
+
+TEST(SommesBornees, StayAtTheNearestLimitInsteadOfWrapping) {
+  constexpr std::int64_t haut = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t bas = std::numeric_limits<std::int64_t>::min();
+  struct Cas {
+    std::int64_t a, b, somme, difference;
+  };
+  for (const Cas& c : {Cas{2, 3, 5, -1}, Cas{haut, 1, haut, haut - 1}, Cas{bas, -1, bas, bas + 1},
+                       Cas{haut, -1, haut - 1, haut}, Cas{bas, 1, bas + 1, bas},
+                       Cas{9'000'000'000'000'000'000, 9'000'000'000'000'000'000, haut, 0},
+                       Cas{0, bas, bas, haut}}) {
+    EXPECT_EQ(sommeBornee(c.a, c.b), c.somme) << c.a << " + " << c.b;
+    EXPECT_EQ(differenceBornee(c.a, c.b), c.difference) << c.a << " − " << c.b;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -559,9 +559,9 @@ bool suivreFlux(FluxSuivis& suivis, const Changement& changement) {
     nouveau.clear();
     fluxDeVente(nouveau, *v, modes);
     if (nouveau.empty()) continue;
-    const auto place = std::lower_bound(
-        suivis.flux.begin(), suivis.flux.end(), nouveau.front().date,
-        [](const Flux& f, const std::string& date) { return f.date < date; });
+    const auto place =
+        std::lower_bound(suivis.flux.begin(), suivis.flux.end(), nouveau.front().date,
+                         [](const Flux& f, const std::string& date) { return f.date < date; });
     suivis.flux.insert(place, std::move(nouveau.front()));
   }
   return true;
@@ -609,8 +609,8 @@ std::shared_ptr<const std::vector<Flux>> fluxEnregistres(const Store& store) {
 std::map<std::string, std::int64_t> soldesDesComptes(const std::vector<Compte>& comptes,
                                                      const std::vector<Flux>& flux) {
   std::map<std::string, std::int64_t> soldes;
-  for (const Compte& c : comptes) soldes[c.id] += c.soldeOuverture;
-  for (const Flux& f : flux) soldes[f.compteId] += f.montant;
+  for (const Compte& c : comptes) soldes[c.id] = sommeBornee(soldes[c.id], c.soldeOuverture);
+  for (const Flux& f : flux) soldes[f.compteId] = sommeBornee(soldes[f.compteId], f.montant);
   return soldes;
 }
 
@@ -708,12 +708,12 @@ void CumulBenefice::ajouter(std::string_view rubrique, std::int64_t montant) {
       {"creancesPerdues", &DetailBenefice::creancesPerdues},
   }};
   if (rubrique == "coutVentes") {
-    coutMillioniemes_ += montant;
+    coutMillioniemes_ = sommeBornee(coutMillioniemes_, montant);
   } else if (rubrique == "pertesStock") {
-    pertesMillioniemes_ += montant;
+    pertesMillioniemes_ = sommeBornee(pertesMillioniemes_, montant);
   } else {
     for (const Rubrique& r : kRubriques) {
-      if (r.nom == rubrique) d_.*(r.champ) += montant;
+      if (r.nom == rubrique) d_.*(r.champ) = sommeBornee(d_.*(r.champ), montant);
     }
   }
 }
@@ -722,8 +722,12 @@ DetailBenefice CumulBenefice::detail() const {
   DetailBenefice d = d_;
   d.coutVentes = arrondirMillioniemes(coutMillioniemes_);
   d.pertesStock = arrondirMillioniemes(pertesMillioniemes_);
-  d.benefice = d.ventes - d.coutVentes - d.depenses - d.pertesStock - d.creancesPerdues +
-               d.ecartsCaisse + d.autresRecettes - d.interets - d.impotsBenefice - d.salaires;
+  std::int64_t b = d.ventes;
+  for (std::int64_t charge : {d.coutVentes, d.depenses, d.pertesStock, d.creancesPerdues,
+                              d.interets, d.impotsBenefice, d.salaires}) {
+    b = differenceBornee(b, charge);
+  }
+  d.benefice = sommeBornee(sommeBornee(b, d.ecartsCaisse), d.autresRecettes);
   return d;
 }
 
