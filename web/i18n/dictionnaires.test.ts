@@ -152,6 +152,7 @@ describe('finding the texts of the C++ code', () => {
       'const char* n = recents ? "Nombre d\'articles" : "Date, rang, montant";',
       'const char* q = "Combien ? 12 au plus";',
       'refuser(r, 413, "La requête est trop volumineuse : " + std::to_string(n) + " Mio au plus.");',
+      'const char* p = "{part} % des ventes du mois, {taux} % d\'écart, 5 % sur 12 mois";',
     ].join('\n');
     expect(extraire(source)).toEqual([
       'Le BON de commande est déjà validé (copie).',
@@ -164,6 +165,7 @@ describe('finding the texts of the C++ code', () => {
       'Date, rang, montant',
       'Combien ? 12 au plus',
       'La requête est trop volumineuse : {1} Mio au plus.',
+      "{part} % des ventes du mois, {taux} % d'écart, 5 % sur 12 mois",
     ]);
   });
 

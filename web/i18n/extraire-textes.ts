@@ -611,7 +611,8 @@ export function ressembleAUnTexte(text: string): boolean {
   if (/^(application|text|image|audio|video|font|multipart)\/[\w.+-]+/.test(text)) return false;
   if (/^\s*</.test(text)) return false;
   if (/\{[^{}]*:[^{}]*\}/.test(text)) return false;
-  if (/%[-+ #0]*\d*(\.\d+)?(l|ll|h|z)?[sdiufFeEgGxXcp]/.test(text)) return false;
+  // A conversion ends the pattern: "% des ventes" or "20 % d'écart" is French, not "% d".
+  if (/%[-+ #0]*\d*(\.\d+)?(l|ll|h|z)?[sdiufFeEgGxXcp](?![\p{L}'’])/u.test(text)) return false;
   if (/^kelvo-/.test(text)) return false;
   if (!/\s/.test(text) && (/[/\\]/.test(text) || /^[-.]/.test(text) || /:\/\//.test(text))) return false;
   return true;
