@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/membres.hpp"
@@ -130,5 +131,84 @@ struct Projet {
 Projet lireProjet(const Store& store);
 // Stores the whole project; raises ErreurStockage when the Store refuses.
 void enregistrerProjet(Store& store, const Projet& projet);
+
+// --- The questionnaire ----------------------------------------------------------------------
+
+struct ChoixQuestion {
+  std::string_view valeur;
+  std::string_view libelle;  // French; shown through the translator
+};
+struct QuestionProjet {
+  std::string_view champ;  // the member of ReponsesProjet it fills
+  std::string_view question;
+  std::vector<ChoixQuestion> choix;
+  bool plusieurs = false;  // several choices at once (know-how)
+};
+// The ten questions in the order they are asked.
+const std::vector<QuestionProjet>& questionsProjet();
+
+// The most that can be invested at the start for a budget answer; none for an unknown one.
+std::optional<std::int64_t> plafondBudget(std::string_view budget);
+
+// Answers as a page sends them ({lieu, budget, savoirFaire: [...], ...}): every member must be
+// one of its question's choices (know-how: a list of them, each kept once, in the order sent);
+// refuses an answer that is not.
+ReponsesProjet reponsesSaisies(const nlohmann::json& saisie);
+
+// --- The activities -------------------------------------------------------------------------
+
+struct ActiviteProjet {
+  std::string_view id;
+  std::string_view nom;
+  std::string_view description;
+  std::int64_t minimum = 0;  // indicative start-up investment, francs
+  std::int64_t maximum = 0;
+  std::vector<std::string_view> savoirFaire;
+  std::string_view type;  // vendre, servir or fabriquer
+  std::vector<std::string_view> lieux;
+  bool local = false;      // needs premises
+  bool transport = false;  // needs a means of transport
+  std::vector<std::string_view> clients;
+  bool tempsPartiel = false;  // can be run beside another occupation
+};
+// The fixed catalogue, in its order.
+const std::vector<ActiviteProjet>& catalogueActivites();
+// The activity of that id, or null.
+const ActiviteProjet* activiteProjet(std::string_view id);
+
+struct IdeeProposee {
+  const ActiviteProjet* activite = nullptr;
+  int score = 0;
+  std::vector<std::string_view> raisons;  // French, in the order they were earned
+};
+// Scores every activity against the answers and keeps the best `nombre`: higher score first,
+// then the smaller minimum investment, then catalogue order.
+std::vector<IdeeProposee> proposerIdees(const ReponsesProjet& reponses, std::size_t nombre = 5);
+
+// Records the answers and the chosen activity; when the first purchase line is still 0 it
+// becomes the activity's minimum, capped by the budget's ceiling. Refuses an unknown activity.
+void choisirActivite(Projet& projet, const ReponsesProjet& reponses, std::string_view id);
+
+// --- The start-up calculator ----------------------------------------------------------------
+
+struct CalculDemarrage {
+  std::int64_t investissements = 0;
+  std::int64_t chargesMensuelles = 0;
+  std::int64_t reserve = 0;  // the monthly charges kept aside for moisDeReserve months
+  std::int64_t besoin = 0;
+  std::int64_t ressources = 0;
+  std::int64_t manque = 0;
+  std::int64_t ventesPourCouvrir = 0;  // monthly sales whose margin pays the monthly charges
+};
+CalculDemarrage calculerDemarrage(const Demarrage& demarrage);
+
+// Most lines one amount list may hold (the refusal names the number).
+inline constexpr std::size_t kLignesDemarrageMaximum = 50;
+
+// The calculator as a page sends it, over `actuel`: a list, the reserve months or the margin
+// left out keeps its current value. Lines: a label of at most kLongueurNomMaximum characters and
+// an amount within the shared bounds (empty: 0); months 0 to 12; margin 1 to 95 %. Refuses the
+// first fault with a French sentence.
+Demarrage demarrageSaisi(const nlohmann::json& saisie, const Demarrage& actuel);
 
 }  // namespace kelvo
