@@ -42,6 +42,7 @@ struct Graine {
   std::int64_t prixArticle = 0;  // the catalogue price of `article`
   // A flow of the bank account no link holds, and a link of another one.
   std::string operationBanque, lien;
+  std::string piece;  // a paper of the vault, without a file
 };
 
 // How a text or a number of a body is attacked.
@@ -334,6 +335,20 @@ std::vector<Cas> tableDesCas(const Graine& g) {
        {{"nom", "facture-2023.pdf"}, {"type", "application/pdf"}, {"base64", "JVBERi0xLjQK"}},
        {{"/type", Sorte::nom}}},
       {"supprimerFichierCoffre", "", {{"nom", "statuts.pdf"}}, {{"/nom", Sorte::reference}}},
+      {"enregistrerPieceCoffre",
+       "",
+       {{"saisie",
+         {{"type", "bail"},
+          {"titre", "Bail du local"},
+          {"numero", "B-12"},
+          {"delivreLe", "2024-01-01"},
+          {"expireLe", "2027-01-01"},
+          {"note", ""}}}},
+       {{"/saisie/titre", Sorte::nom},
+        {"/saisie/numero", Sorte::nom},
+        {"/saisie/delivreLe", Sorte::autre},
+        {"/saisie/expireLe", Sorte::autre}}},
+      {"retirerPieceCoffre", "", {{"id", g.piece}}},
       {"enregistrerArticle",
        "nouvel article",
        {{"article", article}, {"stockDepart", 10}, {"magasinId", g.magasin}},
@@ -974,6 +989,9 @@ class CorpsHostilesTest : public ::testing::Test {
     g_.inventaire = ecrire("commencerInventaire", {{"magasinId", g_.magasin}}).value("id", "");
     ecrire("enregistrerFichierCoffre",
            {{"nom", "statuts.pdf"}, {"type", "application/pdf"}, {"base64", "JVBERi0xLjQK"}});
+    g_.piece = ecrire("enregistrerPieceCoffre",
+                      {{"saisie", {{"type", "statuts"}, {"titre", "Statuts"}}}})["piece"]
+                   .value("id", "");
     g_.vendeur = ecrire("enregistrerUtilisateur", {{"utilisateur",
                                                     {{"nom", "Issa"},
                                                      {"prenom", "Ali"},

@@ -9,6 +9,7 @@
 #include "analyse/ecran_multi_entreprises.hpp"
 #include "analyse/ecran_previsions.hpp"
 #include "analyse/rapports.hpp"
+#include "creation/ecran_juridique.hpp"
 #include "equipe/ecran_paie.hpp"
 #include "equipe/ecran_personnel.hpp"
 #include "finances/ecran_banque.hpp"
@@ -44,6 +45,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesSauvegarde(routes);
   enregistrerRoutesTelephone(routes);
   enregistrerRoutesCoffreFichiers(routes);
+  enregistrerRoutesJuridique(routes);
   enregistrerRoutesCatalogue(routes);
   enregistrerRoutesStock(routes);
   enregistrerRoutesInventaire(routes);
