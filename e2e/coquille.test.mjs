@@ -47,6 +47,11 @@ const racinesDesEcrans = {
   alertes: async (page) => {
     await page.locator('section.ecranAlertes').getByTestId('rien-a-signaler').waitFor();
   },
+  juridique: async (page) => {
+    const racine = page.locator('.ecranJuridique');
+    await racine.getByRole('tab', { name: 'Coffre-fort' }).waitFor();
+    await racine.getByText('Le coffre-fort est vide.').waitFor();
+  },
   analyses: async (page) => {
     const racine = page.locator('.analyses');
     await racine.locator('svg.histogramme').waitFor();

@@ -26,6 +26,7 @@ import { Conseiller } from './conseiller/conseiller';
 import { Analyses } from './analyses/analyses';
 import { Alertes } from './alertes/alertes';
 import { Messages } from './messages/messages';
+import { Juridique } from './juridique/juridique';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   alertes: Alertes,
@@ -38,6 +39,7 @@ const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   conseiller: Conseiller,
   analyses: Analyses,
   messages: Messages,
+  juridique: Juridique,
   rapports: Rapports,
   'multi-entreprises': MultiEntreprises,
   syscohada: Syscohada,
