@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
 
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
@@ -10,7 +12,6 @@
 #include "core/test_dossier.hpp"
 #include "core/test_fuseau.hpp"
 #include "core/traduction.hpp"
-#include "protection/coffre_fichiers.hpp"
 
 namespace kelvo {
 namespace {
@@ -91,8 +92,10 @@ TEST(NomStockePiece, PrefixeSansSeparateursCoupeA24Signes) {
   EXPECT_EQ(nomStockePiece("0f8e3c2a-1b4d-4e6f-9a7b-5c3d2e1f0a9b", "pdf", 1767225600000),
             "DOC-0f8e3c2a1b4d4e6f9a7b5c3d-1767225600000.pdf");
   EXPECT_EQ(nomStockePiece("a_b c", "txt", 5), "DOC-abc-5.txt");
-  EXPECT_TRUE(nomFichierCoffreValide(
-      nomStockePiece("0f8e3c2a-1b4d-4e6f-9a7b-5c3d2e1f0a9b", "docx", 1767225600000)));
+  // The vault's folder takes a stem of letters, digits, "-" and "_" and an accepted ending.
+  EXPECT_TRUE(std::regex_match(
+      nomStockePiece("0f8e3c2a-1b4d-4e6f-9a7b-5c3d2e1f0a9b", "docx", 1767225600000),
+      std::regex("[A-Za-z0-9_-]{1,80}\\.docx")));
 }
 
 TEST(PiecesParEcheance, LesPiecesSansFinEnDernier) {
@@ -108,8 +111,24 @@ TEST(PiecesParEcheance, LesPiecesSansFinEnDernier) {
   EXPECT_EQ(ordre, (std::vector<std::string>{"tot", "tard", "sans", "sans2"}));
 }
 
+// The vault's file storage as the screen reaches it: a file is stored whole or not at all, and
+// content it cannot read is refused.
+struct CoffreEnMemoire {
+  std::map<std::string, std::string> fichiers;
+  void enregistrer(const std::string& nom, const std::string& contenu) {
+    if (contenu.empty()) throw ErreurMetier("Fichier illisible");
+    fichiers[nom] = contenu;
+  }
+  void supprimer(const std::string& nom) { fichiers.erase(nom); }
+  std::optional<std::string> lire(const std::string& nom) const {
+    const auto it = fichiers.find(nom);
+    return it == fichiers.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+};
+
 class PiecesCoffreTest : public ::testing::Test {
  protected:
+  CoffreEnMemoire coffre;
   DossierTemporaire dossier;
   std::unique_ptr<Store> store = Store::ouvrir(dossier / "kelvo.sqlite");
   std::int64_t maintenant = 1767225600000;
@@ -122,13 +141,13 @@ class PiecesCoffreTest : public ::testing::Test {
   }
   // Saving as the screen does: prepared, the file stored, the record written, the old file
   // deleted.
-  PieceEnregistree ranger(const json& s, const std::string& nomChoisi, const std::string& base64) {
+  PieceEnregistree ranger(const json& s, const std::string& nomChoisi, const std::string& contenu) {
     const PreparationPiece p = preparerPieceCoffre(*store, s, nomChoisi, maintenant++);
-    enregistrerFichierCoffre(*store, *p.fichier, "application/pdf", base64);
+    coffre.enregistrer(*p.fichier, contenu);
     json avecId = s;
     avecId["id"] = p.id;
     PieceEnregistree r = enregistrerPieceCoffre(*store, avecId, p.fichier, maintenant);
-    if (r.fichierRemplace) supprimerFichierCoffre(*store, *r.fichierRemplace);
+    if (r.fichierRemplace) coffre.supprimer(*r.fichierRemplace);
     return r;
   }
 };
@@ -179,7 +198,7 @@ TEST_F(PiecesCoffreTest, UnFichierEnMajusculesEstAccepteEtNommePourLaPiece) {
   EXPECT_EQ(*r.piece.fichier, nomStockePiece(r.piece.id, "pdf", maintenant - 1));
   EXPECT_EQ(r.fichierRemplace, std::nullopt);
   EXPECT_EQ(r.piece.ajouteLe, "2026-01-01T00:00:00.001Z");
-  EXPECT_EQ(lireFichierCoffre(*store, *r.piece.fichier).base64, "JVBERg==");
+  EXPECT_EQ(coffre.lire(*r.piece.fichier), "JVBERg==");
   ASSERT_EQ(lirePiecesCoffre(*store)->size(), 1u);
 }
 
@@ -202,10 +221,10 @@ TEST_F(PiecesCoffreTest, UnNomDeFichierQuiNEstPasCeluiDeLaPieceEstRefuse) {
 TEST_F(PiecesCoffreTest, UnRemplacementQuiEchoueGardeLAncienFichier) {
   const PieceEnregistree avant = ranger(saisie("Statuts"), "statuts.pdf", "JVBERg==");
   // The new content cannot be stored: the record and its file stay as they were.
-  EXPECT_THROW(ranger(saisie("Statuts", avant.piece.id), "statuts-2.pdf", "pas du base64"),
-               ErreurMetier);
+  EXPECT_THROW(ranger(saisie("Statuts", avant.piece.id), "statuts-2.pdf", ""), ErreurMetier);
   EXPECT_EQ(lirePiecesCoffre(*store)->front().fichier, avant.piece.fichier);
-  EXPECT_EQ(lireFichierCoffre(*store, *avant.piece.fichier).base64, "JVBERg==");
+  EXPECT_EQ(coffre.lire(*avant.piece.fichier), "JVBERg==");
+  EXPECT_EQ(coffre.fichiers.size(), 1u);
 
   // Stored this time: the record points to the new file and the old one is gone.
   const PieceEnregistree apres =
@@ -213,8 +232,8 @@ TEST_F(PiecesCoffreTest, UnRemplacementQuiEchoueGardeLAncienFichier) {
   EXPECT_EQ(apres.fichierRemplace, avant.piece.fichier);
   EXPECT_EQ(apres.piece.id, avant.piece.id);
   EXPECT_EQ(apres.piece.ajouteLe, avant.piece.ajouteLe);
-  EXPECT_THROW(lireFichierCoffre(*store, *avant.piece.fichier), ErreurMetier);
-  EXPECT_EQ(lireFichierCoffre(*store, *apres.piece.fichier).base64, "UEsDBA==");
+  EXPECT_EQ(coffre.lire(*avant.piece.fichier), std::nullopt);
+  EXPECT_EQ(coffre.lire(*apres.piece.fichier), "UEsDBA==");
   ASSERT_EQ(lirePiecesCoffre(*store)->size(), 1u);
   EXPECT_EQ(lirePiecesCoffre(*store)->front().titre, "Statuts modifiés");
 
@@ -242,7 +261,7 @@ TEST_F(PiecesCoffreTest, UneEcritureRefuseeLaissePieceEtFichierRemplace) {
 TEST_F(PiecesCoffreTest, RetirerUnePieceDontLeFichierManqueDeja) {
   const PieceEnregistree garde = ranger(saisie("NIF"), "nif.pdf", "JVBERg==");
   const PieceEnregistree r = ranger(saisie("Bail"), "bail.pdf", "JVBERg==");
-  supprimerFichierCoffre(*store, *r.piece.fichier);
+  coffre.supprimer(*r.piece.fichier);
   EXPECT_EQ(retirerPieceCoffre(*store, r.piece.id), r.piece.fichier);
   ASSERT_EQ(lirePiecesCoffre(*store)->size(), 1u);
   EXPECT_EQ(lirePiecesCoffre(*store)->front().id, garde.piece.id);
