@@ -154,6 +154,10 @@ test('a paper with its file: added, refused kind, replaced, removed; a sheet and
   assert.match(texte, /Je soussigné\(e\) Moussa <Ali>, pièce d'identité n° ……………, reconnais devoir à … la somme de 25000 FCFA\./);
   assert.match(texte, /Fait à …, le 01\/03\/2026, en deux exemplaires\./);
   assert.equal(await imprime.locator('strong', { hasText: '……………' }).count(), 3);
+  if (process.env.KELVO_CAPTURES) {
+    await imprime.setViewportSize({ width: 1024, height: 768 });
+    await imprime.screenshot({ path: join(process.env.KELVO_CAPTURES, 'juridique-modele-imprime.png') });
+  }
   await imprime.close();
   assert.deepEqual(natives, []);
 });
