@@ -230,6 +230,15 @@ Controle prixDuCatalogue(std::int64_t prix) {
 }
 
 std::vector<Cas> tableDesCas(const Graine& g) {
+  const json reponsesProjet = {
+      {"lieu", "ville"},       {"budget", "100k-500k"}, {"savoirFaire", {"couture"}},
+      {"temps", "plein"},      {"local", "non"},        {"employes", "aucun"},
+      {"clients", "quartier"}, {"transport", "non"},    {"envie", "fabriquer"},
+      {"experience", "aucune"}};
+  std::map<std::string, Sorte> sortesReponsesProjet;
+  for (const auto& [champ, valeur] : reponsesProjet.items()) {
+    sortesReponsesProjet["/reponses/" + champ + (valeur.is_array() ? "/0" : "")] = Sorte::choix;
+  }
   const std::string jour = "2023-11-14";
   const json ligneSavon = {
       {"articleId", g.article}, {"libelle", "Savon"}, {"quantite", 2}, {"prixUnitaire", 1500}};
@@ -335,6 +344,24 @@ std::vector<Cas> tableDesCas(const Graine& g) {
        {{"nom", "facture-2023.pdf"}, {"type", "application/pdf"}, {"base64", "JVBERi0xLjQK"}},
        {{"/type", Sorte::nom}}},
       {"supprimerFichierCoffre", "", {{"nom", "statuts.pdf"}}, {{"/nom", Sorte::reference}}},
+      {"enregistrerReponsesProjet", "", {{"reponses", reponsesProjet}}, sortesReponsesProjet},
+      {"choisirActiviteProjet",
+       "",
+       {{"reponses", reponsesProjet}, {"activite", "couture"}},
+       [&] {
+         auto sortes = sortesReponsesProjet;
+         sortes["/activite"] = Sorte::choix;
+         return sortes;
+       }()},
+      {"enregistrerDemarrageProjet",
+       "",
+       {{"demarrage",
+         {{"investissements", {{{"libelle", "Machine"}, {"montant", 150000}}}},
+          {"chargesMensuelles", {{{"libelle", "Loyer"}, {"montant", 15000}}}},
+          {"moisDeReserve", 3},
+          {"ressources", {{{"libelle", "Apport personnel"}, {"montant", 100000}}}},
+          {"tauxMarge", 30}}}}},
+      {"reprendreDemarrageDansPlan", "", json::object()},
       {"enregistrerPieceCoffre",
        "",
        {{"saisie",
