@@ -44,6 +44,11 @@ function ecransEnregistres() {
 
 /** What shows that each real screen, and not the placeholder, opened (on an empty data folder). */
 const racinesDesEcrans = {
+  projet: async (page) => {
+    const racine = page.locator('.ecranProjet');
+    await racine.getByRole('tab', { name: 'Trouver une idée', selected: true }).waitFor();
+    await racine.getByTestId('voir-idees').waitFor();
+  },
   alertes: async (page) => {
     await page.locator('section.ecranAlertes').getByTestId('rien-a-signaler').waitFor();
   },

@@ -26,6 +26,7 @@ import { Conseiller } from './conseiller/conseiller';
 import { Analyses } from './analyses/analyses';
 import { Alertes } from './alertes/alertes';
 import { Messages } from './messages/messages';
+import { Projet } from './projet/projet';
 import { Juridique } from './juridique/juridique';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
@@ -39,6 +40,7 @@ const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   conseiller: Conseiller,
   analyses: Analyses,
   messages: Messages,
+  projet: Projet,
   juridique: Juridique,
   rapports: Rapports,
   'multi-entreprises': MultiEntreprises,
