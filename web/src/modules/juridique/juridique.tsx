@@ -123,7 +123,6 @@ function OngletCoffre({
                 <tr key={p.id} data-testid={`doc-${p.titre}`}>
                   <td>
                     <strong>{p.titre}</strong>
-                    <br />
                     <small>{t(p.libelleType)}</small>
                   </td>
                   <td>{p.numero}</td>
