@@ -52,6 +52,11 @@ const racinesDesEcrans = {
   alertes: async (page) => {
     await page.locator('section.ecranAlertes').getByTestId('rien-a-signaler').waitFor();
   },
+  'plan-affaires': async (page) => {
+    const racine = page.locator('.registrePage.planAffaires');
+    await racine.getByTestId('resultat-plan').waitFor();
+    await racine.getByText('jamais négative').waitFor();
+  },
   juridique: async (page) => {
     const racine = page.locator('.ecranJuridique');
     await racine.getByRole('tab', { name: 'Coffre-fort' }).waitFor();

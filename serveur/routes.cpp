@@ -10,6 +10,7 @@
 #include "analyse/ecran_previsions.hpp"
 #include "analyse/rapports.hpp"
 #include "creation/ecran_juridique.hpp"
+#include "creation/ecran_plan_affaires.hpp"
 #include "creation/ecran_projet.hpp"
 #include "equipe/ecran_paie.hpp"
 #include "equipe/ecran_personnel.hpp"
@@ -72,6 +73,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesPrevisions(routes);
   enregistrerRoutesConseiller(routes);
   enregistrerRoutesAnalyses(routes);
+  enregistrerRoutesPlanAffaires(routes);
   enregistrerRoutesProjet(routes);
   return routes;
 }

@@ -28,6 +28,7 @@ import { Alertes } from './alertes/alertes';
 import { Messages } from './messages/messages';
 import { Projet } from './projet/projet';
 import { Juridique } from './juridique/juridique';
+import { PlanAffaires } from './plan-affaires/plan-affaires';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   alertes: Alertes,
@@ -42,6 +43,7 @@ const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   messages: Messages,
   projet: Projet,
   juridique: Juridique,
+  'plan-affaires': PlanAffaires,
   rapports: Rapports,
   'multi-entreprises': MultiEntreprises,
   syscohada: Syscohada,
