@@ -52,6 +52,9 @@ const racinesDesEcrans = {
   alertes: async (page) => {
     await page.locator('section.ecranAlertes').getByTestId('rien-a-signaler').waitFor();
   },
+  apprendre: async (page) => {
+    await page.locator('.registrePage').getByTestId('fiches-lues').filter({ hasText: '0 lue(s) sur 8' }).waitFor();
+  },
   'plan-affaires': async (page) => {
     const racine = page.locator('.registrePage.planAffaires');
     await racine.getByTestId('resultat-plan').waitFor();

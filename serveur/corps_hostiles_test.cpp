@@ -344,6 +344,7 @@ std::vector<Cas> tableDesCas(const Graine& g) {
        {{"nom", "facture-2023.pdf"}, {"type", "application/pdf"}, {"base64", "JVBERi0xLjQK"}},
        {{"/type", Sorte::nom}}},
       {"supprimerFichierCoffre", "", {{"nom", "statuts.pdf"}}, {{"/nom", Sorte::reference}}},
+      {"marquerFicheLue", "", {{"id", "prix"}}},
       {"enregistrerReponsesProjet", "", {{"reponses", reponsesProjet}}, sortesReponsesProjet},
       {"choisirActiviteProjet",
        "",

@@ -9,6 +9,7 @@
 #include "analyse/ecran_multi_entreprises.hpp"
 #include "analyse/ecran_previsions.hpp"
 #include "analyse/rapports.hpp"
+#include "creation/ecran_apprendre.hpp"
 #include "creation/ecran_juridique.hpp"
 #include "creation/ecran_plan_affaires.hpp"
 #include "creation/ecran_projet.hpp"
@@ -73,6 +74,7 @@ Routes routesDeLApplication() {
   enregistrerRoutesPrevisions(routes);
   enregistrerRoutesConseiller(routes);
   enregistrerRoutesAnalyses(routes);
+  enregistrerRoutesApprendre(routes);
   enregistrerRoutesPlanAffaires(routes);
   enregistrerRoutesProjet(routes);
   return routes;

@@ -26,12 +26,14 @@ import { Conseiller } from './conseiller/conseiller';
 import { Analyses } from './analyses/analyses';
 import { Alertes } from './alertes/alertes';
 import { Messages } from './messages/messages';
+import { Apprendre } from './apprendre/apprendre';
 import { Projet } from './projet/projet';
 import { Juridique } from './juridique/juridique';
 import { PlanAffaires } from './plan-affaires/plan-affaires';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   alertes: Alertes,
+  apprendre: Apprendre,
   finances: Finances,
   paie: Paie,
   personnel: Personnel,
