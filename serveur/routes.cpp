@@ -9,10 +9,11 @@
 #include "analyse/ecran_multi_entreprises.hpp"
 #include "analyse/ecran_previsions.hpp"
 #include "analyse/rapports.hpp"
-#include "creation/ecran_apprendre.hpp"
 #include "creation/ecran_juridique.hpp"
 #include "creation/ecran_plan_affaires.hpp"
 #include "creation/ecran_projet.hpp"
+#include "creation/ecran_apprendre.hpp"
+#include "creation/ecran_creation.hpp"
 #include "equipe/ecran_paie.hpp"
 #include "equipe/ecran_personnel.hpp"
 #include "finances/ecran_banque.hpp"
@@ -74,9 +75,10 @@ Routes routesDeLApplication() {
   enregistrerRoutesPrevisions(routes);
   enregistrerRoutesConseiller(routes);
   enregistrerRoutesAnalyses(routes);
-  enregistrerRoutesApprendre(routes);
   enregistrerRoutesPlanAffaires(routes);
   enregistrerRoutesProjet(routes);
+  enregistrerRoutesApprendre(routes);
+  enregistrerRoutesCreation(routes);
   return routes;
 }
 
