@@ -134,13 +134,13 @@ test('answer, see five ideas with their reasons, choose one and fill the start-u
 
   await achats.getByLabel('Stock de départ (FCFA)').fill('200000');
   const charges = racine.locator('fieldset', { hasText: 'Charges de chaque mois' });
-  assert.equal(await charges.locator('.parMois').count(), 4);
+  assert.equal(await charges.locator('.suffixeMontant').count(), 4);
   await charges.getByLabel('Loyer (FCFA)').fill('20000');
   const argent = racine.locator('fieldset', { hasText: "L'argent dont vous disposez" });
   await argent.getByLabel('Apport personnel (FCFA)').fill('100000');
   await argent.getByLabel('Prêt (banque ou microfinance) (FCFA)').fill('50000');
   // A line added, named, then removed again.
-  await argent.getByRole('button', { name: 'Ligne', exact: true }).click();
+  await argent.getByRole('button', { name: '+ Ligne', exact: true }).click();
   await argent.getByLabel('Libellé').last().fill('Tontine');
   await argent.getByLabel('Tontine (FCFA)').fill('30000');
   await argent.getByRole('button', { name: 'Retirer la ligne' }).last().click();

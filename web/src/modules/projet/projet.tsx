@@ -9,7 +9,8 @@ import { useLectureEcran } from '../../commun/lecture-ecran';
 import { formaterMontant } from '../../i18n/formats';
 import { t } from '../../i18n/traduire';
 import type { ProprietesEcran } from '../types';
-import { EditeurMontants } from './editeur-montants';
+import { EditeurMontants } from '../plan-affaires/editeur-montants';
+import type { LigneMontant } from './types';
 import type { CalculDemarrage, Demarrage, DonneesProjet, IdeeProjet, QuestionProjet, Reponses } from './types';
 import './projet.css';
 
@@ -119,6 +120,26 @@ function Figure({
       <strong data-testid={testid}>{formaterMontant(valeur)}</strong>
       {detail && <small>{detail}</small>}
     </div>
+  );
+}
+
+/** One of the calculator's amount lists under its title, with the business plan's editor. */
+function ListeMontants({
+  titre,
+  lignes,
+  suffixe,
+  changer,
+}: {
+  titre: string;
+  lignes: LigneMontant[];
+  suffixe?: string;
+  changer(lignes: LigneMontant[]): void;
+}) {
+  return (
+    <fieldset class="listeMontantsProjet">
+      <legend>{titre}</legend>
+      <EditeurMontants lignes={lignes} suffixe={suffixe} changer={changer} />
+    </fieldset>
   );
 }
 
@@ -288,21 +309,21 @@ export function Projet({ ouvrirModule, afficherMessage }: ProprietesEcran) {
             </p>
           )}
           <div class="editeursDemarrage">
-            <EditeurMontants
+            <ListeMontants
               titre={t("Ce qu'il faut acheter au départ")}
               lignes={demarrage.investissements}
-              onChange={(l) => changerDemarrage({ ...demarrage, investissements: l })}
+              changer={(l) => changerDemarrage({ ...demarrage, investissements: l })}
             />
-            <EditeurMontants
+            <ListeMontants
               titre={t('Charges de chaque mois')}
               lignes={demarrage.chargesMensuelles}
-              parMois
-              onChange={(l) => changerDemarrage({ ...demarrage, chargesMensuelles: l })}
+              suffixe={t('par mois')}
+              changer={(l) => changerDemarrage({ ...demarrage, chargesMensuelles: l })}
             />
-            <EditeurMontants
+            <ListeMontants
               titre={t("L'argent dont vous disposez")}
               lignes={demarrage.ressources}
-              onChange={(l) => changerDemarrage({ ...demarrage, ressources: l })}
+              changer={(l) => changerDemarrage({ ...demarrage, ressources: l })}
             />
           </div>
           <div class="reglagesDemarrage">
