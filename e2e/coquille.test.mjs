@@ -49,6 +49,9 @@ const racinesDesEcrans = {
     await racine.getByRole('tab', { name: 'Trouver une idée', selected: true }).waitFor();
     await racine.getByTestId('voir-idees').waitFor();
   },
+  creation: async (page) => {
+    await page.locator('.ecranCreation').getByTestId('forme-conseillee').filter({ hasText: 'Entreprenant' }).waitFor();
+  },
   alertes: async (page) => {
     await page.locator('section.ecranAlertes').getByTestId('rien-a-signaler').waitFor();
   },

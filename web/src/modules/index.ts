@@ -26,13 +26,15 @@ import { Conseiller } from './conseiller/conseiller';
 import { Analyses } from './analyses/analyses';
 import { Alertes } from './alertes/alertes';
 import { Messages } from './messages/messages';
-import { Apprendre } from './apprendre/apprendre';
+import { Creation } from './creation/creation';
 import { Projet } from './projet/projet';
+import { Apprendre } from './apprendre/apprendre';
 import { Juridique } from './juridique/juridique';
 import { PlanAffaires } from './plan-affaires/plan-affaires';
 
 const ecrans: Readonly<Record<string, ComponentType<ProprietesEcran>>> = {
   alertes: Alertes,
+  creation: Creation,
   apprendre: Apprendre,
   finances: Finances,
   paie: Paie,
