@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { demarrer, navigateur, ouvrirPage } from './lanceur.mjs';
+import { demarrer, navigateur, ouvrirPage, actionDepuisPage as action } from './lanceur.mjs';
 import { capturer } from './captures-ecran.mjs';
 
 let navig;
@@ -46,7 +46,7 @@ const CAPITAL = 1200000 / 24;
 const DEPART = 300000 + 1200000 - 600000;
 const RESULTAT_MOIS = VENTES - ACHATS - LOYER - AMORTISSEMENT;
 const SEUIL = ((LOYER + AMORTISSEMENT) * 12) / 0.4;
-const groupe = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+const groupe = (n) => (n < 0 ? '\u2212' : '') + String(Math.abs(n)).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
 
 test('a plan typed, its forecast, and the funding file printed and logged', async () => {
   const page = await ouvrirPage(navig, app);
@@ -88,6 +88,7 @@ test('a plan typed, its forecast, and the funding file printed and logged', asyn
   );
   assert.equal(await r.getByRole('button', { name: /Partir de mes ventes réelles/ }).count(), 0);
 
+  await capturer(page, 'plan-affaires-haut', r.getByTestId('resultat-plan'));
   await capturer(page, 'plan-affaires', r.getByTestId('table-plan'));
 
   // Every change was saved: the plan comes back after a reload.
@@ -144,5 +145,25 @@ test('a plan typed, its forecast, and the funding file printed and logged', asyn
   await journal.locator('summary', { hasText: 'Dossiers déjà préparés (1)' }).click();
   const ligne = journal.locator('li');
   assert.match(await ligne.innerText(), /Banque Sahel · Présentation du projet, Investissements et financement/);
+
+  // A real sale today: the plan offers to start from it, and every month takes it.
+  await action(page, 'enregistrerVente', {
+    vente: {
+      clientId: null,
+      lignes: [{ articleId: null, libelle: 'Divers', quantite: 1, prixUnitaire: 90000, remise: 0 }],
+      remise: 0,
+      mode: 'Espèces',
+      recu: 90000,
+      magasinId: null,
+    },
+  });
+  await page.reload();
+  await page.locator('.shell').waitFor();
+  await ouvrirPlan(page);
+  await r.getByRole('button', { name: `Partir de mes ventes réelles (${fcfa('90 000')} par mois)` }).click();
+  await attendreTexte(r.getByTestId('resultat-plan'), fcfa(groupe((90000 * 0.4 - LOYER - AMORTISSEMENT) * 12)));
+  // A year at a loss is shown as an alert.
+  await r.locator('.figurePlan.alerte', { has: page.getByTestId('resultat-plan') }).waitFor();
+  assert.equal(await r.getByRole('spinbutton', { name: 'févr.' }).inputValue(), '90000');
   await page.context().close();
 });
