@@ -206,7 +206,8 @@ const std::vector<SectionGuide> GUIDE{
       "Rangez vos papiers (RCCM, NIF, bail…) dans le coffre-fort : vous êtes prévenu avant leur "
       "expiration."}},
     {"equipe",
-     "🧑🏾💼",
+     // The office worker with a skin tone needs the zero-width joiner, invisible in source.
+     "\U0001F9D1\U0001F3FE\u200D\U0001F4BC",
      "Équipe et paie",
      "Gérez vos employés, leurs présences, leurs avances et leur paie.",
      {"Ajoutez chaque employé : payé au mois, à la journée ou à la tâche.",
