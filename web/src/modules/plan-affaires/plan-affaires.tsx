@@ -172,6 +172,7 @@ export function PlanAffaires({ afficherMessage }: ProprietesEcran) {
   const [dialogue, setDialogue] = useState(false);
   const [tousMois, setTousMois] = useState('');
   const derniere = useRef(0);
+  const file = useRef<Promise<void>>(Promise.resolve());
 
   useEffect(() => {
     if (lues) {
@@ -183,16 +184,19 @@ export function PlanAffaires({ afficherMessage }: ProprietesEcran) {
   if (echecLecture && !donnees) return <p class="echecLecture">{echecLecture}</p>;
   if (!donnees || !plan) return <div class="registrePage planAffaires" />;
 
-  // Each change is saved at once; only the latest answer's forecast is shown.
+  // Each change is saved at once, one save after the other so that an older plan never lands
+  // after a newer one; only the latest answer's forecast is shown.
   const changer = (modif: Partial<Plan>) => {
     const nouveau = { ...plan, ...modif };
     setPlan(nouveau);
     const numero = ++derniere.current;
-    executerAction<DonneesPlan>('enregistrerPlanAffaires', { plan: nouveau }).then(
-      (r) => {
-        if (numero === derniere.current) setDonnees(r);
-      },
-      (e: unknown) => void avertir(t(messageDe(e))),
+    file.current = file.current.then(() =>
+      executerAction<DonneesPlan>('enregistrerPlanAffaires', { plan: nouveau }).then(
+        (r) => {
+          if (numero === derniere.current) setDonnees(r);
+        },
+        (e: unknown) => void avertir(t(messageDe(e))),
+      ),
     );
   };
 
