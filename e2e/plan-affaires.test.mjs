@@ -89,6 +89,7 @@ test('a plan typed, its forecast, and the funding file printed and logged', asyn
   assert.equal(await r.getByRole('button', { name: /Partir de mes ventes réelles/ }).count(), 0);
 
   await capturer(page, 'plan-affaires-haut', r.getByTestId('resultat-plan'));
+  await capturer(page, 'plan-affaires-ventes', r.getByTestId('ventes-tous-mois'));
   await capturer(page, 'plan-affaires', r.getByTestId('table-plan'));
 
   // Every change was saved: the plan comes back after a reload.
