@@ -303,8 +303,7 @@ export function Projet({ ouvrirModule, afficherMessage }: ProprietesEcran) {
         <div class="ongletDemarrage" role="tabpanel">
           {ecran.activite !== null && (
             <p class="activiteChoisie">
-              {t('Activité')}
-              {t(' : ')}
+              {t('Activité :')}{' '}
               <strong>{ecran.activite}</strong>
             </p>
           )}
