@@ -125,29 +125,30 @@ describe('sidebar and navigation', () => {
   });
 
   it('opens a module: active button, top bar, accent of its space and its "coming" panel', async () => {
-    // A module whose screen is not built yet.
+    // Every module of the catalogue has its screen now: one the interface has no screen for (a
+    // newer server's) still opens its "coming" panel.
     const aVenir = {
-      id: 'juridique',
-      label: 'Juridique & documents',
-      description: 'Coffre-fort',
-      route: '/juridique',
+      id: 'module-futur',
+      label: 'Gestion des tontines',
+      description: 'Cotisations du groupe',
+      route: '/module-futur',
       icon: '📂',
       espace: 'PILOTAGE',
       etape: 5,
       ouvrable: true,
     };
     const { racine } = await demarrer(donneesCoquille({ modules: [...donneesCoquille().modules, aVenir] }));
-    await cliquer(q(racine, '[data-module="juridique"]'));
-    expect(q(racine, '[data-module="juridique"]')?.classList.contains('active')).toBe(true);
+    await cliquer(q(racine, '[data-module="module-futur"]'));
+    expect(q(racine, '[data-module="module-futur"]')?.classList.contains('active')).toBe(true);
     expect(q(racine, '[data-module="dashboard"]')?.classList.contains('active')).toBe(false);
-    expect(titre(racine)).toBe('Juridique & documents');
+    expect(titre(racine)).toBe('Gestion des tontines');
     expect(q(racine, '.topbar')?.textContent).toContain('PELTO VUSK · PILOTAGE');
-    expect(q(racine, '.topbarDescription')?.textContent).toBe('Coffre-fort');
+    expect(q(racine, '.topbarDescription')?.textContent).toBe('Cotisations du groupe');
     const shell = q(racine, '.shell') as HTMLElement;
     expect(shell.style.getPropertyValue('--accent')).toBe('#016aa8');
     const panneau = q(racine, '[data-testid="module-a-venir"]');
     expect(panneau?.classList.contains('panel')).toBe(true);
-    expect(panneau?.textContent).toContain('Juridique & documents');
+    expect(panneau?.textContent).toContain('Gestion des tontines');
     expect(panneau?.textContent).toContain('📂');
   });
 
