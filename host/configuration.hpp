@@ -17,8 +17,9 @@ struct ConfigurationFenetre {
   bool redimensionnable;
 };
 
-// Kept here so that the updater finds its settings when it arrives; nothing reads them yet,
-// and the empty values are placeholders, not real endpoints or keys.
+// The updater's settings. The manifest addresses are still empty placeholders. The public key
+// is the Base64 of the key's two-line text form (see host/mise_a_jour.hpp); the one below is a
+// stand-in key pair of the developers, to be replaced by the release signing key.
 struct ConfigurationMiseAJour {
   std::array<std::string_view, 2> manifestes;
   std::string_view clePublique;
@@ -49,7 +50,11 @@ inline constexpr Configuration kConfiguration{
                 .largeurMinimale = 1000,
                 .hauteurMinimale = 700,
                 .redimensionnable = true},
-    .miseAJour = {.manifestes = {"", ""}, .clePublique = "", .mode = "passive"},
+    .miseAJour = {.manifestes = {"", ""},
+                  .clePublique = "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRDVGQjcz"
+                                 "NDRDMzEzRkNFNQpSV1RsL0JQRFJIUDcxU1lrVGJCbGdOcTN6aEdFYTBuRTRz"
+                                 "c05PeHRhM1ZMdWtCcjE3eVNuSHo0NAo=",
+                  .mode = "passive"},
 };
 
 // True for three dot-separated labels of lower-case letters and digits, each starting with

@@ -11,7 +11,7 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   nodejs npm chromium webkit2gtk-driver xvfb xauth sqlite3 bubblewrap xdg-dbus-proxy
-  fonts-dejavu-core fonts-noto-color-emoji zbar-tools ledger
+  fonts-dejavu-core fonts-noto-color-emoji zbar-tools ledger minisign
   libqrcodegencpp-dev librsvg2-bin
 )
 
