@@ -1,7 +1,7 @@
 # Two entry points on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the program
 #   make test  installs what is missing, builds, runs every suite
-.PHONY: setup web build run test test-cpp test-asan test-types test-web test-e2e test-webkit test-fenetre test-fuzz bench format tidy
+.PHONY: setup web build run paquet test test-paquet test-cpp test-asan test-types test-web test-e2e test-webkit test-fenetre test-fuzz bench format tidy
 
 JOBS ?= $(shell nproc)
 
@@ -20,7 +20,7 @@ run: build
 	./build/kelvo-dubri
 
 test: build
-	$(MAKE) -k --no-print-directory test-cpp test-types test-web test-e2e test-webkit test-fenetre test-asan test-fuzz
+	$(MAKE) -k --no-print-directory test-cpp test-types test-web test-e2e test-webkit test-fenetre test-paquet test-asan test-fuzz
 
 test-cpp:
 	ctest --preset release -j $(JOBS)
@@ -47,6 +47,15 @@ test-webkit:
 
 test-fenetre:
 	./scripts/fumee-fenetre.sh
+
+# The Debian package of the release build, written to build/deb/.
+paquet: build
+	cpack --config build/release/CPackConfig.cmake -B build/deb
+
+# A package built from the release build, unpacked into a throw-away root, its desktop entry
+# and icon checked, its program started without a window and its page fetched once.
+test-paquet:
+	KELVO_CONSTRUCTION=build/release ./scripts/verifier-paquet.sh
 
 # The readers of requests and backup files under libFuzzer (clang, ASan, UBSan) in build/fuzz:
 # every seed of outils/fuzz/corpus/, then FUZZ_RUNS inputs per target from a fixed seed.

@@ -13,6 +13,7 @@ paquets=(
   nodejs npm chromium webkit2gtk-driver xvfb xauth sqlite3 bubblewrap xdg-dbus-proxy
   fonts-dejavu-core fonts-noto-color-emoji zbar-tools ledger minisign
   libqrcodegencpp-dev librsvg2-bin
+  desktop-file-utils
 )
 
 manquants=()
