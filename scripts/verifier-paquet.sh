@@ -37,7 +37,7 @@ echouer() {
   exit 1
 }
 
-for outil in dpkg-deb dpkg desktop-file-validate curl; do
+for outil in dpkg-deb dpkg desktop-file-validate curl readelf; do
   command -v "$outil" >/dev/null || echouer "$outil introuvable (make setup)"
 done
 
@@ -98,6 +98,10 @@ awk '$6 == "./usr/bin/kelvo-dubri" && $1 == "-rwxr-xr-x" && $2 == "root/root"' <
 
 racine=$tmp/racine
 dpkg -x "$deb" "$racine" || echouer "dpkg -x a échoué"
+# A search path left in the program would let it find libraries of the build folder here and
+# miss them on the machine it is installed on.
+chemins=$(readelf -d "$racine/usr/bin/kelvo-dubri" | grep -E '\((RPATH|RUNPATH)\)')
+[ -z "$chemins" ] || echouer "le programme garde un chemin de recherche : $chemins"
 
 # --- The desktop entry ---------------------------------------------------------------------
 entree=$racine/usr/share/applications/$identifiant.desktop
