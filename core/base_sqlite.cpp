@@ -6,11 +6,12 @@
 
 namespace kelvo {
 
-Connexion::Connexion(const std::filesystem::path& fichier, bool lectureSeule, std::string& erreur) {
+Connexion::Connexion(const std::filesystem::path& fichier, bool lectureSeule, std::string& erreur,
+                     const std::string& vfs) {
   int drapeaux = SQLITE_OPEN_NOMUTEX |
                  (lectureSeule ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   sqlite3* base = nullptr;
-  int code = sqlite3_open_v2(fichier.c_str(), &base, drapeaux, nullptr);
+  int code = sqlite3_open_v2(fichier.c_str(), &base, drapeaux, vfs.empty() ? nullptr : vfs.c_str());
   if (code != SQLITE_OK) {
     erreur = base ? sqlite3_errmsg(base) : sqlite3_errstr(code);
     sqlite3_close(base);

@@ -14,9 +14,10 @@ namespace kelvo {
 // An open SQLite connection, closed on destruction.
 class Connexion {
  public:
-  // Opens the file (creating it unless lectureSeule). Returns an empty connection on failure,
-  // with the reason in erreur.
-  Connexion(const std::filesystem::path& fichier, bool lectureSeule, std::string& erreur);
+  // Opens the file (creating it unless lectureSeule) through the named VFS (SQLite's default
+  // when empty). Returns an empty connection on failure, with the reason in erreur.
+  Connexion(const std::filesystem::path& fichier, bool lectureSeule, std::string& erreur,
+            const std::string& vfs = {});
   ~Connexion();
   Connexion(const Connexion&) = delete;
   Connexion& operator=(const Connexion&) = delete;

@@ -314,8 +314,9 @@ bool rangsRendus(Requete& requete, std::vector<std::int64_t>& rangs) {
 }  // namespace
 
 struct Store::Etat {
-  Etat(const std::filesystem::path& fichier, bool seule, std::string& erreur)
-      : connexion(fichier, seule, erreur), lectureSeule(seule) {}
+  Etat(const std::filesystem::path& fichier, bool seule, std::string& erreur,
+       const std::string& vfs)
+      : connexion(fichier, seule, erreur, vfs), lectureSeule(seule) {}
 
   Connexion connexion;
   bool lectureSeule;
@@ -717,7 +718,7 @@ std::unique_ptr<Store> Store::ouvrir(const std::filesystem::path& fichier) {
 std::unique_ptr<Store> Store::ouvrir(const std::filesystem::path& fichier,
                                      const OptionsStore& options) {
   std::string erreur;
-  auto etat = std::make_unique<Etat>(fichier, sansDroitDEcriture(fichier), erreur);
+  auto etat = std::make_unique<Etat>(fichier, sansDroitDEcriture(fichier), erreur, options.vfs);
   if (!etat->connexion) throw ErreurMetier(messageOuverture(erreur));
   try {
     etat->preparer(options);

@@ -141,6 +141,8 @@ using Progression = std::function<void(std::size_t fait, std::size_t total)>;
 struct OptionsStore {
   std::uint32_t pagesMax = 0;  // largest size of the file in pages, 0 for SQLite's own limit
   int attenteMs = 2000;        // how long a write waits for a lock held by another connection
+  std::string vfs;             // a registered SQLite VFS to open the file through, empty for
+                               // SQLite's default (tests put a failing file layer here)
 };
 
 class Store {

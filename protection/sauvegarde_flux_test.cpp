@@ -14,20 +14,12 @@
 #include "protection/sauvegarde.hpp"
 #include "protection/sauvegarde_chiffrement.hpp"
 #include "protection/sauvegarde_json.hpp"
+#include "protection/sortie_texte_test.hpp"
 
 namespace kelvo {
 namespace {
 
 constexpr std::int64_t kInstant = 1717165501123;  // 2024-05-31T14:25:01.123Z
-
-// Output kept in memory, to compare byte for byte.
-struct SortieTexte final : SortieSauvegarde {
-  std::string texte;
-  void ajouter(std::string_view octets) override { texte.append(octets); }
-  void reecrire(std::uint64_t position, std::string_view octets) override {
-    texte.replace(position, octets.size(), octets);
-  }
-};
 
 class SauvegardeFluxTest : public ::testing::Test {
  protected:
