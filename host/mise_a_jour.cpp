@@ -48,9 +48,9 @@ bool lireTexte(const nlohmann::json& objet, const char* membre, std::size_t long
   return true;
 }
 
-// The address a package is fetched from: https only, with a host part and no spaces or
-// control characters that could confuse the download.
-bool adresseAcceptee(std::string_view adresse) {
+}  // namespace
+
+bool adresseHttps(std::string_view adresse) {
   constexpr std::string_view kSchema = "https://";
   if (!adresse.starts_with(kSchema) || adresse.size() == kSchema.size()) return false;
   if (adresse[kSchema.size()] == '/') return false;
@@ -59,8 +59,6 @@ bool adresseAcceptee(std::string_view adresse) {
   }
   return true;
 }
-
-}  // namespace
 
 LectureManifeste lireManifeste(std::string_view texte, std::string_view plateforme) {
   if (texte.size() > kTailleManifesteMaximum) {
@@ -97,7 +95,7 @@ LectureManifeste lireManifeste(std::string_view texte, std::string_view platefor
     std::optional<std::string> adresse;
     std::optional<std::string> signature;
     if (!lireTexte(*entree, "adresse", kLongueurAdresseMaximum, false, adresse) ||
-        !adresseAcceptee(*adresse)) {
+        !adresseHttps(*adresse)) {
       return {std::nullopt, erreurMembre(nom + ".adresse")};
     }
     if (!lireTexte(*entree, "signature", kLongueurSignatureMaximum, false, signature)) {

@@ -43,6 +43,10 @@ struct LectureManifeste {
   std::string erreur;  // French, empty on success
 };
 
+// An https address with a host part and no spaces or control characters that could confuse
+// the download.
+bool adresseHttps(std::string_view adresse);
+
 LectureManifeste lireManifeste(std::string_view texte,
                                std::string_view plateforme = kPlateformeCourante);
 
