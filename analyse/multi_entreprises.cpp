@@ -9,6 +9,7 @@
 
 #include "acces/utilisateurs.hpp"
 #include "core/cles.hpp"
+#include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/identifiants.hpp"
 #include "core/lecture_json.hpp"
@@ -286,7 +287,8 @@ Entite enregistrerEntite(Store& store, Entite entite) {
   std::vector<Fiche> fiches;
   fiches.reserve(entites.size());
   for (const Entite& e : entites) fiches.push_back(versFiche(ecrireMembres(e)));
-  store.remplacerCollection(cles::entites, fiches);
+  // Answering the entity while the file kept nothing would show an import that is not there.
+  if (!store.remplacerCollection(cles::entites, fiches)) throw ErreurStockage();
   return entite;
 }
 

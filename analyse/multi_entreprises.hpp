@@ -111,7 +111,7 @@ ResumeEntreprise resumeDuStore(const Store& store, std::int64_t maintenantMs);
 std::vector<Entite> lireEntites(const Store& store);
 // An entity with the same id, else with the same name without regard to case, is replaced in its
 // place and keeps its id; otherwise the entity gets a new id and goes at the end. Gives the
-// entity as it is kept. A write the Store refuses is ignored.
+// entity as it is kept. Raises ErreurStockage, with nothing stored, when the Store refuses.
 Entite enregistrerEntite(Store& store, Entite entite);
 // Removes the entity of that id; nothing happens when there is none.
 void retirerEntite(Store& store, std::string_view id);

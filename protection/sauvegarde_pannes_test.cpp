@@ -9,12 +9,14 @@
 #include <cstring>
 #include <optional>
 
+#include "analyse/multi_entreprises.hpp"
 #include "core/cles.hpp"
 #include "core/erreurs.hpp"
 #include "core/horloge.hpp"
 #include "core/store.hpp"
 #include "core/test_dossier.hpp"
 #include "core/vfs_pannes_test.hpp"
+#include "protection/import_entite.hpp"
 #include "protection/sauvegarde.hpp"
 #include "protection/sauvegarde_flux.hpp"
 #include "protection/sortie_texte_test.hpp"
@@ -80,6 +82,30 @@ TEST(SauvegardeSousPannes, UneRestaurationEstEntiereOuAbsente) {
   };
   s.operation = [&](Store& store) { restaurerSauvegarde(store, lecture); };
   s.complete = [&](const Store& store) { return sansSuivi(pannes::photo(store)) == restauree; };
+  pannes::balayer(dossier.chemin(), s);
+}
+
+// Bringing another business in from its backup file: stored, or refused with nothing stored.
+TEST(SauvegardeSousPannes, UnImportDEntrepriseEstEnregistreOuRefuse) {
+  DossierTemporaire dossier;
+  const Horloge horloge = horlogeFixe(kInstant);
+  SortieTexte fichier;
+  {
+    auto autre = Store::ouvrir(dossier / "autre.sqlite");
+    remplir(*autre, "b", 10);
+    ecrireSauvegardeEnFlux(*autre, horloge, fichier);
+  }
+  const EntreesDeSauvegarde lue = lireEntreesDeSauvegarde(fichier.texte, std::nullopt);
+  pannes::Scenario s;
+  s.preparer = [](Store& store) { remplir(store, "a", 5); };
+  s.ouverture = [](Store& store) {
+    ASSERT_TRUE(store.ecrireTexte(cles::sauvegardeDerniere, R"("2024-05-01T08:00:00.000Z")"));
+  };
+  s.operation = [&](Store& store) { importerEntite(store, horloge, lue.donnees, lue.creeLe); };
+  s.complete = [](const Store& store) {
+    const std::vector<Entite> entites = lireEntites(store);
+    return entites.size() == 1 && entites.front().nom == "Boutique b";
+  };
   pannes::balayer(dossier.chemin(), s);
 }
 
