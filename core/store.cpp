@@ -1194,13 +1194,24 @@ bool Store::Etat::enTransaction(Travail&& travail) {
   auto annulerSiOuverte = [&] {
     if (!sqlite3_get_autocommit(connexion.get())) ecritures->annuler.debut().executer();
   };
+  bool commitRefuse = false;
   try {
-    if (travail() && ecritures->valider.debut().executer()) return true;
+    if (travail()) {
+      if (ecritures->valider.debut().executer()) return true;
+      commitRefuse = true;
+    }
   } catch (...) {
     annulerSiOuverte();
     throw;
   }
   annulerSiOuverte();
+  // A commit whose sync failed leaves its frames in the WAL, where the next opening would read
+  // them back: the refused write would be there after a stop. Folding the WAL into the file
+  // and emptying it drops them, when the disk allows; otherwise the next write overwrites them.
+  if (commitRefuse) {
+    sqlite3_wal_checkpoint_v2(connexion.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                              nullptr);
+  }
   return false;
 }
 

@@ -324,6 +324,17 @@ inline void balayer(const std::filesystem::path& dossier, const Scenario& s,
       bool entier = reussi || s.complete(*store);
       if (!r.persistante && !entier && !partielle) {
         EXPECT_EQ(photo(*store), depart) << "a refusal left the Store as it was";
+        // The program stops here (a crash, a power cut): the files as they are now must not
+        // hold the refused write either.
+        {
+          const std::filesystem::path arret = dossier / "arret.sqlite";
+          copierBase(essai, arret);
+          const std::string wal = essai.string() + "-wal";
+          if (std::filesystem::exists(wal))
+            std::filesystem::copy_file(wal, arret.string() + "-wal");
+          const auto apresArret = photo(*Store::ouvrir(arret));
+          EXPECT_EQ(apresArret, depart) << "after a stop: " << differences(depart, apresArret);
+        }
         // The failure has passed: the same call goes through.
         try {
           s.operation(*store);
