@@ -52,15 +52,15 @@ test('the questions advise a form, the steps follow the form and the progress co
 
   const personnes = ecran.getByLabel('Combien de personnes portent le projet ?');
   await personnes.fill('4');
-  await personnes.press('Enter');
+  await personnes.blur();
   await ecran.getByLabel('Ce sont des producteurs qui se regroupent').check();
   await conseil.filter({ hasText: 'SARL — Plusieurs associés' }).waitFor();
   await personnes.fill('5');
-  await personnes.press('Enter');
+  await personnes.blur();
   await conseil.filter({ hasText: 'Société coopérative — Plusieurs producteurs' }).waitFor();
   // Below one person counts as one.
   await personnes.fill('0');
-  await personnes.press('Enter');
+  await personnes.blur();
   await conseil.filter({ hasText: 'SARL — Seul, mais en protégeant' }).waitFor();
   assert.equal(await personnes.inputValue(), '1');
   const lu = await ecranLu(page);
