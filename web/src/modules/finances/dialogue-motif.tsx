@@ -1,9 +1,6 @@
-// Asks the reason of a cancellation. An empty answer cancels nothing; the server's refusal is
-// shown in an alert, as for every cancellation of this screen.
-import { executerAction, messageDe } from '../../api';
-import { Dialogue } from '../../commun/dialogue';
-import { avertir } from '../../commun/messages';
-import { useReponseMotif } from '../../commun/reponse-motif';
+// Asks the reason a money operation is cancelled, as for every cancellation of this screen.
+import { executerAction } from '../../api';
+import { DialogueMotifAnnulation } from '../../commun/dialogue-motif-annulation';
 import { t } from '../../i18n/traduire';
 import type { LigneFlux } from './types';
 
@@ -13,40 +10,15 @@ interface Proprietes {
   apresAnnulation(): void;
 }
 
-const ID_TITRE = 'titre-motif-annulation';
-
 export function DialogueMotif({ ligne, fermer, apresAnnulation }: Proprietes) {
-  const { motif, setMotif, enCours, champ, soumettre } = useReponseMotif(
-    fermer,
-    async (reponse) => {
-      await executerAction('annulerOperation', { id: ligne.operationId, motif: reponse });
-      apresAnnulation();
-    },
-    async (err) => {
-      await avertir(t(messageDe(err)));
-      fermer();
-    },
-  );
-
   return (
-    <Dialogue idTitre={ID_TITRE} surtitre={t('FINANCES')} titre={t("Motif de l'annulation")} fond="clic" boutonFermer fermer={fermer}>
-      <form class="modalCorps" onSubmit={soumettre}>
-        <p>
-          {t(ligne.libelleNature)} {ligne.reference}
-        </p>
-        <label class="champ">
-          <span>{t("Motif de l'annulation")}</span>
-          <input ref={champ} type="text" value={motif} onInput={(ev) => setMotif(ev.currentTarget.value)} />
-        </label>
-        <div class="modalActions">
-          <button type="button" class="bouton" onClick={fermer}>
-            {t('Fermer')}
-          </button>
-          <button type="submit" class="bouton danger" disabled={enCours}>
-            {t('Annuler')}
-          </button>
-        </div>
-      </form>
-    </Dialogue>
+    <DialogueMotifAnnulation
+      idTitre="titre-motif-annulation"
+      surtitre={t('FINANCES')}
+      resume={`${t(ligne.libelleNature)} ${ligne.reference}`}
+      annuler={(motif) => executerAction('annulerOperation', { id: ligne.operationId, motif })}
+      fermer={fermer}
+      apresAnnulation={apresAnnulation}
+    />
   );
 }
