@@ -13,6 +13,7 @@
 #include "core/store.hpp"
 #include "core/structure.hpp"
 #include "core/traduction.hpp"
+#include "equipe/ecran_personnel.hpp"
 #include "equipe/paie_bulletins.hpp"
 #include "equipe/paie_impression.hpp"
 #include "finances/impots.hpp"
@@ -76,17 +77,6 @@ json lignePayee(const Employe& e, const Bulletin& b, const Traducteur& t) {
           {"payable", false}};
 }
 
-json comptesActifs(const std::vector<Compte>& comptes, std::string& parDefaut) {
-  json liste = json::array();
-  for (const Compte& c : comptes) {
-    if (!c.actif) continue;
-    liste.push_back({{"id", c.id}, {"nom", c.nom}, {"type", c.type}});
-    if (parDefaut.empty() && c.type == kCompteCaisse) parDefaut = c.id;
-  }
-  if (parDefaut.empty() && !liste.empty()) parDefaut = liste.front().value("id", "");
-  return liste;
-}
-
 }  // namespace
 
 EditionPaie editionDe(const Store& store, const Horloge& horloge, const json& arguments) {
@@ -148,8 +138,13 @@ namespace {
 
 json ecranPaie(Contexte& ctx, const json& arguments) {
   const EditionPaie edition = editionDe(ctx.store, ctx.horloge, arguments);
-  std::string parDefaut;
-  json comptes = comptesActifs(lireComptes(ctx.store), parDefaut);
+  // Salaries are paid from the accounts advances are given from, with the same default.
+  const ComptesDeVersement versement = comptesDeVersement(lireComptes(ctx.store));
+  const std::string& parDefaut = versement.parDefaut;
+  json comptes = json::array();
+  for (const Compte& c : versement.comptes) {
+    comptes.push_back({{"id", c.id}, {"nom", c.nom}, {"type", c.type}});
+  }
   return {
       {"mois", edition.mois},
       {"moisCourant", moisCourant(ctx.horloge)},
